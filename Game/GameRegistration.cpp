@@ -25,9 +25,7 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Seams/AssetSelection.h"
 #include "Game/Seams/ChallengeLadderNeeds.h"
-#include "Game/Seams/ChallengeSupport.h"
 #include "Game/Seams/CharacterScreenNeeds.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/ConfigScriptRunner.h"
@@ -93,7 +91,6 @@ void ResetGameStatics()
     ErrorPopup::ResetForTests();
     ResetServerChallengeSeams();
     AssetSetLoader::ResetForTests();
-    AssetSelection::ResetForTests();
     GameDataManager::ResetForTests();
     GameSoundManager::instance = nullptr;
     RunnerSoundState::ResetForTests();
@@ -140,7 +137,6 @@ void ResetGameStatics()
     MissionDefinitions::ResetForTests();
     GameModeSettingsSeam::ResetForTests();
     GameModeObject::ResetForTests();
-    DailyEntryList::ResetForTests();
     ItemGroupOwnership::ResetForTests();
     MenuNeedsJournal().Clear();
     GameSettings::ResetForTests();
@@ -160,7 +156,6 @@ void ResetGameStatics()
     Dravik::AdMediationManager::ResetForTests();
     ContentPackCatalog::ResetForTests();
     ChallengeCatalog::ResetForTests();
-    ChallengeProfileSeam::ResetForTests();
     EventReportLog::ResetForTests();
     PendingFolderUploader::ResetForTests();
     RegionLightMode::ResetForTests();

@@ -6,9 +6,9 @@
 #include "Benchmarks/Game/EngineBoot.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Data/Store/StoreItemInfo.h"
-#include "Game/Seams/ChallengeSupport.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
@@ -74,7 +74,7 @@ Rig& EnsureRig()
         }
         rig->items = zelkor::Handle<System::Collections::Generic::List<StoreItemInfo*>>(items);
 
-        auto* challenges = ChallengeProfileSeam::GetChallenges();
+        auto* challenges = profile->challenges;
         for (int32_t c = 0; c < kChallenges; ++c)
         {
             auto* challenge = zelkor::New<ChallengeInfo>(ZSTR("c"));

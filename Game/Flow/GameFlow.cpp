@@ -3,6 +3,8 @@
 // the runner's death, the resurrection, the countdown and the end of a run.
 #include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Data/Challenges/ChallengeInfo.h"
+#include "Game/Data/Challenges/ChallengeSchedule.h"
 #include "Game/Data/Events/EventManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Stats/StatTotals.h"
@@ -226,6 +228,13 @@ void QMGameRunner::BeginRun()
         data->ReleaseUnusedItemAssets();
     Dravik::RemoteImageCache::ClearMemory();
     GameRules::ResetForRun();
+    // The time-limited slots drop what ran out, a missed day breaks the
+    // streak, and the permanent challenges start the run from their saved
+    // progress.
+    ChallengeSchedule::RemoveExpired();
+    ChallengeSchedule::CheckStreakBroken();
+    ChallengeCatalog::RefreshProfileChallenges(profile);
+    ChallengeCatalog::SnapshotProgress();
     if (EventManager* events = CurrentEventService())
         events->RefreshCurrentEvent();
     if (ContentPackCatalog* packs = ContentPackCatalog::GetInstance())

@@ -2,6 +2,8 @@
 // screens add to it; the challenge statistics reported from it; and the
 // results of a finished run: stat totals, leaderboards, goals and pack parts.
 #include "Game/Content/Packs/ContentPackCatalog.h"
+#include "Game/Data/Challenges/ChallengeInfo.h"
+#include "Game/Data/Challenges/ChallengeSchedule.h"
 #include "Game/Data/Events/EventManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/QMGameRunner.h"
@@ -238,23 +240,24 @@ void QMGameRunner::UpdateChallengeProgress()
     ZoneRecord* zone = trackManager ? trackManager->GetCurrentZone() : nullptr;
     const int32_t zoneId = zone ? zone->ZoneId : -1;
     const int32_t index = GameDataManager::GetEntryIntOrDefault(profile->selectedCharacterId, 0);
-    for (ChallengeRecord* record : *profile->challenges)
+    for (ChallengeInfo* record : *profile->challenges)
     {
         if (!record)
             continue;
-        const int32_t condition = record->conditionKind;
+        const int32_t condition = static_cast<int32_t>(record->subject);
         if (condition == 2 && (PickupTotal(false) > 0 || stats->powerUses > 0))
         {
-            record->activeInRun = false;
+            record->active = false;
             continue;
         }
         if ((condition == 4 && resurrectionUsed) || (condition == 3 && stats->stumbles > 0) ||
             (condition == 1 && stats->coins > 0))
             continue;
-        const int32_t character = record->statId == 48 ? profile->selectedCharacterId : index;
-        profile->RecordChallengeProgress(record->statId, record->mode, condition,
-                                         ChallengeValue(record->statId, record->pieceKind), regionIndex, zoneId,
-                                         character, true);
+        const int32_t statId = static_cast<int32_t>(record->kind);
+        const int32_t character = statId == 48 ? profile->selectedCharacterId : index;
+        profile->RecordChallengeProgress(statId, static_cast<int32_t>(record->mode), condition,
+                                         ChallengeValue(statId, record->counterFilter), regionIndex, zoneId, character,
+                                         true);
     }
 }
 
@@ -288,6 +291,8 @@ void QMGameRunner::RecordRunResults()
     SocialScoreService::ReportScore(stats->coins, CoinsBoard());
     OfferAfterRunInterstitial(CardSequenceScreen::GetInterstitialPlacement());
     SendRunEndEvent();
+    // The outside-driven slots take this run's counters.
+    ChallengeSchedule::UpdateExternalProgress(stats, false);
     CommitRunToProfile();
     SendGoalEndEvent();
 }
@@ -314,9 +319,9 @@ void QMGameRunner::ClearRunChallengeFlags()
     PlayerProfile* profile = Profile();
     if (!profile->challenges)
         return;
-    for (ChallengeRecord* record : *profile->challenges)
+    for (ChallengeInfo* record : *profile->challenges)
         if (record)
-            record->activeInRun = false;
+            record->active = false;
 }
 
 void QMGameRunner::CollectPackParts(System::Collections::Generic::List<int32_t>* partIds)

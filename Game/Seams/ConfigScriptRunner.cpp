@@ -235,7 +235,10 @@ void ConfigScriptRunner::FinishRun()
         catalog->ApplyDisplayOrder();
     GameDataManager* manager = GameDataManager::GetInstance();
     if (manager)
+    {
         ConfigRunNeighbours::RefreshStoreData();
+        manager->RefreshSelectedAssets();
+    }
     ConfigJournal().Record("SetPlacementTable.ReloadWithOverrides");
     SetPlacementTable::ReloadWithOverrides();
     if (PrefabSetManager* sets = PrefabSetManager::Instance())

@@ -53,17 +53,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SelectedItemRecord, "", "SelectedItemRecord", "G
     ZELKOR_FIELD(id, Public);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::ChallengeRecord, "", "ChallengeRecord", "Game")
-{
-    using Quenmoor::ChallengeRecord;
-    b.Sealed();
-    ZELKOR_FIELD(statId, Public);
-    ZELKOR_FIELD(mode, Public);
-    ZELKOR_FIELD(conditionKind, Public);
-    ZELKOR_FIELD(pieceKind, Public);
-    ZELKOR_FIELD(activeInRun, Public);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::GameDataService, "", "GameDataService", "Game")
 {
     using Quenmoor::GameDataService;

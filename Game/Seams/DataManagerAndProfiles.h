@@ -62,20 +62,6 @@ class CatalogueEntry final : public System::Object
     System::String* name;
 };
 
-// A challenge of the profile's list: the stat it counts, its report mode,
-// its condition kind, the piece kind of stat 50 and whether it is active in
-// this run.
-class ChallengeRecord final : public System::Object
-{
-    ZELKOR_CLASS(ChallengeRecord, System::Object)
-
-    int32_t statId;
-    int32_t mode;
-    int32_t conditionKind;
-    int32_t pieceKind;
-    bool activeInRun;
-};
-
 // The local profile's selected item (id -1: none).
 class SelectedItemRecord final : public System::Object
 {

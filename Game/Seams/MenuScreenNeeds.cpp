@@ -16,13 +16,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::OfferSchedule, "", "OfferSchedule", "Game")
     ZELKOR_METHOD(PlayModeEntry);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::DailyEntryList, "", "DailyEntryList", "Game")
-{
-    using Quenmoor::DailyEntryList;
-    b.Sealed();
-    ZELKOR_STATIC_FIELD(dailyDate, Public);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::ItemGroupOwnership, "", "ItemGroupOwnership", "Game")
 {
     using Quenmoor::ItemGroupOwnership;
@@ -35,7 +28,6 @@ namespace Quenmoor
 {
 
 System::Object* GameModeObject::currentEntry = nullptr;
-System::DateTime DailyEntryList::dailyDate;
 ItemGroupOwnership::IdList* ItemGroupOwnership::groupIds = nullptr;
 ItemGroupOwnership::IdList* ItemGroupOwnership::packOwnedIds = nullptr;
 
@@ -48,21 +40,6 @@ SeamJournal& MenuNeedsJournal()
 void OfferSchedule::PlayModeEntry()
 {
     MenuNeedsJournal().Record("OfferSchedule.PlayModeEntry");
-}
-
-System::DateTime DailyEntryList::GetDailyDate(PlayerProfile*)
-{
-    return dailyDate;
-}
-
-void DailyEntryList::DropExpiredEntries()
-{
-    MenuNeedsJournal().Record("DailyEntryList.DropExpired");
-}
-
-void DailyEntryList::ResetForTests()
-{
-    dailyDate = System::DateTime();
 }
 
 ItemGroupOwnership::IdList* ItemGroupOwnership::GetItemIdsOfGroup(int32_t)

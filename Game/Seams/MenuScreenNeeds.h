@@ -2,8 +2,7 @@
 // Stand-ins for what the menu frame and its widgets use that is not in the
 // tree yet: the registry's game mode object (its current entry decides
 // whether the play button opens the mode chooser), the offer schedule's
-// play entry, the daily entries' date and expiry, and the item ids of a
-// group with their pack ownership. Tests set the values; the calls are
+// play entry, and the item ids of a group with their pack ownership. Tests set the values; the calls are
 // journaled (MenuNeedsJournal()).
 #include "Game/Seams/SeamJournal.h"
 
@@ -37,19 +36,6 @@ class OfferSchedule final : public System::Object
 
     // Starts the mode's entry or shows the current offer: "OfferSchedule.PlayModeEntry".
     static void PlayModeEntry();
-};
-
-class DailyEntryList final : public System::Object
-{
-    ZELKOR_CLASS(DailyEntryList, System::Object)
-
-    // The date the profile keeps for its daily entries (local).
-    static System::DateTime GetDailyDate(PlayerProfile* profile);
-    // "DailyEntryList.DropExpired".
-    static void DropExpiredEntries();
-
-    static System::DateTime dailyDate;
-    static void ResetForTests();
 };
 
 class ItemGroupOwnership final : public System::Object

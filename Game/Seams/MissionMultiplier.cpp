@@ -74,16 +74,4 @@ void MissionDefinitions::ResetActiveOfType(int32_t type)
             mission->progress = 0;
 }
 
-float MissionDefinitions::GetMultiplierBase(PlayerProfile* profile)
-{
-    float base = 10.0f;
-    if (!profile || !profile->completedMissionIds || !definitions)
-        return base;
-    for (MissionRecord* definition : *definitions)
-        if (definition && definition->rewardType == MissionRecord::kRewardPaidElsewhere &&
-            profile->completedMissionIds->Contains(definition->missionId))
-            base += static_cast<float>(definition->rewardAmount);
-    return base;
-}
-
 } // namespace Quenmoor

@@ -3,7 +3,7 @@
 // tests fill (null: none), the progress report over the local profile's
 // active missions (journaled in MissionJournal() as
 // "MissionDefinitions.RecordProgress stat period detail amount a b item flag"),
-// the reset of one type and the multiplier base of a profile.
+// and the reset of one type.
 #include "Game/Seams/SeamJournal.h"
 
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
@@ -33,8 +33,6 @@ class MissionDefinitions final : public System::Object
                                int32_t contextB, int32_t itemId, int32_t flag);
     // The local profile's active missions of the type restart at 0.
     static void ResetActiveOfType(int32_t type);
-    // 10 plus the reward of each completed definition paid elsewhere.
-    static float GetMultiplierBase(PlayerProfile* profile);
 
     static MissionList* definitions;
     static void ResetForTests();

@@ -3,11 +3,6 @@
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/String.h"
 
-ZELKOR_REGISTER_CLASS(Quenmoor::SupportCodes, "", "SupportCodes", "Game")
-{
-    b.Sealed();
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::WheelPrize, "", "WheelPrize", "Game")
 {
     using Quenmoor::WheelPrize;
@@ -47,16 +42,9 @@ SeamJournal& WheelSupportJournal()
     return s_Journal;
 }
 
-bool SupportCodes::accepted = false;
 List<WheelPrize*>* WheelTuning::prizes = nullptr;
 int32_t WheelTuning::spinAgainCost = 1;
 int32_t WheelController::balance = 0;
-
-bool SupportCodes::TryApply(String*)
-{
-    WheelSupportJournal().Record("SupportCodes.TryApply");
-    return accepted;
-}
 
 WheelPrize* WheelPrize::Make(int32_t kind, String* displayName, float amount, int32_t weight)
 {

@@ -1,9 +1,8 @@
 #pragma once
-// Stands in for what the prize wheel and the support gesture ask of
-// neighbours the tree does not have: the support-code service, the tuning
-// data's prize list with its spin-again cost, and the game controller's
-// pending rewards, currency kind 1 and stored-state restore. Journaled
-// (WheelSupportJournal()); tests set the answers.
+// Stands in for what the prize wheel asks of neighbours the tree does not
+// have: the tuning data's prize list with its spin-again cost, and the game
+// controller's pending rewards, currency kind 1 and stored-state restore.
+// Journaled (WheelSupportJournal()); tests set the answers.
 #include "Game/Seams/SeamJournal.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
@@ -13,18 +12,6 @@ namespace Quenmoor
 {
 
 SeamJournal& WheelSupportJournal();
-
-// The support-code service: carries out a known code. The code is never
-// journaled, only that one was asked about.
-class SupportCodes final : public System::Object
-{
-    ZELKOR_CLASS(SupportCodes, System::Object)
-
-    static bool TryApply(System::String* code);
-
-    static bool accepted;
-    static void ResetForTests() { accepted = false; }
-};
 
 // One prize of the tuning data's wheel list.
 class WheelPrize final : public System::Object

@@ -3,6 +3,8 @@
 // to the store manager one at a time.
 #include "Game/Store/StoreController.h"
 
+#include "Game/Services/Notifications/LocalNotifications.h"
+
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Store/OfferCatalog.h"
@@ -64,6 +66,12 @@ void StoreController::Initialize(StoreController* controller)
     controller->AddRewardedVideoOffer();
     controller->BuildCatalogue();
     controller->WireStoreEvents();
+    // The sale notices are booked whenever the notification service asks
+    // for its notifications; a second start-up does not book them twice.
+    using Notifications = Dravik::LocalNotifications;
+    auto* handler = Notifications::ScheduleHandler::Bind<&StoreController::ScheduleNotifications>(controller);
+    Notifications::ScheduleCallback = Notifications::ScheduleHandler::Remove(Notifications::ScheduleCallback, handler);
+    Notifications::ScheduleCallback = Notifications::ScheduleHandler::Combine(Notifications::ScheduleCallback, handler);
     // The store service starts once, now that its ready notice has a
     // listener; the store screens wait for that notice.
     Dravik::StoreManager::Init(String::Empty());

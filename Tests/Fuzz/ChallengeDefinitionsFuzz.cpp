@@ -4,8 +4,8 @@
 // out of the loader.
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Stats/StatTotals.h"
-#include "Game/Seams/ChallengeSupport.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/Json.h"
 #include "Tests/Fuzz/Common/CompiledContentSeeds.h"
@@ -75,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     String* text = String::New(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!ChallengeCatalog::LoadFromText(text))
         return 0;
-    auto* challenges = ChallengeProfileSeam::GetChallenges();
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    auto* challenges = profile->challenges;
     challenges->Clear();
     for (ChallengeInfo* definition : *ChallengeCatalog::definitions)
     {
@@ -96,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ChallengeCatalog::GetProgressFraction(challenge, true, fraction);
         challenge->GetTextIfReferencing(500);
     }
-    ChallengeCatalog::SumCompletedBonus();
+    ChallengeCatalog::SumCompletedBonus(profile);
     challenges->Clear();
     return 0;
 }

@@ -1,11 +1,12 @@
 // The server's challenge list arrives from outside the scripts: any text is
-// received over a tracker holding challenges with progress. No crash; a text
+// received over a challenge schedule holding server challenges with progress. No crash; a text
 // that is refused leaves every challenge as it was, and one that is taken
 // keeps the progress of every challenge it still lists.
+#include "Game/Data/Challenges/ChallengeInfo.h"
+#include "Game/Data/Challenges/ChallengeSchedule.h"
 #include "Game/Data/Config/ServerChallengeIntake.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/SaveData.h"
-#include "Game/Seams/ServerChallengeSeams.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 #include "Tests/Fuzz/Common/GameRuntimeFuzzing.h"
 
@@ -17,8 +18,8 @@
 #include <map>
 #include <string>
 
-using Quenmoor::ServerChallenge;
-using Quenmoor::ServerChallengeTrackerSeam;
+using Quenmoor::ChallengeSchedule;
+using Quenmoor::ChallengeSlot;
 
 namespace
 {
@@ -28,11 +29,18 @@ void Seed(OrvexFuzzCorpus* corpus, const std::string& text)
     OrvexFuzzAddSeed(corpus, text.data(), text.size());
 }
 
+ChallengeSchedule::SlotList* ServerSlots()
+{
+    auto* slots = ChallengeSchedule::SlotList::New();
+    ChallengeSchedule::CollectByType(slots, Quenmoor::ChallengeSlotType::External);
+    return slots;
+}
+
 std::map<uint64_t, int32_t> Progress()
 {
     std::map<uint64_t, int32_t> out;
-    for (const ServerChallenge& challenge : ServerChallengeTrackerSeam::Challenges())
-        out.emplace(challenge.id, challenge.progress);
+    for (ChallengeSlot* slot : *ServerSlots())
+        out.emplace(slot->challenge->number3, slot->challenge->progress);
     return out;
 }
 
@@ -66,20 +74,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     s_Manager.Get()->saveData = s_Save.Get();
     s_Save.Get()->pieceHintsEnabled = size % 2 == 0;
 
-    Quenmoor::ResetServerChallengeSeams();
-    ServerChallengeTrackerSeam::AddOrUpdateServerChallenge(10, 1, nullptr);
-    ServerChallengeTrackerSeam::AddOrUpdateServerChallenge(20, 2, nullptr);
-    ServerChallengeTrackerSeam::AddOrUpdateServerChallenge(30, 3, nullptr);
-    for (ServerChallenge& challenge : ServerChallengeTrackerSeam::Challenges())
-        challenge.progress = static_cast<int32_t>(challenge.id) * 100;
+    ChallengeSchedule::ResetForTests();
+    for (int32_t id = 1; id <= 3; ++id)
+        ChallengeSchedule::AddOrUpdateExternalSlot(id * 10, static_cast<uint64_t>(id), nullptr);
+    for (ChallengeSlot* slot : *ServerSlots())
+        slot->challenge->progress = static_cast<int32_t>(slot->challenge->number3) * 100;
     const std::map<uint64_t, int32_t> before = Progress();
-    const std::vector<ServerChallenge> challenges = ServerChallengeTrackerSeam::Challenges();
+    const int32_t count = ServerSlots()->Count();
 
     const bool taken = Quenmoor::ServerChallengeIntake::Receive(
         System::String::New(std::string_view(reinterpret_cast<const char*>(data), size)));
     if (!taken)
     {
-        if (ServerChallengeTrackerSeam::Challenges().size() != challenges.size() || Progress() != before)
+        if (ServerSlots()->Count() != count || Progress() != before)
             std::abort();
         return 0;
     }

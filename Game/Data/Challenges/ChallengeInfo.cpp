@@ -1,14 +1,17 @@
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Challenges/DailyObjectiveDealer.h"
 
+#include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Stats/StatTotals.h"
-#include "Game/Seams/ChallengeSupport.h"
+#include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GenericJson.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Core/ResourceUtil.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
 #include "ScriptingAPI/Core/Resources.h"
@@ -233,7 +236,7 @@ bool ChallengeCatalog::LoadCatalog()
 bool ChallengeCatalog::LoadFromText(String* text)
 {
     JsonObject* root = JsonDict::ParseObject(text);
-    if (!root || !ChallengeProfileSeam::IsKnownFormat(root))
+    if (!root || !GameDataManager::IsKnownFormat(root))
         return false;
     JsonList* list = nullptr;
     // A missing or damaged list fails the load and leaves what was loaded.
@@ -298,6 +301,25 @@ void ChallengeCatalog::RefreshDefinition(ChallengeInfo* c)
     c->rewardAmount = d->rewardAmount;
 }
 
+ChallengeList* ChallengeCatalog::ProfileChallenges()
+{
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    if (!profile)
+        return ChallengeList::New();
+    if (!profile->challenges)
+        profile->challenges = ChallengeList::New();
+    return profile->challenges;
+}
+
+int32_t ChallengeCatalog::RunCounter(int32_t index)
+{
+    QMGameRunner* runner = GameRegistry::gameController.Get();
+    QMGameRunner::GameStats* run = runner ? runner->GetRunStats() : nullptr;
+    if (!run || !run->pieceKindCounts || index < 0 || index >= run->pieceKindCounts->Length())
+        return 0;
+    return (*run->pieceKindCounts)[index];
+}
+
 static int32_t SelectedItemId()
 {
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
@@ -308,7 +330,7 @@ void ChallengeCatalog::UpdateProgress(ChallengeKind kind, ChallengeMode mode, Ch
                                       int32_t entryId, int32_t counterId, bool provisional)
 {
     int32_t selected = SelectedItemId();
-    ChallengeList* challenges = ChallengeProfileSeam::GetChallenges();
+    ChallengeList* challenges = ProfileChallenges();
     for (int32_t i = 0, count = challenges->get_Count(); i < count; ++i)
     {
         ChallengeInfo* c = (*challenges)[i];
@@ -325,7 +347,7 @@ void ChallengeCatalog::UpdateProgress(ChallengeKind kind, ChallengeMode mode, Ch
             else
             {
                 if (c->counterFilter >= 0 && c->counterFilter <= 9)
-                    c->shownProgress = ChallengeProfileSeam::GetRunCounter(c->counterFilter);
+                    c->shownProgress = RunCounter(c->counterFilter);
                 if (c->progress >= 1)
                     c->shownProgress += c->progress;
             }
@@ -386,7 +408,7 @@ int32_t ChallengeCatalog::GetStatProgress(ChallengeInfo* challenge)
     case 5:
         return totals->GetTotal(7);
     case 11:
-        return ChallengeProfileSeam::itemsWithSetEntry;
+        return profile->CountItemsWithSetEntry();
     case 46:
         return profile->CountSelectableSetEntries(baseItem);
     case 48:
@@ -396,7 +418,10 @@ int32_t ChallengeCatalog::GetStatProgress(ChallengeInfo* challenge)
     case 52:
         return profile->counterB;
     case 51:
-        return ChallengeProfileSeam::catalogueCount;
+    {
+        ContentCatalog* catalog = GameRegistry::contentCatalog;
+        return catalog ? catalog->CountOwnedNonZeroIds() : 0;
+    }
     default:
         break;
     }
@@ -432,37 +457,59 @@ bool ChallengeCatalog::GetProgressFraction(ChallengeInfo* c, bool useShown, floa
 
 void ChallengeCatalog::SnapshotProgress()
 {
-    for (ChallengeInfo* c : *ChallengeProfileSeam::GetChallenges())
+    for (ChallengeInfo* c : *ProfileChallenges())
         c->progressAtRunStart = c->progress;
 }
 
 void ChallengeCatalog::ResetProgressOfKind(ChallengeKind kind)
 {
-    for (ChallengeInfo* c : *ChallengeProfileSeam::GetChallenges())
+    for (ChallengeInfo* c : *ProfileChallenges())
         if (c->kind == kind)
             c->progress = 0;
 }
 
 bool ChallengeCatalog::HasChallengeOfKind(ChallengeKind kind)
 {
-    for (ChallengeInfo* c : *ChallengeProfileSeam::GetChallenges())
+    for (ChallengeInfo* c : *ProfileChallenges())
         if (c->kind == kind)
             return true;
     return false;
 }
 
-int32_t ChallengeCatalog::SumCompletedBonus()
+int32_t ChallengeCatalog::SumCompletedBonus(PlayerProfile* profile)
 {
     int32_t sum = 10;
-    for (String* completed : *ChallengeProfileSeam::GetCompletedIds())
-        if (definitions)
-            for (ChallengeInfo* d : *definitions)
-                if (String::Equals(d->id, completed) && d->rewardType == ChallengeRewardType::ProfileBonus)
-                {
-                    sum += d->rewardAmount;
-                    break;
-                }
+    if (!profile || !profile->completedMissionIds)
+        return sum;
+    for (int32_t key : *profile->completedMissionIds)
+        if (ChallengeInfo* d = FindById(key); d && d->rewardType == ChallengeRewardType::ProfileBonus)
+            sum += d->rewardAmount;
     return sum;
+}
+
+void ChallengeCatalog::RefreshProfileChallenges(PlayerProfile* profile)
+{
+    if (!profile || !definitions)
+        return;
+    if (!profile->challenges)
+        profile->challenges = ChallengeList::New();
+    for (ChallengeInfo* definition : *definitions)
+    {
+        ChallengeInfo* record = nullptr;
+        for (ChallengeInfo* c : *profile->challenges)
+            if (c && c->key == definition->key)
+            {
+                record = c;
+                break;
+            }
+        if (!record)
+        {
+            record = zelkor::New<ChallengeInfo>(definition->id);
+            record->key = definition->key;
+            profile->challenges->Add(record);
+        }
+        RefreshDefinition(record);
+    }
 }
 
 } // namespace Quenmoor

@@ -13,6 +13,8 @@
 namespace Quenmoor
 {
 
+class PlayerProfile;
+
 // What a challenge measures; written in JSON by member name.
 enum class ChallengeKind : int32_t
 {
@@ -160,7 +162,13 @@ class ChallengeCatalog final : public System::Object
     static void SnapshotProgress();
     static void ResetProgressOfKind(ChallengeKind kind);
     static bool HasChallengeOfKind(ChallengeKind kind);
-    static int32_t SumCompletedBonus();
+    // 10 plus the reward of each completed challenge of reward type 8: the
+    // base of the profile's stat-5 bonus.
+    static int32_t SumCompletedBonus(PlayerProfile* profile);
+    // The profile gains a copy of each definition it has no record of and
+    // its records take their definitions' current fields; records whose
+    // definition is gone stay as saved.
+    static void RefreshProfileChallenges(PlayerProfile* profile);
     static void ResetForTests() { definitions = nullptr; }
 
     static System::String* LogTag() { return ZSTR("Challenges"); }
@@ -168,6 +176,12 @@ class ChallengeCatalog final : public System::Object
     static System::String* ListKey() { return ZSTR("challenges"); }
 
     static ChallengeList* definitions;
+
+private:
+    // The local profile's records; an empty list without a profile.
+    static ChallengeList* ProfileChallenges();
+    // The run record's per-run counter at the index (0 to 9), 0 without a run.
+    static int32_t RunCounter(int32_t index);
 };
 
 } // namespace Quenmoor

@@ -1,11 +1,14 @@
 #include "Game/Data/Commands/ConfigCommands.h"
 
+#include "Game/Content/Sets/PrefabSetManager.h"
 #include "Game/Content/Sets/SetPlacementTable.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Challenges/ChallengeSchedule.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/RewardManager.h"
+#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Queue/CategorizedItemStore.h"
 #include "Game/Seams/ConfigScriptRunner.h"
 #include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
@@ -159,6 +162,15 @@ List<String*>* RowOf(Fields* fields)
     for (String* field : *fields)
         row->Add(field);
     return row;
+}
+
+// The player's message from the script. The line's flag is kept out of
+// hide-on-press: a popup that never hides with no callback to close it
+// would hold the player.
+void ShowMessage(String* title, String* body, bool)
+{
+    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+        ui->ShowMessagePopup(title, body, ZSTR("OK"), nullptr, true);
 }
 
 ServicesConfig* Config()
@@ -461,9 +473,13 @@ bool PrefabSetCommand::Execute(int32_t, Fields* fields)
     switch (which)
     {
     case 0:
-        return Count(fields) > 2 && ConfigNeighbours::Handle("PrefabSetManager.OnTableDownloaded", fields);
     case 1:
-        return Count(fields) > 2 && ConfigNeighbours::Handle("PrefabSetManager.OnSecondTableDownloaded", fields);
+    {
+        PrefabSetManager* sets = PrefabSetManager::Instance();
+        if (!sets || Count(fields) <= 2)
+            return false;
+        return which == 0 ? sets->OnCommonSetDownloaded(fields) : sets->OnSetDownloaded(fields);
+    }
     case 2:
         Config()->prefabSetRows->Add(RowOf(fields));
         return true;
@@ -623,7 +639,7 @@ bool MessageCommand::Execute(int32_t, Fields* fields)
         String* body = JsonDict::GetString(read, ZSTR("body"), ZSTR(""));
         bool flag = JsonDict::GetBool(read, ZSTR("flag"), false);
         InboxStore::SetPendingFlag();
-        ConfigNeighbours::ShowMessagePopup(title, body, flag);
+        ShowMessage(title, body, flag);
         return true;
     }
     if (Count(fields) != 3)
@@ -797,7 +813,10 @@ bool InboxItemCommand::Execute(int32_t, Fields* fields)
     which = std::min(which, 1);
     errorCode = 1238 + which;
     if (which == 0)
-        return Count(fields) > 2 && InboxStore::OnTableDownloaded(fields);
+    {
+        CategorizedItemStore* store = GameRegistry::storeItemsComponent.Get();
+        return store && store->OnConfigReceived(fields);
+    }
     if (Count(fields) != 3)
         return false;
     InboxItem* item = InboxItem::FromJson((*fields)[2]);

@@ -1,10 +1,13 @@
 #include "Game/Data/Config/ServerChallengeIntake.h"
 
+#include "Game/Data/Challenges/ChallengeInfo.h"
+#include "Game/Data/Challenges/ChallengeSchedule.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/SaveData.h"
-#include "Game/Seams/ServerChallengeSeams.h"
+#include "Game/Screens/Queue/CategorizedItemStore.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/HashtableJson.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
@@ -36,11 +39,24 @@ using System::String;
 using System::Collections::ArrayList;
 using System::Collections::Hashtable;
 
-const std::vector<std::string>& NoticeTexts()
+// The notice that new server challenges arrived: kind 4 with its four texts.
+QueuedPopupItem* NewNotice()
 {
-    static const std::vector<std::string> s_Texts = {"New challenges", "The server has sent new challenges.", "Show",
-                                                     "challenges"};
-    return s_Texts;
+    auto* notice = zelkor::New<QueuedPopupItem>();
+    notice->kind = static_cast<PopupItemKind>(ServerChallengeIntake::kNoticeKind);
+    notice->title = ZSTR("New challenges");
+    notice->message = ZSTR("The server has sent new challenges.");
+    notice->acceptLabel = ZSTR("Show");
+    notice->declineLabel = ZSTR("challenges");
+    return notice;
+}
+
+// The schedule's outside-driven slots, in schedule order.
+ChallengeSchedule::SlotList* ServerSlots()
+{
+    auto* slots = ChallengeSchedule::SlotList::New();
+    ChallengeSchedule::CollectByType(slots, ChallengeSlotType::External);
+    return slots;
 }
 
 struct Listed
@@ -155,27 +171,36 @@ bool ServerChallengeIntake::Receive(String* json)
     if (!ReadList(document, listed))
         return false;
 
-    const bool tracking = saveData->pieceHintsEnabled || !ItemStoreSeam::HasItemOfKind(kNoticeKind);
+    CategorizedItemStore* store = GameRegistry::storeItemsComponent.Get();
+    const auto noticeKind = static_cast<PopupItemKind>(kNoticeKind);
+    const bool tracking = saveData->pieceHintsEnabled || !store || !store->FindItemOfKind(noticeKind);
     std::unordered_set<uint64_t> known;
     std::unordered_set<uint64_t> kept;
-    for (const ServerChallenge& challenge : ServerChallengeTrackerSeam::Challenges())
-        known.insert(challenge.id);
+    for (ChallengeSlot* slot : *ServerSlots())
+        if (slot && slot->challenge)
+            known.insert(slot->challenge->number3);
     for (const Listed& entry : listed)
         kept.insert(entry.id);
 
-    for (uint64_t id : known)
-        if (!kept.contains(id))
-            ServerChallengeTrackerSeam::RemoveServerChallenge(id);
+    // Challenges the list still names keep their progress.
+    for (ChallengeSlot* slot : *ServerSlots())
+        if (slot && slot->challenge && !kept.contains(slot->challenge->number3))
+            ChallengeSchedule::RemoveSlot(slot);
     bool arrived = false;
     for (const Listed& entry : listed)
     {
         if (tracking && !known.contains(entry.id))
             arrived = true;
-        ServerChallengeTrackerSeam::AddOrUpdateServerChallenge(entry.target, entry.id,
-                                                               entry.text ? &*entry.text : nullptr);
+        ChallengeSchedule::AddOrUpdateExternalSlot(entry.target, entry.id,
+                                                   entry.text ? String::New(*entry.text) : nullptr);
     }
     if ((tracking && arrived) || document->ContainsKey(String::New("announce")))
-        ItemStoreSeam::AddItem(kNoticeKind, NoticeTexts());
+    {
+        if (store)
+            store->AddItem(NewNotice());
+        else
+            Fail("no item store for the notice");
+    }
     return true;
 }
 

@@ -8,7 +8,9 @@
 #include "Game/Seams/SaveStartupSeams.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/FileUtil.h"
+#include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Platform/SharedResourceProvider.h"
+#include "Game/Settings/Behaviours/AssetSetLoader.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Support/PendingFolderUploader.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -209,6 +211,18 @@ SaveData* GameDataManager::GetSaveData()
 bool GameDataManager::IsOptionalFeatureEnabled()
 {
     return false;
+}
+
+void GameDataManager::RefreshSelectedAssets()
+{
+    if (AssetSetLoader* loader = AssetSetLoader::GetInstance())
+        loader->Refresh();
+}
+
+bool GameDataManager::IsKnownFormat(Dravik::JsonObject* dictionary)
+{
+    return dictionary &&
+           (!dictionary->ContainsKey(ZSTR("format")) || Dravik::JsonDict::GetInt(dictionary, ZSTR("format"), 0) == 1);
 }
 
 void GameDataManager::SaveNow()

@@ -92,6 +92,11 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
     static System::Object* GetSharedResource();
     static SaveData* GetSaveData();
     static bool IsOptionalFeatureEnabled();
+    // The asset set loader takes the selection names again (after a
+    // configuration run); nothing without a loader.
+    void RefreshSelectedAssets();
+    // A loaded definitions object is read only when its "format", if any, is 1.
+    static bool IsKnownFormat(Dravik::JsonObject* dictionary);
     static void SaveNow();
     // The local player's selected character (Game/Seams/CharacterSupport.h);
     // null without a manager.

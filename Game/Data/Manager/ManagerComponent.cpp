@@ -1,6 +1,8 @@
 // The data manager as the first scene's component: wake, start and the
 // settings the scene gives it.
 #include "Game/Data/Manager/GameDataManager.h"
+
+#include "Game/Data/Challenges/ChallengeSchedule.h"
 #include "Game/Data/Manager/GameDataSettings.h"
 
 #include "Game/Services/Cloud/CloudKeyValueStore.h"
@@ -41,6 +43,7 @@ void GameDataManager::Start()
     Dravik::CloudKeyValueStoreBase::availabilityChanged += availability;
     ApplySettings();
     CheckConfigVersion();
+    ChallengeSchedule::SubscribeReminders();
 }
 
 void GameDataManager::ApplySettings()

@@ -4,6 +4,7 @@
 // earnings.
 #include "Game/Content/Run/RunTuning.h"
 #include "Game/Content/Tables/UpgradeTable.h"
+#include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Stats/StatTotals.h"
@@ -135,7 +136,7 @@ float GameDataManager::GetBoostedStat2()
 
 float GameDataManager::GetBoostedStat5()
 {
-    return GetProfileBonus(5, MissionDefinitions::GetMultiplierBase(LocalProfile()));
+    return GetProfileBonus(5, static_cast<float>(ChallengeCatalog::SumCompletedBonus(LocalProfile())));
 }
 
 float GameDataManager::GetBoostedStat15()

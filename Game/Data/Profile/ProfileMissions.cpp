@@ -5,6 +5,7 @@
 #include "Game/Content/Tables/UpgradeTable.h"
 #include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/Catalogue/CatalogueSupport.h"
+#include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Challenges/ChallengeSchedule.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Profile/MissionRecord.h"
@@ -325,7 +326,8 @@ void PlayerProfile::LogMissionEvent(MissionEventKind kind, MissionRecord* missio
     parameters->set_Item(ZSTR("missionEventKind"), KindName(kind));
     parameters->set_Item(ZSTR("missionId"), System::Int32::ToString(mission->missionId));
     parameters->set_Item(ZSTR("missionText"), MissionText(mission));
-    const float multiplier = GameDataManager::GetProfileBonus(5, MissionDefinitions::GetMultiplierBase(this));
+    const float multiplier =
+        GameDataManager::GetProfileBonus(5, static_cast<float>(ChallengeCatalog::SumCompletedBonus(this)));
     parameters->set_Item(ZSTR("missionMultiplier"), System::Int32::ToString(static_cast<int32_t>(multiplier)));
     parameters->set_Item(ZSTR("upgradeLevels"), UpgradeTable::GetLevelSummary(this));
     if (kind == MissionEventKind::Replaced && other)

@@ -1,9 +1,11 @@
 // The profile's shared services: progress reports to the challenge tracker
 // and the missions, the save request, the daily streak's expiry, the notice
 // of new perks, the old layout's statistics, location lookups and two checks.
+#include "Game/Content/Sets/SetEntry.h"
 #include "Game/Content/Tables/PerkRegistry.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Catalogue/ContentCatalogEntry.h"
+#include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Challenges/ChallengeSchedule.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
@@ -36,8 +38,13 @@ void PlayerProfile::ReportProgress(int32_t stat, int32_t period, int32_t detail,
     const DateTime now = GameDataManager::GetTrustedNow();
     QMGameRunner* controller = GameRegistry::gameController.Get();
     if (!controller || GameModeSettingsSeam::CountsChallenges(controller))
-        ChallengeSchedule::OnStatEvent(static_cast<ChallengeKind>(stat), static_cast<ChallengeMode>(period),
-                                       static_cast<ChallengeSubject>(detail), amount, now, flag != 0);
+    {
+        const auto kind = static_cast<ChallengeKind>(stat);
+        const auto mode = static_cast<ChallengeMode>(period);
+        const auto subject = static_cast<ChallengeSubject>(detail);
+        ChallengeSchedule::OnStatEvent(kind, mode, subject, amount, now, flag != 0);
+        ChallengeCatalog::UpdateProgress(kind, mode, subject, amount, contextA, contextB, flag != 0);
+    }
     if (!controller || GameModeSettingsSeam::CountsMissions(controller))
         MissionDefinitions::RecordProgress(stat, period, detail, amount, contextA, contextB, itemId, flag);
 }
@@ -61,6 +68,16 @@ void PlayerProfile::ReportProgressShortPeriods(int32_t stat, int32_t detail, int
 {
     ReportProgress(stat, 1, detail, amount, contextA, contextB, itemId, flag);
     ReportProgress(stat, 0, detail, amount, contextA, contextB, itemId, flag);
+}
+
+int32_t PlayerProfile::CountItemsWithSetEntry()
+{
+    int32_t count = 0;
+    if (ownedItems)
+        for (OwnedItem* item : *ownedItems)
+            if (SetEntry* entry = item ? item->GetCurrentSetEntry() : nullptr; entry && entry->placementSetId >= 0)
+                ++count;
+    return count;
 }
 
 void PlayerProfile::RequestSaveSync(bool upload)

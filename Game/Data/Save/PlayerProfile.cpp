@@ -1,6 +1,7 @@
 #include "Game/Data/Save/PlayerProfile.h"
 
 #include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Events/ItemRecord.h"
 #include "Game/Data/Json/SaveJsonWriter.h"
 #include "Game/Data/Manager/GameDataManager.h"
@@ -138,7 +139,7 @@ void PlayerProfile::Ctor()
     progressArg = -1;
     lastPackPartId = -1;
 
-    challenges = List<ChallengeRecord*>::New();
+    challenges = List<ChallengeInfo*>::New();
     selectedCharacterId = -1;
     groupItems = Dictionary<int32_t, List<int32_t>*>::New();
     powerUpEntries = Dictionary<int32_t, OwnedItem*>::New();
@@ -212,6 +213,18 @@ void PlayerProfile::Ctor(JsonObject* dictionary, List<Object*>* legacyOwnedItems
             unlockedUpgradeIds = DistinctIntList(value);
         if (has("completedMissionIds"))
             completedMissionIds = DistinctIntList(value);
+        if (has("challenges"))
+        {
+            challenges = List<ChallengeInfo*>::New();
+            for (Object* element : *zelkor::NotNull(zelkor::As<JsonList>(value)))
+                if (auto* record = zelkor::As<JsonObject>(element))
+                {
+                    // A saved record takes its shipped definition's current fields.
+                    ChallengeInfo* challenge = zelkor::New<ChallengeInfo>(record);
+                    ChallengeCatalog::RefreshDefinition(challenge);
+                    challenges->Add(challenge);
+                }
+        }
         packPartsFlag = JsonDict::GetBool(dictionary, ZSTR("packPartsFlag"), false);
         if (has("packParts"))
         {
@@ -383,6 +396,8 @@ template <class Sink> void ProfileMembers(PlayerProfile* p, Sink& out)
     RecordMembers(out, ZSTR("bonusCounters"), p->bonusCounters);
     if (p->activeMissions && p->activeMissions->Count() > 0)
         RecordMembers(out, ZSTR("activeMissions"), p->activeMissions);
+    if (p->challenges && p->challenges->Count() > 0)
+        RecordMembers(out, ZSTR("challenges"), p->challenges);
     out.List(ZSTR("characters"),
              [&](auto& list)
              {

@@ -20,7 +20,7 @@ namespace Quenmoor
 class CatalogueObject;
 class CatalogueEntry;
 class CatalogueObject;
-class ChallengeRecord;
+class ChallengeInfo;
 class ItemRecordList;
 class StatTotals;
 class UpgradeDefinition;
@@ -109,11 +109,15 @@ class PlayerProfile final : public System::Object
     System::Collections::Generic::List<OwnedItem*>* ownedItems;
     int32_t specialValueA;
     int32_t specialValueB;
-    System::Collections::Generic::List<ChallengeRecord*>* challenges;
+    // The permanent challenges' records: a copy of each definition with the
+    // player's progress (saved as "challenges").
+    System::Collections::Generic::List<ChallengeInfo*>* challenges;
     int32_t selectedCharacterId;
 
     void ClearNewMark(int32_t itemId);
     StatTotals* GetStatTotals() { return stats; }
+    // The owned items whose current prefab-set entry has an id of 0 or more.
+    int32_t CountItemsWithSetEntry();
 
     System::Collections::Generic::Dictionary<int32_t, System::Collections::Generic::List<int32_t>*>* groupItems;
     StatTotals* stats;

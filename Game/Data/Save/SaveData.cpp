@@ -341,6 +341,8 @@ template <class Sink> void SaveData::WriteMembers(Sink& out)
         out.Value(ZSTR("finishedTutorials"), finishedTutorials->ToDictionary());
     out.Bool(ZSTR("flagA"), storedFlagA);
     out.Bool(ZSTR("flagB"), storedFlagB);
+    out.Bool(ZSTR("offerFlag1"), offerFlag1);
+    out.Bool(ZSTR("offerFlag2"), offerFlag2);
     out.Float(ZSTR("effectsVolume"), effectsVolume);
     out.Float(ZSTR("musicVolume"), musicVolume);
     out.Bool(ZSTR("eventFlagA"), eventFlagA);
@@ -511,6 +513,7 @@ bool SaveData::FromDictionary(SaveData* target, JsonObject* dictionary, String*&
         {"promptFlagI", &SaveData::promptFlagI},       {"pieceHintsEnabled", &SaveData::pieceHintsEnabled},
         {"gameCenterFlag", &SaveData::gameCenterFlag}, {"hintFlag1", &SaveData::legacyHintFlag1},
         {"hintFlag3", &SaveData::legacyHintFlag3},     {"flagA", &SaveData::storedFlagA},
+        {"offerFlag1", &SaveData::offerFlag1},         {"offerFlag2", &SaveData::offerFlag2},
     };
     for (const Flag& flag : kFlags)
         if (has(flag.key))

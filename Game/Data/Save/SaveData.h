@@ -134,7 +134,7 @@ class SaveData final : public System::Object
     bool optionFlag;
     int32_t seenPiecesCleared;
     // The one-time offers taken: the first flag for the second offer, the
-    // second for the first (not in the save's keys yet).
+    // second for the first.
     bool offerFlag1;
     bool offerFlag2;
 

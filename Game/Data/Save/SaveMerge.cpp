@@ -65,6 +65,9 @@ bool SaveData::Merge(SaveData* local, SaveData* other)
             merged = false;
     }
     local->storedFlagB |= other->storedFlagB;
+    // An offer taken on either copy is not offered again.
+    local->offerFlag1 |= other->offerFlag1;
+    local->offerFlag2 |= other->offerFlag2;
     local->eventFlagA |= other->eventFlagA;
     local->eventFlagB |= other->eventFlagB;
     local->configFlag |= other->configFlag;

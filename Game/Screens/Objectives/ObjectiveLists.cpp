@@ -3,9 +3,9 @@
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Challenges/ChallengeSchedule.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Queue/CategorizedItemStore.h"
 #include "Game/Screens/Queue/QueuedPopupItem.h"
-#include "Game/Seams/ChallengeSupport.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
@@ -128,15 +128,12 @@ void SetWidth(GameObject* row, UIGridLayout* grid)
         widget->set_width(CellWidth(grid));
 }
 
+// The profile lists its completed challenges by key.
 bool IsCompleted(ChallengeInfo* objective)
 {
-    auto* done = ChallengeProfileSeam::GetCompletedIds();
-    if (!done || !objective)
-        return false;
-    for (String* id : *done)
-        if (String::Equals(id, objective->id))
-            return true;
-    return false;
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    auto* done = profile ? profile->completedMissionIds : nullptr;
+    return done && objective && done->Contains(objective->key);
 }
 
 // The bar of a row or cell: shown with the progress when there is one.
@@ -185,7 +182,7 @@ void CompletedObjectiveList::Bind()
 
 void CompletedObjectiveList::Populate()
 {
-    if (!GameDataManager::GetLocalProfile() || !ChallengeProfileSeam::GetCompletedIds())
+    if (!GameDataManager::GetLocalProfile() || !GameDataManager::GetLocalProfile()->completedMissionIds)
         return;
     auto* all = ChallengeCatalog::definitions;
     if (all)
@@ -251,9 +248,10 @@ void ActiveObjectivesPanel::Refresh()
 {
     if (emptyNotice && emptyNotice->get_activeSelf())
         return;
-    if (!GameDataManager::GetLocalProfile())
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    if (!profile)
         return;
-    auto* current = ChallengeProfileSeam::GetChallenges();
+    auto* current = profile->challenges;
     const int32_t length = current ? current->get_Count() : 0;
     if (length == 0)
     {

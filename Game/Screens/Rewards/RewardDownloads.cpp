@@ -19,6 +19,15 @@ DefinitionList* PickBundle(System::String* rewardSetKey)
     return entry ? entry->rewards : nullptr;
 }
 
+DefinitionList* ExpandAndGrant(DefinitionList* definitions)
+{
+    auto* expanded = DefinitionList::New();
+    RewardManager::ExpandRewards(definitions, expanded);
+    if (expanded->get_Count() > 0 && GameDataManager::GetLocalProfile())
+        RewardManager::GrantRewards(expanded, RewardManager::ResultList::New());
+    return expanded;
+}
+
 namespace
 {
 

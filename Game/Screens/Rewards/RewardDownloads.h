@@ -23,6 +23,9 @@ using HandlerArray = System::Array<System::Object*>;
 
 // The rewards of the set's rolled entry; null when no table gives one.
 DefinitionList* PickBundle(System::String* rewardSetKey);
+// The definitions with their table rolls expanded, granted to the local
+// profile (nothing without one): what a screen reveals is what the player has.
+DefinitionList* ExpandAndGrant(DefinitionList* definitions);
 // Empties `into` and the reward manager's pending packs and prefab sets, then
 // one item per definition: its image as sprite, amount text "x<amount>"; a
 // pack part waits for its part's pack, an item unlock for its prefab set

@@ -270,7 +270,7 @@ void RewardListRevealScreen::Show(String* showTitle, Rewards* given, Callback* c
     for (int32_t i = 0; given && i < given->get_Count(); ++i)
         if (auto* definition = zelkor::As<RewardDefinition>(given->get_Item(i)))
             definitions->Add(definition);
-    RewardManager::ExpandRewards(definitions, grants);
+    grants->AddRange(RewardDownloads::ExpandAndGrant(definitions));
     BuildRewards();
     PreloadItemImages();
     pendingState = static_cast<int32_t>(RevealState::Intro);

@@ -70,7 +70,7 @@ void RewardRevealScreen::Unsubscribe()
 
 void RewardRevealScreen::BuildRewards()
 {
-    rewardBundle = RewardDownloads::PickBundle(rewardSetKey);
+    rewardBundle = RewardDownloads::ExpandAndGrant(RewardDownloads::PickBundle(rewardSetKey));
     currentIndex = -1;
     Subscribe();
     rewards->Clear();

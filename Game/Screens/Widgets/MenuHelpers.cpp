@@ -1,5 +1,6 @@
 #include "Game/Screens/Widgets/MenuHelpers.h"
 
+#include "Game/Data/Challenges/ChallengeSchedule.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/MenuScreenNeeds.h"
@@ -97,9 +98,11 @@ void DailyCountdownLabel::Refresh()
         return;
     DateTime now = DateTime::get_Now();
     DateTime today = now.get_Date();
-    if (DailyEntryList::GetDailyDate(profile) < today)
+    // The daily entries are the challenge schedule's: a streak day gone by
+    // drops the slots that ran out.
+    if (profile->lastStreakDate < today)
     {
-        DailyEntryList::DropExpiredEntries();
+        ChallengeSchedule::RemoveExpired();
         CancelInvoke(RefreshMethodName());
         return;
     }

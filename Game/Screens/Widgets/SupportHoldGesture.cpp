@@ -1,11 +1,12 @@
 #include "Game/Screens/Widgets/SupportHoldGesture.h"
 
+#include "Game/Settings/Support/SupportTools.h"
+
 #include "Game/Content/Tables/ErrorMessageTable.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Widgets/InfoPopupButton.h"
-#include "Game/Seams/WheelAndSupportNeeds.h"
 #include "Game/Services/Platform/ReachabilityMonitor.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/EventTrigger.h"
@@ -81,7 +82,7 @@ void SupportHoldGesture::OnReleased()
 void SupportHoldGesture::OnCodeEntered(String* text)
 {
     String* code = text ? text->Trim() : String::Empty();
-    if (code->get_Length() == 0 || code->get_Length() > kMaxCodeLength || !SupportCodes::TryApply(code))
+    if (code->get_Length() == 0 || code->get_Length() > kMaxCodeLength || !SupportTools::TryCode(code))
         ErrorPopup::ShowForCode(kUnknownCode);
 }
 

@@ -1,6 +1,6 @@
 #include "Game/Settings/Behaviours/AssetSetLoader.h"
 
-#include "Game/Seams/AssetSelection.h"
+#include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/ResourceUtil.h"
 #include "Game/Services/Pooling/SimplePools.h"
@@ -96,9 +96,12 @@ String* AssetSetLoader::KindName(int32_t kind)
 
 void AssetSetLoader::Refresh()
 {
+    // The names the configuration script selects, one per kind.
+    ServicesConfig* config = ServicesConfig::GetInstance();
+    String* names[] = {config->selectionName0, config->selectionName1, config->selectionName2};
     bool changed = false;
     for (int32_t kind = 0; kind < 3; ++kind)
-        changed |= LoadSlot(kind, AssetSelection::GetSelectedName(kind));
+        changed |= LoadSlot(kind, names[kind]);
     if (changed || !Instance)
         Rebuild();
 }

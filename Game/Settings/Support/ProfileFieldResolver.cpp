@@ -5,7 +5,6 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Stats/LaunchDayTracker.h"
 #include "Game/Data/Stats/StatTotals.h"
-#include "Game/Seams/ChallengeSupport.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"

@@ -1,6 +1,7 @@
 #include "Game/Settings/Support/SupportTools.h"
 
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ConfigScriptRunner.h"
 #include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
@@ -11,6 +12,7 @@
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Social/SocialSharing.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Support/EventReportLog.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/DateTime.h"
@@ -112,6 +114,12 @@ JsonObject* SupportTools::ToDictionary()
     return dictionary;
 }
 
+void SupportTools::ShowConfirmation(String* title, String* text)
+{
+    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+        ui->ShowMessagePopup(title, text, ZSTR("OK"), nullptr, true);
+}
+
 bool SupportTools::HandleCode(String* text)
 {
     if (!text)
@@ -123,7 +131,7 @@ bool SupportTools::HandleCode(String* text)
     {
     case 2:
         Dravik::ContentManager::ClearCache();
-        ConfigNeighbours::ShowMessagePopup(ZSTR("Cache cleared"), ZSTR("Downloaded content will load again."), false);
+        ShowConfirmation(ZSTR("Cache cleared"), ZSTR("Downloaded content will load again."));
         return true;
     case 3:
     {
@@ -131,7 +139,7 @@ bool SupportTools::HandleCode(String* text)
         OrvexEngine::PlayerPrefs::SetString(ConfigScriptRunner::NextCheckKey(),
                                             System::Int64::ToString(next.ToBinary()));
         OrvexEngine::PlayerPrefs::Save();
-        ConfigNeighbours::ShowMessagePopup(ZSTR("Next check moved"), ZSTR("The next check is in 25 hours."), false);
+        ShowConfirmation(ZSTR("Next check moved"), ZSTR("The next check is in 25 hours."));
         return true;
     }
     case 0:

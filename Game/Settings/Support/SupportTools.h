@@ -53,6 +53,8 @@ class SupportTools final : public System::Object
     static System::String* NoteAPath(System::String* savePath);
     static System::String* NoteBPath(System::String* savePath);
     static void SendSupportMail();
+    // A code's confirmation, through the UI manager's message popup.
+    static void ShowConfirmation(System::String* title, System::String* text);
     static System::String* DeviceInfoText();
 
     static System::String* Key() { return ZSTR("qm-support-7"); }

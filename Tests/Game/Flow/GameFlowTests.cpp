@@ -3,6 +3,9 @@
 // state's decision, the countdown and the milestones.
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Content/Tables/UpgradeTable.h"
+#include "Game/Data/Challenges/ChallengeInfo.h"
+#include "Game/Data/Challenges/ChallengeSchedule.h"
+#include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ContentAndSound.h"
@@ -114,6 +117,35 @@ TEST_F(GameFlowTest, BeginRunTakesTheMultipliersAndThePreviousBestFromTheProfile
     EXPECT_EQ(stats->previousBest, 4200);
     EXPECT_EQ(game->nextState, game->runStartState);
     Quenmoor::UpgradeTable::ResetForTests();
+}
+
+TEST_F(GameFlowTest, BeginRunBringsTheChallengesToTheRunAndCompletedBonusChallengesRaiseTheScoreMultiplier)
+{
+    MakeRegionReady();
+    ASSERT_TRUE(Quenmoor::ChallengeCatalog::LoadFromText(
+        ZSTR(R"({"challenges":[{"key":1,"id":"a","kind":"Kind0","mode":"Accumulate","target":50,)"
+             R"("rewardType":"ProfileBonus","rewardAmount":3},{"key":2,"id":"b","kind":"Kind1","target":9,)"
+             R"("rewardType":"ProfileBonus","rewardAmount":4}]})")));
+    // A saved record with progress; the other definition has none yet.
+    auto* saved = zelkor::New<Quenmoor::ChallengeInfo>(ZSTR("old"));
+    saved->key = 1;
+    saved->progress = 20;
+    profile->challenges->Add(saved);
+    profile->completedMissionIds->Add(2);
+    // A slot that ran out yesterday goes at the run's start.
+    auto* gone = zelkor::New<Quenmoor::ChallengeSlot>();
+    gone->end = System::DateTime::get_Now().AddDays(-1);
+    Quenmoor::ChallengeSchedule::GetSlots()->Add(gone);
+    game->currentState = game->titleState;
+    game->BeginRun();
+    ASSERT_EQ(profile->challenges->Count(), 2);
+    EXPECT_EQ(saved->id->ToUtf8(), "a") << "the record takes its definition's fields";
+    EXPECT_EQ(saved->progressAtRunStart, 20);
+    EXPECT_EQ((*profile->challenges)[1]->key, 2);
+    EXPECT_EQ(Quenmoor::ChallengeSchedule::GetSlots()->Count(), 0);
+    // 10 and the completed challenge 2's reward.
+    EXPECT_EQ(game->GetRunStats()->scoreMultiplier, 14);
+    Quenmoor::ChallengeCatalog::ResetForTests();
 }
 
 TEST_F(GameFlowTest, PauseActsOnlyInAPlayableRunningStateWithTheRunnerUp)

@@ -4,6 +4,7 @@
 // indicator's extra element, clamping and unknown sizes; the entry texts,
 // group ownership, the colour cycler and the leaving panel screen.
 #include "Game/Content/Catalogue/ContentItem.h"
+#include "Game/Data/Challenges/ChallengeSchedule.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
@@ -172,7 +173,7 @@ protected:
     {
         int64_t local = DateTime::Make(year, month, day, hour, minute, second).get_Ticks();
         Z().utc = local - ZoneOffset(local - Z().before);
-        Quenmoor::DailyEntryList::dailyDate = DateTime::Make(year, month, day);
+        Quenmoor::GameDataManager::localProfile->lastStreakDate = DateTime::Make(year, month, day);
     }
 
     Quenmoor::DailyCountdownLabel* daily = nullptr;
@@ -212,19 +213,26 @@ TEST_F(DailyCountdownTest, FramesOfFourTenthsRefreshOnceInThreeAndKeepTheRest)
     EXPECT_EQ(wrote.back(), false);
 }
 
-TEST_F(DailyCountdownTest, AnEarlierDailyDateDropsTheExpiredEntriesAndLeavesTheLabel)
+TEST_F(DailyCountdownTest, AnEarlierStreakDateDropsTheScheduleSlotsThatRanOutAndLeavesTheLabel)
 {
     SetLocal(2027, 6, 1, 20, 0, 0);
-    Quenmoor::DailyEntryList::dailyDate = DateTime::Make(2027, 5, 31);
+    auto* gone = zelkor::New<Quenmoor::ChallengeSlot>();
+    gone->end = DateTime::Make(2027, 5, 31);
+    auto* running = zelkor::New<Quenmoor::ChallengeSlot>();
+    running->end = DateTime::Make(2027, 6, 3);
+    Quenmoor::ChallengeSchedule::GetSlots()->Add(gone);
+    Quenmoor::ChallengeSchedule::GetSlots()->Add(running);
+    Quenmoor::GameDataManager::localProfile->lastStreakDate = DateTime::Make(2027, 5, 31);
     label->set_text(ZSTR("kept"));
     daily->Refresh();
     EXPECT_EQ(Text(label), "kept");
-    EXPECT_EQ(Quenmoor::MenuNeedsJournal().With("DailyEntryList"), Calls{"DailyEntryList.DropExpired"});
+    ASSERT_EQ(Quenmoor::ChallengeSchedule::GetSlots()->Count(), 1);
+    EXPECT_EQ(Quenmoor::ChallengeSchedule::GetSlots()->get_Item(0), running);
     // Without a profile nothing happens.
     Quenmoor::GameDataManager::localProfile = nullptr;
-    Quenmoor::MenuNeedsJournal().Clear();
+    Quenmoor::ChallengeSchedule::GetSlots()->Add(gone);
     daily->Refresh();
-    EXPECT_TRUE(Quenmoor::MenuNeedsJournal().Entries().empty());
+    EXPECT_EQ(Quenmoor::ChallengeSchedule::GetSlots()->Count(), 2);
 }
 
 class ProgressIndicatorTest : public MenuWidgetTest

@@ -8,6 +8,7 @@
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Platform/PluginText.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Coroutine.h"
 
 ZELKOR_REGISTER_CLASS(Dravik::VideoZoneAdapter, "Dravik", "VideoZoneAdapter", "Game")
 {
@@ -23,12 +24,14 @@ ZELKOR_REGISTER_CLASS(Dravik::VideoAdvertAdapter, "Dravik", "VideoAdvertAdapter"
 ZELKOR_REGISTER_CLASS(Dravik::AnalyticsSpacesAdapter, "Dravik", "AnalyticsSpacesAdapter", "Game")
 {
     ZELKOR_FIELD(subscribed, Private);
+    ZELKOR_FIELD(heldClose, Private);
 }
 
 namespace Dravik
 {
 
 using System::String;
+using System::Collections::IEnumerator;
 
 // ------------------------------------------------------------------ video zones
 
@@ -192,6 +195,7 @@ void AnalyticsSpacesAdapter::Ctor()
 {
     AdNetworkAdapter::Ctor();
     subscribed = false;
+    heldClose = nullptr;
 }
 
 bool AnalyticsSpacesAdapter::Initialize(AdMediationManager* owner, AdNetworkConfig* config)
@@ -266,10 +270,8 @@ String* AnalyticsSpacesAdapter::SpaceLocation(String* text)
         if (manager)                                                                                                   \
             manager->REPORT(kRewardedVideo, SpaceLocation(text));                                                      \
     }
-SPACE_REPORT(OnSpaceRewarded, ReportAdRewarded)
 SPACE_REPORT(OnSpaceNotCompleted, ReportAdNotCompleted)
 SPACE_REPORT(OnSpaceLoadFailed, ReportAdLoadFailed)
-SPACE_REPORT(OnSpaceClosed, ReportAdClosed)
 SPACE_REPORT(OnSpaceLeftApplication, ReportAdLeftApplication)
 SPACE_REPORT(OnSpaceCaching, ReportAdCaching)
 SPACE_REPORT(OnSpaceUnavailable, ReportAdUnavailable)
@@ -278,5 +280,40 @@ SPACE_REPORT(OnSpaceOpened, ReportAdOpened)
 #undef SPACE_REPORT
 
 void AnalyticsSpacesAdapter::OnSpaceQuiet(String*) {}
+
+void AnalyticsSpacesAdapter::ReportHeldClose()
+{
+    String* location = heldClose;
+    heldClose = nullptr;
+    if (location && manager)
+        manager->ReportAdClosed(kRewardedVideo, location);
+}
+
+IEnumerator* AnalyticsSpacesAdapter::ReleaseCloseLater(AnalyticsSpacesAdapter* self, String* location)
+{
+    co_yield nullptr;
+    // A reward in the meantime has already sent this close on.
+    if (self->heldClose == location)
+        self->ReportHeldClose();
+}
+
+void AnalyticsSpacesAdapter::OnSpaceClosed(String* text)
+{
+    if (!manager)
+        return;
+    ReportHeldClose();
+    heldClose = SpaceLocation(text);
+    manager->StartCoroutine(ReleaseCloseLater(this, heldClose));
+}
+
+void AnalyticsSpacesAdapter::OnSpaceRewarded(String* text)
+{
+    if (!manager)
+        return;
+    String* location = SpaceLocation(text);
+    manager->ReportAdRewarded(kRewardedVideo, location);
+    if (heldClose && String::Equals(heldClose, location))
+        ReportHeldClose();
+}
 
 } // namespace Dravik

@@ -76,7 +76,14 @@ class AnalyticsSpacesAdapter final : public AdNetworkAdapter
     void OnSpaceClicked(System::String* text);
     void OnSpaceOpened(System::String* text);
 
+    // The plug-in posts a space's close before its finished video, and the
+    // game must hear the reward first: a close waits one frame for the
+    // reward of its space, which then goes ahead of it.
+    void ReportHeldClose();
+    static System::Collections::IEnumerator* ReleaseCloseLater(AnalyticsSpacesAdapter* self, System::String* location);
+
     bool subscribed;
+    System::String* heldClose;
 };
 
 } // namespace Dravik

@@ -2,11 +2,14 @@
 // their filters, the stat-read kinds and the fraction the screens show.
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Stats/StatTotals.h"
-#include "Game/Seams/ChallengeSupport.h"
+#include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/JsonDict.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
+#include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 namespace
@@ -32,18 +35,19 @@ protected:
     }
     void TearDown() override
     {
+        GameRegistry::gameController = nullptr;
         GameDataManager::localProfile = nullptr;
         GameDataManager::instance = nullptr;
         GameTest::TearDown();
     }
-    static ChallengeInfo* Add(ChallengeKind kind, ChallengeMode mode, int32_t target, int32_t progress = 0)
+    ChallengeInfo* Add(ChallengeKind kind, ChallengeMode mode, int32_t target, int32_t progress = 0)
     {
         auto* c = zelkor::New<ChallengeInfo>(ZSTR("c"));
         c->kind = kind;
         c->mode = mode;
         c->target = target;
         c->progress = progress;
-        ChallengeProfileSeam::GetChallenges()->Add(c);
+        profile->challenges->Add(c);
         return c;
     }
     static void Report(ChallengeKind kind, ChallengeMode mode, int32_t amount, bool provisional = false)
@@ -115,7 +119,11 @@ TEST_F(ChallengeTest, FiltersSkipEventsAndAProvisionalOneShowsTheSavedProgress)
 
     ChallengeInfo* counted = Add(ChallengeKind::Kind3, ChallengeMode::Accumulate, 100, 2);
     counted->counterFilter = 4;
-    ChallengeProfileSeam::runCounters[4] = 9;
+    // The per-run counter is the current run record's.
+    auto* game = fakehierarchy::Make("Game")->AddComponent<QMGameRunner>();
+    game->runStats = zelkor::New<QMGameRunner::GameStats>();
+    (*game->runStats->pieceKindCounts)[4] = 9;
+    GameRegistry::gameController = game;
     Report(ChallengeKind::Kind3, ChallengeMode::Accumulate, 10, true);
     EXPECT_EQ(counted->shownProgress, 11);
     EXPECT_EQ(counted->progress, 2);
@@ -177,8 +185,11 @@ TEST_F(ChallengeTest, DefinitionsLoadInOrderAndAFaultyTextLoadsNothing)
     EXPECT_TRUE(ChallengeCatalog::IsEnabled(3));
     EXPECT_FALSE(ChallengeCatalog::IsEnabled(4));
     EXPECT_FALSE(ChallengeCatalog::IsEnabled(5));
-    ChallengeProfileSeam::GetCompletedIds()->Add(ZSTR("runs"));
-    EXPECT_EQ(ChallengeCatalog::SumCompletedBonus(), 14);
+    // The profile lists completed challenges by key; an unknown key adds nothing.
+    profile->completedMissionIds->Add(3);
+    profile->completedMissionIds->Add(8);
+    EXPECT_EQ(ChallengeCatalog::SumCompletedBonus(profile), 14);
+    EXPECT_EQ(ChallengeCatalog::SumCompletedBonus(nullptr), 10);
 
     ChallengeList* loaded = ChallengeCatalog::definitions;
     ChallengeInfo* saved = Add(ChallengeKind::Kind2, ChallengeMode::FromStats, 5, 3);

@@ -4,14 +4,20 @@
 #include "Game/Data/Commands/ConfigCommands.h"
 #include "Game/Data/Commands/PlayerGiftCommand.h"
 
+#include "Game/Content/Sets/PrefabSetManager.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Screens/Queue/CategorizedItemStore.h"
 #include "Game/Seams/ConfigScriptRunner.h"
 #include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Ads/AdMediationManager.h"
+#include "Game/Settings/Behaviours/AssetSetLoader.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Support/SamplingRecords.h"
+#include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 #include "Platform/ScriptRuntime/System/DateTime.h"
@@ -348,6 +354,44 @@ TEST_F(ConfigScriptTest, AnalyticsLinesSetTheSamplingRecordAndTheEventSwitches)
     EXPECT_FALSE(SamplingHolder::eventSwitches->get_Item(ZSTR("b")));
     EXPECT_EQ(SamplingHolder::eventSwitches->get_Count(), 2);
     EXPECT_EQ(Run("4;AnalyticsEvents;[1]"), 1205);
+}
+
+TEST_F(ConfigScriptTest, TheMessageInboxTableAndPrefabSetLinesReachTheirOwners)
+{
+    auto* sets = fakehierarchy::Make("PrefabSets")->AddComponent<PrefabSetManager>();
+    PrefabSetManager::instance = sets;
+    auto* inbox = fakehierarchy::Make("Inbox")->AddComponent<CategorizedItemStore>();
+    inbox->Init();
+    EXPECT_EQ(Run("1;Message;{};{};{\"title\":\"Hello\",\"body\":\"News today\"}\n"
+                  "2;InboxTable;{\"restartAllCooldowns\":false,\"firstLaunchHoldSeconds\":50}\n"
+                  "3;PrefabSetTable;{\"name\":\"common\"}\n"
+                  "4;PrefabSetTableB;{\"recordId\":2,\"title\":\"t\",\"name\":\"set2\"}"),
+              0);
+    EXPECT_EQ(ScreensOneJournal().With("GameUIManager.ShowMessagePopup"),
+              std::vector<std::string>{"GameUIManager.ShowMessagePopup Hello: News today"});
+    EXPECT_FALSE(inbox->restartAllCooldowns);
+    EXPECT_EQ(inbox->firstLaunchHoldSeconds, 50);
+    ASSERT_NE(sets->commonSet, nullptr);
+    ASSERT_EQ(sets->sets->Count(), 1);
+    EXPECT_EQ((*sets->sets)[0]->recordId, 2);
+    EXPECT_EQ(Journaled("ConfigNeighbours."), 0u) << "no line ends in a stand-in log";
+    // Without their owners the table lines fail with their own codes.
+    PrefabSetManager::instance = nullptr;
+    GameRegistry::storeItemsComponent = nullptr;
+    EXPECT_EQ(Run("5;PrefabSetTableB;{\"recordId\":3,\"name\":\"set3\"}"), 1207);
+    EXPECT_EQ(Run("6;InboxTable;{}"), 1238);
+}
+
+TEST_F(ConfigScriptTest, TheSelectionLineReachesTheAssetSetLoaderThroughTheDataManagersRefresh)
+{
+    auto* loader = fakehierarchy::Make("Loader")->AddComponent<AssetSetLoader>();
+    auto* slot = zelkor::New<AssetSlot>();
+    slot->kind = 0;
+    loader->slots->Add(slot);
+    fakehierarchy::AddResource("AssetSets/red", fakehierarchy::Make("red"));
+    loader->Refresh();
+    EXPECT_EQ(Run("1;RewardSelection;red"), 0);
+    EXPECT_EQ(fakehierarchy::NameOf(slot->prefab.Get()), "red");
 }
 
 TEST_F(ConfigScriptTest, AnInboxItemAlreadyDeliveredIsNotDeliveredAgainOnceItLeftTheStore)

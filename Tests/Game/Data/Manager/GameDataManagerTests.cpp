@@ -6,6 +6,7 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Seams/SaveStartupSeams.h"
+#include "Game/Services/Notifications/LocalNotifications.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/PlayerPrefs.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
@@ -167,6 +168,17 @@ TEST_F(GameDataManagerTest, WithoutSettingsTheStartKeepsTheDefaults)
     EXPECT_EQ(component->contentBaseUrl, url);
     EXPECT_EQ(component->saveData->configTextA, text);
     EXPECT_TRUE(component->isFirstLaunch);
+}
+
+TEST_F(GameDataManagerTest, TheStartBooksTheChallengeRemindersOnceOnTheNotificationServicesEvent)
+{
+    auto* component = fakehierarchy::Make("Data")->AddComponent<GameDataManager>();
+    component->Awake();
+    component->Start();
+    component->Start();
+    auto* asks = Dravik::LocalNotifications::ScheduleCallback;
+    ASSERT_NE(asks, nullptr);
+    EXPECT_EQ(asks->GetInvocationCount(), 1);
 }
 
 } // namespace

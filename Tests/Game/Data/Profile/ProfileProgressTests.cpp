@@ -92,6 +92,13 @@ TEST_F(ProfileProgressTest, AReportReachesTheChallengesAndTheMissionsThatTheGame
         slot->end = DateTime::get_Now().AddDays(1);
         ChallengeSchedule::slots = ChallengeSchedule::SlotList::New();
         ChallengeSchedule::slots->Add(slot);
+        // The profile's permanent challenge of the same kind, mode and subject.
+        auto* permanent = zelkor::New<Quenmoor::ChallengeInfo>(ZSTR("p"));
+        permanent->kind = Quenmoor::ChallengeKind::Kind3;
+        permanent->mode = Quenmoor::ChallengeMode::Accumulate;
+        permanent->target = 100;
+        profile->challenges->Clear();
+        profile->challenges->Add(permanent);
 
         auto* mission = zelkor::New<MissionRecord>();
         mission->type = 3;
@@ -110,7 +117,12 @@ TEST_F(ProfileProgressTest, AReportReachesTheChallengesAndTheMissionsThatTheGame
         PlayerProfile::ReportProgress(3, 0, 0, 5, -1, -1, 0, 0);
         PlayerProfile::ReportProgress(3, 1, 2, 5, -1, -1, 0, 0);
         EXPECT_EQ(challenge->progress, c.challengeProgress);
+        EXPECT_EQ(permanent->progress, c.challengeProgress);
         EXPECT_EQ(mission->progress, c.missionProgress);
+        // A report during a run only moves what the run shows.
+        PlayerProfile::ReportProgress(3, 1, 0, 7, -1, -1, 0, 1);
+        EXPECT_EQ(permanent->progress, c.challengeProgress);
+        EXPECT_EQ(permanent->shownProgress, c.countsChallenges || !c.controller ? c.challengeProgress + 7 : 0);
     }
 }
 

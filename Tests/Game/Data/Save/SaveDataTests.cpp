@@ -3,6 +3,7 @@
 // and a read that fails part way leaving the live save whole.
 #include "Game/Content/Catalogue/PriceInfo.h"
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Challenges/ChallengeSchedule.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/DocumentDigest.h"
@@ -123,49 +124,16 @@ TEST_F(SaveDataTest, TheSaveDictionaryHoldsItsKeysInOrder)
     save->profiles->Add(zelkor::New<PlayerProfile>(1));
     save->storeStateA = JsonObject::New();
     save->storeStateB = JsonObject::New();
-    const std::vector<std::string> saveKeys = {"saveVersion",
-                                               "savedAt",
-                                               "ios",
-                                               "deviceType",
-                                               "deviceModel",
-                                               "systemMemorySize",
-                                               "engineVersionKey",
-                                               "dataVersion",
-                                               "sharedValue",
-                                               "profiles",
-                                               "challenges",
-                                               "pieceHintsEnabled",
-                                               "seenPieces",
-                                               "flagA",
-                                               "flagB",
-                                               "effectsVolume",
-                                               "musicVolume",
-                                               "eventFlagA",
-                                               "eventFlagB",
-                                               "lastOfferSequence",
-                                               "configTextA",
-                                               "configTextB",
-                                               "configTextC",
-                                               "configFlag",
-                                               "promptFlagA",
-                                               "promptFlagB",
-                                               "promptFlagC",
-                                               "promptFlagD",
-                                               "promptFlagG",
-                                               "promptFlagE",
-                                               "promptFlagF",
-                                               "promptFlagH",
-                                               "promptFlagI",
-                                               "valuePoolA",
-                                               "valuePoolB",
-                                               "qualityLevel",
-                                               "gameCenterFlag",
-                                               "eventWindowStamp",
-                                               "stateMarker",
-                                               "priceLists",
-                                               "storeStateA",
-                                               "storeStateB",
-                                               "playDates"};
+    const std::vector<std::string> saveKeys = {
+        "saveVersion",      "savedAt",           "ios",           "deviceType",     "deviceModel",
+        "systemMemorySize", "engineVersionKey",  "dataVersion",   "sharedValue",    "profiles",
+        "challenges",       "pieceHintsEnabled", "seenPieces",    "flagA",          "flagB",
+        "offerFlag1",       "offerFlag2",        "effectsVolume", "musicVolume",    "eventFlagA",
+        "eventFlagB",       "lastOfferSequence", "configTextA",   "configTextB",    "configTextC",
+        "configFlag",       "promptFlagA",       "promptFlagB",   "promptFlagC",    "promptFlagD",
+        "promptFlagG",      "promptFlagE",       "promptFlagF",   "promptFlagH",    "promptFlagI",
+        "valuePoolA",       "valuePoolB",        "qualityLevel",  "gameCenterFlag", "eventWindowStamp",
+        "stateMarker",      "priceLists",        "storeStateA",   "storeStateB",    "playDates"};
     JsonObject* written = save->ToDictionary();
     EXPECT_EQ(Keys(written), saveKeys);
 
@@ -199,6 +167,11 @@ TEST_F(SaveDataTest, ASaveReadBackIntoAFreshOneRestoresWhatWasWritten)
     profile->counterA = 11;
     profile->selectedRegionName = ZSTR("coast");
     gameworld::OwnItem(profile, 2, 1);
+    auto* challenge = zelkor::New<Quenmoor::ChallengeInfo>(ZSTR("far"));
+    challenge->key = 6;
+    challenge->target = 500;
+    challenge->progress = 120;
+    profile->challenges->Add(challenge);
     save->profiles->Add(profile);
     save->profiles->Add(zelkor::New<PlayerProfile>(2));
     save->pieceHintsEnabled = false;
@@ -206,6 +179,7 @@ TEST_F(SaveDataTest, ASaveReadBackIntoAFreshOneRestoresWhatWasWritten)
     save->seenPieces->Add(4, 9);
     save->storedFlagA = true;
     save->storedFlagB = false;
+    save->offerFlag2 = true;
     save->effectsVolume = 0.25f;
     save->musicVolume = 0.125f;
     save->lastOfferSequence = 42;
@@ -241,12 +215,17 @@ TEST_F(SaveDataTest, ASaveReadBackIntoAFreshOneRestoresWhatWasWritten)
     EXPECT_EQ(read->counterA, 11);
     EXPECT_EQ(read->selectedRegionName->ToUtf8(), "coast");
     EXPECT_TRUE(read->OwnsItem(2));
+    ASSERT_EQ(read->challenges->Count(), 1);
+    EXPECT_EQ((*read->challenges)[0]->key, 6);
+    EXPECT_EQ((*read->challenges)[0]->progress, 120);
     EXPECT_EQ((*fresh->profiles)[1]->profileId, 2);
     EXPECT_FALSE(fresh->pieceHintsEnabled);
     EXPECT_EQ(Pieces(fresh, 0), (std::vector<int32_t>{0}));
     EXPECT_TRUE(fresh->seenPieces->Contains(4, 9));
     EXPECT_TRUE(fresh->storedFlagA);
     EXPECT_FALSE(fresh->storedFlagB);
+    EXPECT_FALSE(fresh->offerFlag1);
+    EXPECT_TRUE(fresh->offerFlag2);
     EXPECT_EQ(fresh->effectsVolume, 0.25f);
     EXPECT_EQ(fresh->musicVolume, 0.125f);
     EXPECT_EQ(fresh->lastOfferSequence, 42);
@@ -269,6 +248,7 @@ TEST_F(SaveDataTest, EmptyPackPartsAndMissionsAreLeftOutWhileCountersAndItemsAlw
     EXPECT_FALSE(written->ContainsKey(ZSTR("packParts")));
     EXPECT_FALSE(written->ContainsKey(ZSTR("pendingPackParts")));
     EXPECT_FALSE(written->ContainsKey(ZSTR("activeMissions")));
+    EXPECT_FALSE(written->ContainsKey(ZSTR("challenges")));
     EXPECT_TRUE(written->ContainsKey(ZSTR("bonusCounters")));
     EXPECT_TRUE(written->ContainsKey(ZSTR("characters")));
 }

@@ -53,7 +53,7 @@ const char* const kProfileValues =
 const char* const kSaveValues =
     R"({"configFlag":true,"configTextA":"a","effectsVolume":0.25,"musicVolume":0.125,"flagA":true,)"
     R"("flagB":false,"eventFlagA":true,"eventFlagB":true,"lastOfferSequence":42,"promptFlagC":true,)"
-    R"("promptFlagI":true,"gameCenterFlag":true,"eventWindowStamp":"w3","stateMarker":0})";
+    R"("promptFlagI":true,"gameCenterFlag":true,"eventWindowStamp":"w3","stateMarker":0,"offerFlag1":true})";
 
 class SaveMemberTest : public gameworld::GameTest
 {

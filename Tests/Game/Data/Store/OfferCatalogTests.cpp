@@ -11,6 +11,8 @@
 #include "Game/Screens/Popups/MessagePopup.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScreensPartOne.h"
+#include "Game/Services/Core/Json.h"
+#include "Game/Services/Notifications/LocalNotifications.h"
 #include "Game/Services/Platform/ServiceHook.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
@@ -163,6 +165,9 @@ TEST_F(OfferCatalogTest, StartingTheStoreAddsBothOfferComponentsAndBuildsTheCata
     StoreItemInfo* video = nullptr;
     ASSERT_TRUE(fresh->items->TryGetValue(RewardedVideoOffer::ItemId(), video));
     EXPECT_EQ(video->handler, fresh->rewardedVideoOffer.Get());
+    // The store's sale notices answer the notification service's call to book.
+    ASSERT_NE(Dravik::LocalNotifications::ScheduleCallback, nullptr);
+    EXPECT_EQ(Dravik::LocalNotifications::ScheduleCallback->GetInvocationCount(), 1);
 
     // The store screens attach the rewarded video while they show.
     fresh->EnableRewardedVideo();
@@ -211,6 +216,19 @@ TEST_F(OfferCatalogTest, AcceptingAnOneTimeOfferGrantsItAndSavesItsFlagTogether)
     EXPECT_FALSE(first->product->enabled);
     EXPECT_TRUE(session->savePending);
     EXPECT_EQ(g_Used, (std::vector<std::string>{OfferCatalog::FirstOfferItemId()->ToUtf8()}));
+
+    // The flag is written with the save: read back, as after a restart, the
+    // taken offer is not built again and the other still is.
+    auto* reloaded = zelkor::New<SaveData>();
+    String* message = nullptr;
+    ASSERT_TRUE(SaveData::Load(reloaded, Dravik::Json::DeserializeDictionary(Save()->ToJsonText()), nullptr, message))
+        << (message ? message->ToUtf8() : "");
+    EXPECT_TRUE(reloaded->offerFlag2);
+    EXPECT_FALSE(reloaded->offerFlag1);
+    GameDataManager::instance->saveData = reloaded;
+    OfferCatalog::ItemList* rebuilt = OfferCatalog::BuildItems(offers);
+    ASSERT_EQ(rebuilt->get_Count(), 2);
+    EXPECT_TRUE(String::Equals(rebuilt->get_Item(0)->id, OfferCatalog::SecondOfferItemId()));
 
     offers->AskSecondOffer(Built(OfferCatalog::SecondOfferItemId()));
     PressFirst();

@@ -17,7 +17,6 @@
 #include "Game/Screens/Objectives/DailyObjectivePanel.h"
 #include "Game/Screens/Objectives/ObjectiveLists.h"
 #include "Game/Seams/ChallengeHostNeeds.h"
-#include "Game/Seams/ChallengeSupport.h"
 #include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -103,7 +102,6 @@ protected:
         PopupTest::SetUp();
         fakehierarchy::SetCloneHook(&WireClone);
         ChallengeHostNeeds::ResetForTests();
-        Quenmoor::ChallengeProfileSeam::ResetForTests();
         Quenmoor::ChallengeSchedule::ResetForTests();
         Quenmoor::ServicesConfig::ResetForTests();
         Quenmoor::ChallengeCatalog::definitions = Quenmoor::ChallengeList::New();
@@ -163,7 +161,6 @@ protected:
         Quenmoor::GameDataManager::localProfile = nullptr;
         Quenmoor::GameDataManager::instance = nullptr;
         Quenmoor::ChallengeCatalog::definitions = nullptr;
-        Quenmoor::ChallengeProfileSeam::ResetForTests();
         Quenmoor::ChallengeSchedule::ResetForTests();
         Quenmoor::ServicesConfig::ResetForTests();
         ChallengeHostNeeds::ResetForTests();

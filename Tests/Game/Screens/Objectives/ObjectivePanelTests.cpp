@@ -12,7 +12,6 @@
 #include "Game/Screens/Objectives/ObjectiveLists.h"
 #include "Game/Screens/Queue/CategorizedItemStore.h"
 #include "Game/Screens/Queue/QueuedPopupItem.h"
-#include "Game/Seams/ChallengeSupport.h"
 #include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
@@ -93,9 +92,10 @@ template <class T> void Prefab(const char* path)
     fakehierarchy::AddResource(path, object);
 }
 
-ChallengeInfo* Objective(const char* name, int32_t target, int32_t progress)
+ChallengeInfo* Objective(const char* name, int32_t target, int32_t progress, int32_t key = 0)
 {
     auto* objective = zelkor::New<ChallengeInfo>(String::New(name));
+    objective->key = key;
     objective->text1 = String::New(name);
     objective->text2 = ZSTR("in progress");
     objective->text3 = ZSTR("done");
@@ -113,7 +113,6 @@ protected:
     {
         PopupTest::SetUp();
         fakehierarchy::SetCloneHook(&WireClone);
-        Quenmoor::ChallengeProfileSeam::ResetForTests();
         ChallengeSchedule::ResetForTests();
         Quenmoor::ServicesConfig::ResetForTests();
         Quenmoor::ChallengeCatalog::definitions = Quenmoor::ChallengeList::New();
@@ -130,7 +129,6 @@ protected:
         Quenmoor::GameDataManager::localProfile = nullptr;
         Quenmoor::GameDataManager::instance = nullptr;
         Quenmoor::ChallengeCatalog::definitions = nullptr;
-        Quenmoor::ChallengeProfileSeam::ResetForTests();
         ChallengeSchedule::ResetForTests();
         Quenmoor::ServicesConfig::ResetForTests();
         Quenmoor::GameRegistry::storeItemsComponent = nullptr;
@@ -155,11 +153,12 @@ protected:
 TEST_F(ObjectivePanelTest, TheCompletedListAddsOneRowPerNewlyCompletedObjective)
 {
     auto* defs = Quenmoor::ChallengeCatalog::definitions;
-    defs->Add(Objective("Run", 10, 10));
-    defs->Add(Objective("Jump", 5, 5));
-    defs->Add(Objective("Slide", 5, 1));
-    auto* done = Quenmoor::ChallengeProfileSeam::GetCompletedIds();
-    done->Add(ZSTR("Run"));
+    defs->Add(Objective("Run", 10, 10, 1));
+    defs->Add(Objective("Jump", 5, 5, 2));
+    defs->Add(Objective("Slide", 5, 1, 3));
+    // The profile lists its completed challenges by key.
+    auto* done = profile->completedMissionIds;
+    done->Add(1);
     auto* list = zelkor::New<Quenmoor::CompletedObjectiveList>();
     zelkor::Handle<Quenmoor::CompletedObjectiveList> keep(list);
     list->parent = parent;
@@ -174,14 +173,14 @@ TEST_F(ObjectivePanelTest, TheCompletedListAddsOneRowPerNewlyCompletedObjective)
 
     list->Populate();
     EXPECT_EQ(Children(), 1);
-    done->Add(ZSTR("Jump"));
+    done->Add(2);
     list->Populate();
     EXPECT_EQ(Children(), 2);
 }
 
 TEST_F(ObjectivePanelTest, TheActivePanelFillsARowPerObjectiveInProgressAndShowsNoBarForATargetOfOne)
 {
-    auto* current = Quenmoor::ChallengeProfileSeam::GetChallenges();
+    auto* current = profile->challenges;
     current->Add(Objective("Run", 10, 5));
     current->Add(Objective("Once", 1, 0));
     GameObject* notice = fakehierarchy::Make("Empty");

@@ -168,6 +168,23 @@ TEST_F(RewardRevealScreenTest, TheScreenTapFollowsTheVisibleButton)
     EXPECT_EQ(screen->pendingState, static_cast<int32_t>(RevealState::Advance));
 }
 
+TEST_F(RewardRevealScreenTest, WhatTheBoxRevealsIsGrantedToTheProfileOnce)
+{
+    auto* profile = zelkor::New<Quenmoor::PlayerProfile>();
+    Quenmoor::GameDataManager::localProfile = profile;
+    GiveBundle({RewardKind::Coins, RewardKind::Premium});
+    screen->Show(ZSTR("Box"), ZSTR("k"), nullptr);
+    EXPECT_EQ(profile->GetCurrencyKind0(), 10);
+    EXPECT_EQ(profile->GetCurrencyKind1(), 20);
+    RunUntilIdle();
+    screen->OnOpen();
+    RunUntilIdle();
+    screen->OnContinue();
+    RunUntilIdle();
+    EXPECT_EQ(profile->GetCurrencyKind0(), 10) << "showing them grants nothing more";
+    Quenmoor::GameDataManager::localProfile = nullptr;
+}
+
 TEST_F(RewardRevealScreenTest, EquipEquipsTheOfferedItemOnlyAndAlwaysAdvances)
 {
     Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
@@ -468,6 +485,17 @@ TEST_F(RewardListRevealScreenTest, OneRewardClosesAfterItsAdvanceWithTheCallback
     EXPECT_EQ(entered, (Calls{"Advance", "Finish", "Close"}));
     EXPECT_EQ(calls, Calls{"closed hidden"});
     EXPECT_EQ(screen->onClosed, nullptr);
+}
+
+TEST_F(RewardListRevealScreenTest, TheGivenRewardsAreGrantedToTheProfileAsTheyAreShown)
+{
+    auto* profile = zelkor::New<Quenmoor::PlayerProfile>();
+    Quenmoor::GameDataManager::localProfile = profile;
+    screen->Show(ZSTR("Message"), List({RewardKind::Coins, RewardKind::Premium}), nullptr, false);
+    EXPECT_EQ(profile->GetCurrencyKind0(), 10);
+    EXPECT_EQ(profile->GetCurrencyKind1(), 20);
+    EXPECT_EQ(screen->grants->get_Count(), 2);
+    Quenmoor::GameDataManager::localProfile = nullptr;
 }
 
 TEST_F(RewardListRevealScreenTest, EachRewardIsDrawnByTheIconAsItsKindSays)

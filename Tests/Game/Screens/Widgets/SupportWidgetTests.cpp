@@ -7,8 +7,8 @@
 #include "Game/Screens/Widgets/InfoPopupButton.h"
 #include "Game/Screens/Widgets/SupportHoldGesture.h"
 #include "Game/Seams/ScreensPartOne.h"
-#include "Game/Seams/WheelAndSupportNeeds.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Support/SupportTools.h"
 #include "Game/UIKit/Interaction/EventTrigger.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Tests/Game/Screens/PopupFixture.h"
@@ -28,8 +28,7 @@ protected:
     {
         PopupTest::SetUp();
         gameworld::InstallErrorUi();
-        Quenmoor::SupportCodes::ResetForTests();
-        Quenmoor::WheelSupportJournal().Clear();
+        Quenmoor::SupportTools::ResetForTests();
         fakescene::Get().reachability = 1;
         Quenmoor::GameDataManager::instance = zelkor::New<Quenmoor::GameDataManager>();
         profile = zelkor::Handle<Quenmoor::PlayerProfile>(zelkor::New<Quenmoor::PlayerProfile>(1));
@@ -98,28 +97,37 @@ TEST_F(SupportWidgetTest, WithoutInternetTheCodeEntryShowsError5001)
     EXPECT_TRUE(ScreensOneJournal().With("GameUIManager.ShowTextInputPopup").empty());
 }
 
-TEST_F(SupportWidgetTest, ACodeIsTrimmedBoundedAndNeverLogged)
+TEST_F(SupportWidgetTest, ACodeIsTrimmedBoundedTriedByTheSupportToolsAndNeverLogged)
 {
     const std::string longCode(65, 'a');
+    const std::string widest(64, 'b');
+    // The support tools hold their codes encoded, one per action.
+    auto* codes = Dravik::JsonObject::New();
+    codes->Set(ZSTR("supportNextCheck"), Quenmoor::SupportTools::Encode(ZSTR("SECRET1")));
+    codes->Set(ZSTR("supportClearCache"), Quenmoor::SupportTools::Encode(System::String::New(widest)));
+    codes->Set(ZSTR("supportMail"), Quenmoor::SupportTools::Encode(System::String::New(longCode)));
+    Quenmoor::SupportTools::GetInstance()->FromDictionary(codes);
     const struct
     {
         std::string text;
-        bool accepted;
-        bool asked;
-        bool error;
+        const char* confirmation; // null: the unknown-code error instead
     } cases[] = {
-        {"  SECRET1  ", true, true, false}, {"SECRET2", false, true, true}, {"", true, false, true},
-        {"   ", true, false, true},         {longCode, true, false, true},  {std::string(64, 'b'), true, true, false},
+        {"  SECRET1  ", "GameUIManager.ShowMessagePopup Next check moved: The next check is in 25 hours."},
+        {"SECRET2", nullptr},
+        {"", nullptr},
+        {"   ", nullptr},
+        {longCode, nullptr},
+        {widest, "GameUIManager.ShowMessagePopup Cache cleared: Downloaded content will load again."},
     };
     for (const auto& each : cases)
     {
         ScreensOneJournal().Clear();
-        Quenmoor::WheelSupportJournal().Clear();
         LogLines();
-        Quenmoor::SupportCodes::accepted = each.accepted;
         gesture->OnCodeEntered(System::String::New(each.text));
-        EXPECT_EQ(Quenmoor::WheelSupportJournal().Contains("SupportCodes.TryApply"), each.asked) << each.text;
-        EXPECT_EQ(gameworld::ShowedError("popup 8001"), each.error) << each.text;
+        EXPECT_EQ(gameworld::ShowedError("popup 8001"), each.confirmation == nullptr) << each.text;
+        if (each.confirmation)
+            EXPECT_EQ(ScreensOneJournal().With("GameUIManager.ShowMessagePopup"), Calls{each.confirmation})
+                << each.text;
         for (const std::string& line : LogLines())
             EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
     }

@@ -3,7 +3,7 @@
 // without a prefab keeps its place, and the lookups by index.
 #include "Game/Settings/Behaviours/AssetSetLoader.h"
 
-#include "Game/Seams/AssetSelection.h"
+#include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Services/Pooling/SimplePools.h"
 #include "Tests/Game/Support/GameWorld.h"
 
@@ -12,7 +12,6 @@
 namespace
 {
 
-using Quenmoor::AssetSelection;
 using Quenmoor::AssetSetLoader;
 using Quenmoor::AssetSlot;
 
@@ -34,9 +33,10 @@ protected:
     }
     static void Select(const char* a, const char* b, const char* c)
     {
-        AssetSelection::SetSelectedName(0, System::String::New(a));
-        AssetSelection::SetSelectedName(1, System::String::New(b));
-        AssetSelection::SetSelectedName(2, System::String::New(c));
+        Quenmoor::ServicesConfig* config = Quenmoor::ServicesConfig::GetInstance();
+        config->selectionName0 = System::String::New(a);
+        config->selectionName1 = System::String::New(b);
+        config->selectionName2 = System::String::New(c);
     }
     AssetSlot* Slot(int32_t index) { return (*loader->slots)[index]; }
 

@@ -7,7 +7,6 @@
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Stats/StatTotals.h"
-#include "Game/Seams/ChallengeSupport.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
@@ -32,7 +31,6 @@ protected:
         GameTest::SetUp();
         PlayerFieldRegistry::ResetForTests();
         ProfileFieldResolver::ResetForTests();
-        ChallengeProfileSeam::ResetForTests();
         GameDataManager::instance = zelkor::New<GameDataManager>();
         profile = zelkor::New<PlayerProfile>();
         keepProfile = zelkor::Handle<PlayerProfile>(profile);

@@ -112,7 +112,6 @@ TEST_F(RewardedAdapterTest, AnalyticsSpacesTurnTheAgentsEventsIntoReportsForThei
         {&Dravik::AnalyticsAgent::SpaceDidFailToReceiveAd, "space-a<!--!>No fill", "AdLoadFailed 0 start"},
         {&Dravik::AnalyticsAgent::OnRendered, "space-a", "AdOpened 0 start"},
         {&Dravik::AnalyticsAgent::OnRenderFailed, "space-a<!--!>Gone", "AdNotCompleted 0 start"},
-        {&Dravik::AnalyticsAgent::OnAdClosed, "space-a", "AdClosed 0 start"},
         {&Dravik::AnalyticsAgent::OnVideoCompleted, "space-a", "AdRewarded 0 start"},
         {&Dravik::AnalyticsAgent::OnApplicationExit, "space-a", "AdLeftApplication 0 start"},
         {&Dravik::AnalyticsAgent::OnAdClicked, "space-a", "AdClicked 0 start"},
@@ -125,6 +124,30 @@ TEST_F(RewardedAdapterTest, AnalyticsSpacesTurnTheAgentsEventsIntoReportsForThei
     }
     agent->AdReplyHandler3(S("space-a"));
     agent->AdReplyHandler10(S("space-a"));
+    EXPECT_TRUE(NextFrameEvents().empty());
+}
+
+TEST_F(RewardedAdapterTest, AnalyticsSpacesRewardAFinishedVideoBeforeTheCloseThatCameFirst)
+{
+    SetUpNetworks(R"({"placement0": "start", "Default": {
+        "AnalyticsSpaces": {"network": "AnalyticsSpaces", "settingCount": 1, "settingName0": "start",
+                            "settingValue0": "space-a"}}})",
+                  {{0, 1, -1}});
+    Dravik::AnalyticsAgent* agent = Dravik::AnalyticsAgent::get_Instance();
+    // The plug-in's order for a finished video: the close, then the completion.
+    agent->OnAdClosed(S("space-a"));
+    agent->OnVideoCompleted(S("space-a"));
+    EXPECT_EQ(NextFrameEvents(), (Lines{"AdRewarded 0 start", "AdClosed 0 start"}));
+    EXPECT_TRUE(NextFrameEvents().empty()) << "the close is told once";
+    // A close with no finished video still arrives, a frame later.
+    agent->OnAdClosed(S("space-a"));
+    EXPECT_TRUE(NextFrameEvents().empty());
+    EXPECT_EQ(NextFrameEvents(), Lines{"AdClosed 0 start"});
+    // Two closes in one frame: the first is not lost behind the second.
+    agent->OnAdClosed(S("space-a"));
+    agent->OnAdClosed(S("space-a"));
+    agent->OnVideoCompleted(S("space-a"));
+    EXPECT_EQ(NextFrameEvents(), (Lines{"AdClosed 0 start", "AdRewarded 0 start", "AdClosed 0 start"}));
     EXPECT_TRUE(NextFrameEvents().empty());
 }
 
