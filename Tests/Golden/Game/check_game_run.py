@@ -35,7 +35,6 @@ line followed by its stack lines). Checks:
     the play button keeps the title), no region prefab (no region, no run).
 """
 import argparse
-import hashlib
 import json
 import os
 import re
@@ -45,7 +44,9 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "Player"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "scripts"))
 import check_frames  # noqa: E402  (the PNG reader and the comparison)
+from start_save import write_start_save  # noqa: E402,F401  (the save's seal, shared with ./orvex run)
 
 FRAMES = 720
 COMPARED = (60, 88, 180, 320, 590, 720)
@@ -137,24 +138,6 @@ def compile_tree(args, source, data, contract=True):
     result = subprocess.run(command, capture_output=True, text=True, env=check_frames.environment())
     return check(result.returncode == 0, f"{' '.join(command)}: exit status {result.returncode}\n"
                  f"{result.stderr[-2000:]}")
-
-
-SAVE_SUFFIX = "#quenmoor-save-7c41"
-
-
-def write_start_save(root, path):
-    """Writes the save a flow starts from: the file's data, sealed as the game seals it.
-
-    The game checks the digest over its own compact writing of the data, which
-    for ints, texts, flags and lists is Python's compact form; a float must be
-    written as the game writes it (shortest form that reads back)."""
-    with open(path) as f:
-        data = json.load(f)
-    text = json.dumps(data, separators=(",", ":"), ensure_ascii=False)
-    digest = hashlib.md5((text + SAVE_SUFFIX).encode("utf-8")).hexdigest()
-    os.makedirs(os.path.join(root, "Documents"), exist_ok=True)
-    with open(os.path.join(root, "Documents", "save.json"), "w", encoding="utf-8") as f:
-        f.write('{"hash":"' + digest + '","data":' + text + "}")
 
 
 def fresh_data_root(args, name, start_save=None):
