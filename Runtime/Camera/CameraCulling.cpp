@@ -514,9 +514,11 @@ void Camera::CullWithParameters(const CameraCullRequest& request, CameraCullOutp
     results.sceneStaticCount = scene.GetStaticCount();
     lists.nodes[kCullListStatic] = scene.GetNodes();
     lists.bounds[kCullListStatic] = scene.GetBounds();
+    lists.cullNodes[kCullListStatic] = scene.GetCullNodes();
     lists.counts[kCullListStatic] = scene.GetStaticCount();
     lists.nodes[kCullListDynamic] = scene.GetDynamicNodes();
     lists.bounds[kCullListDynamic] = scene.GetDynamicBounds();
+    lists.cullNodes[kCullListDynamic] = scene.GetDynamicCullNodes();
     lists.counts[kCullListDynamic] = scene.GetDynamicCount();
     // One-frame renderers: the scene's queue is seen by every camera, the
     // camera's own only by it.

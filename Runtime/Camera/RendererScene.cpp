@@ -116,6 +116,7 @@ int RendererScene::AddRenderer(Renderer& renderer)
     SceneEntry& node = m_Nodes.emplace_back();
     node.renderer = &renderer;
     node.layer = renderer.m_CachedLayer;
+    m_CullNodes.push_back(MakeSceneCullNode(node, m_Bounds.back()));
     m_Visibility.push_back(0);
     // The placement is copied by the next dirty-bounds update, so adding
     // reads no more of the renderer than its world box.
@@ -138,6 +139,7 @@ BaseRenderer* RendererScene::RemoveRendererAt(int handle)
         if (node.pendingRemoval == 0)
             m_PendingRemovals.push_back(handle);
         node.pendingRemoval = 1;
+        SyncCullNode(handle);
         return removed;
     }
     if (handle < m_StaticCount)
@@ -145,6 +147,7 @@ BaseRenderer* RendererScene::RemoveRendererAt(int handle)
         node.renderer = nullptr;
         node.boundsDirty = 0;
         node.pendingRemoval = 0;
+        SyncCullNode(handle);
         m_Visibility[std::size_t(handle)] = 0;
         return removed;
     }
@@ -153,6 +156,7 @@ BaseRenderer* RendererScene::RemoveRendererAt(int handle)
     {
         m_Nodes[std::size_t(handle)] = m_Nodes[std::size_t(last)];
         m_Bounds[std::size_t(handle)] = m_Bounds[std::size_t(last)];
+        m_CullNodes[std::size_t(handle)] = m_CullNodes[std::size_t(last)];
         ScenePlacement& placement = m_Placements[std::size_t(handle)];
         if (last < m_PlacedCount)
             placement = m_Placements[std::size_t(last)];
@@ -171,6 +175,7 @@ BaseRenderer* RendererScene::RemoveRendererAt(int handle)
     }
     m_Nodes.pop_back();
     m_Bounds.pop_back();
+    m_CullNodes.pop_back();
     m_Placements.pop_back();
     m_PlacedCount = std::min(m_PlacedCount, int(m_Nodes.size()));
     m_Visibility.pop_back();
@@ -187,6 +192,7 @@ void RendererScene::UpdateNode(int handle, const AABB& worldBounds, int layer, b
     node.layer = layer;
     node.hasWillRenderReceiver = hasWillRenderObject ? 1 : 0;
     node.boundsDirty = 0;
+    SyncCullNode(handle);
     // The renderer's cache was refreshed for these bounds; the copy follows
     // it at the next dirty-bounds update.
     if (handle >= m_PlacedCount)
@@ -199,8 +205,10 @@ void RendererScene::UpdateNode(int handle, const AABB& worldBounds, int layer, b
 
 void RendererScene::SetNodeLayer(int handle, int layer)
 {
-    if (ValidHandle(handle))
-        m_Nodes[std::size_t(handle)].layer = layer;
+    if (!ValidHandle(handle))
+        return;
+    m_Nodes[std::size_t(handle)].layer = layer;
+    SyncCullNode(handle);
 }
 
 void RendererScene::SetNodeWillRenderObject(int handle, bool hasReceiver)
@@ -231,6 +239,7 @@ void RendererScene::SetNodeLOD(int handle, int lodGroupIndex, int lodIndex, uint
     node.lodGroupIndex = std::uint16_t(lodGroupIndex);
     node.lodIndex = std::uint16_t(lodIndex);
     node.lodMask = lodMask;
+    SyncCullNode(handle);
 }
 
 void RendererScene::UpdateDirtyBounds()
@@ -251,7 +260,10 @@ void RendererScene::UpdateDirtyBounds()
         if (node.boundsDirty == 0 && m_Placements[std::size_t(handle)].stale == 0)
             continue;
         if (node.boundsDirty != 0 && node.renderer != nullptr && node.pendingRemoval == 0)
+        {
             node.renderer->GetWorldAABB(m_Bounds[std::size_t(handle)]);
+            m_CullNodes[std::size_t(handle)].bounds = m_Bounds[std::size_t(handle)];
+        }
         node.boundsDirty = 0;
         RefreshPlacement(handle);
     }
@@ -316,6 +328,7 @@ void RendererScene::ApplyPendingRemovals()
         if (!ValidHandle(*it))
             continue;
         m_Nodes[std::size_t(*it)].pendingRemoval = 0;
+        SyncCullNode(*it);
         RemoveRendererAt(*it);
     }
 }
@@ -532,6 +545,7 @@ void RendererScene::Clear()
     ++m_NodeEdits;
     m_Nodes.clear();
     m_Bounds.clear();
+    m_CullNodes.clear();
     m_Placements.clear();
     m_PlacedCount = 0;
     m_Visibility.clear();

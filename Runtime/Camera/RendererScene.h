@@ -1,6 +1,7 @@
 #pragma once
 // The flat table of every renderer a camera can see: one node, one world
-// box and one placement copy per renderer, with per-node visibility bytes
+// box, one compact copy for the culling pass and one placement copy per
+// renderer, with per-node visibility bytes
 // aged once a frame. A node's index is its renderer's scene handle;
 // removing a node moves the last one into its slot.
 #include <cstdint>
@@ -68,6 +69,8 @@ public:
     const AABB* GetBounds() const { return m_Bounds.data(); }
     const SceneEntry* GetDynamicNodes() const { return m_Nodes.data() + m_StaticCount; }
     const AABB* GetDynamicBounds() const { return m_Bounds.data() + m_StaticCount; }
+    const SceneCullNode* GetCullNodes() const { return m_CullNodes.data(); }
+    const SceneCullNode* GetDynamicCullNodes() const { return m_CullNodes.data() + m_StaticCount; }
     const std::uint8_t* GetVisibility() const { return m_Visibility.data(); }
     const ScenePlacement* GetPlacements() const { return m_Placements.data(); }
     // The nodes below it have a written copy, stale or not.
@@ -87,8 +90,16 @@ private:
     bool ApplyCullVisibilityAsJobs(const CameraCullOutput& results);
     void SendBecameVisibleIfNew(int handle);
     void RefreshPlacement(int handle);
+    // Writes the node's compact copy from the node and its box.
+    void SyncCullNode(int handle)
+    {
+        m_CullNodes[std::size_t(handle)] =
+            MakeSceneCullNode(m_Nodes[std::size_t(handle)], m_Bounds[std::size_t(handle)]);
+    }
     std::vector<SceneEntry> m_Nodes;
     std::vector<AABB> m_Bounds;
+    // What the culling pass reads, index-aligned with the nodes.
+    std::vector<SceneCullNode> m_CullNodes;
     // Grown unwritten: adding a node writes no copy.
     std::vector<ScenePlacement, RecordAllocator<ScenePlacement>> m_Placements;
     int m_PlacedCount = 0;

@@ -20,6 +20,7 @@ struct SceneCullingJobData
 {
     const SceneEntry* nodes;
     const AABB* bounds;
+    const SceneCullNode* cullNodes;
     IndexList* output;
     int listIndex;
     bool occlusion;
@@ -86,6 +87,18 @@ inline int NodeVisible(const SceneEntry& node, const CullingParameters& paramete
     return (parameters.lodGroupMasks[node.lodGroupIndex] & node.lodMask) != 0 ? 1 : 0;
 }
 
+// NodeVisible from the node's compact copy: the same answer.
+inline int CullNodeVisible(const SceneCullNode& node, const CullingParameters& parameters)
+{
+    if ((parameters.cullingMask & (1u << node.layer)) == 0 || node.drawable == 0)
+        return 0;
+    if (node.lodMask == 0)
+        return 1;
+    if (parameters.lodGroupMasks == nullptr || node.lodGroupIndex >= parameters.lodGroupCount)
+        return 0;
+    return (parameters.lodGroupMasks[node.lodGroupIndex] & node.lodMask) != 0 ? 1 : 0;
+}
+
 // The same sums as the shared box-against-planes test, in the same order
 // and without fused steps, four planes per step: a box on a plane lands on
 // the same side either way.
@@ -142,6 +155,26 @@ int FilterVisibleAndDistance(const SceneCullingJobData& job, int* indices, int c
     return kept;
 }
 
+// The planes pass over [begin, end) into out: nodeAt(i) gives node i's
+// compact copy, kept by the list or made from its node and box.
+template <class NodeAt>
+[[gnu::always_inline]] inline int KeepInsidePlanes(const SceneCullingJobData& job, int begin, int end, int* out,
+                                                   NodeAt nodeAt)
+{
+    const CullingParameters& parameters = job.parameters;
+    int kept = 0;
+    for (int i = begin; i < end; ++i)
+    {
+        const SceneCullNode& node = nodeAt(i);
+        if (!CullNodeVisible(node, parameters) || !BoxInsidePlanes(node.bounds, job))
+            continue;
+        if (job.distanceNeeded[node.layer] && !PassesCullDistance(job.nodes[i], job.bounds[i], parameters))
+            continue;
+        out[kept++] = i;
+    }
+    return kept;
+}
+
 void CullRange(void* data, unsigned index)
 {
     SceneCullingJobData& job = *static_cast<SceneCullingJobData*>(data);
@@ -170,15 +203,12 @@ void CullRange(void* data, unsigned index)
         // One pass: the node tests, the planes, then the layer distance
         // where it is tighter than the planes already were.
         const int end = range.startIndex + range.rangeSize;
-        for (int i = range.startIndex; i < end; ++i)
-        {
-            const SceneEntry& node = job.nodes[i];
-            if (!NodeVisible(node, parameters) || !BoxInsidePlanes(job.bounds[i], job))
-                continue;
-            if (job.distanceNeeded[ClampedLayer(node.layer)] && !PassesCullDistance(node, job.bounds[i], parameters))
-                continue;
-            out[kept++] = i;
-        }
+        if (const SceneCullNode* cullNodes = job.cullNodes)
+            kept = KeepInsidePlanes(job, range.startIndex, end, out,
+                                    [&](int i) -> const SceneCullNode& { return cullNodes[i]; });
+        else
+            kept = KeepInsidePlanes(job, range.startIndex, end, out,
+                                    [&](int i) { return MakeSceneCullNode(job.nodes[i], job.bounds[i]); });
     }
     if (parameters.cullingCallback != nullptr && kept > 0)
     {
@@ -288,6 +318,7 @@ void ScheduleSceneCulling(JobFence& fence, IndexList* output, const SceneCulling
         SceneCullingJobData* job = new SceneCullingJobData;
         job->nodes = lists.nodes[list];
         job->bounds = lists.bounds[list];
+        job->cullNodes = lists.cullNodes[list];
         job->output = &output[list];
         job->listIndex = list;
         job->occlusion = occlusion;

@@ -81,10 +81,37 @@ struct CullingParameters
 };
 
 // The five renderer lists handed to the jobs.
+// What the culling pass reads of a node, kept beside it in one array: its
+// world box, LOD, layer (clamped to the culling layers) and whether it can
+// be drawn at all. Half a cache line, where the node and its box are 56
+// bytes in two arrays.
+struct SceneCullNode
+{
+    AABB bounds;
+    std::uint32_t lodMask = 0;
+    std::uint16_t lodGroupIndex = 0;
+    std::uint8_t layer = 0;
+    // A renderer and no removal pending.
+    std::uint8_t drawable = 0;
+};
+
+inline SceneCullNode MakeSceneCullNode(const SceneEntry& node, const AABB& bounds)
+{
+    SceneCullNode cull;
+    cull.bounds = bounds;
+    cull.lodMask = node.lodMask;
+    cull.lodGroupIndex = node.lodGroupIndex;
+    cull.layer = std::uint8_t(node.layer >= 0 && node.layer < kCullingLayerCount ? node.layer : 0);
+    cull.drawable = node.renderer != nullptr && node.pendingRemoval == 0 ? 1 : 0;
+    return cull;
+}
+
 struct SceneCullingLists
 {
     const SceneEntry* nodes[kRendererListCount] = {};
     const AABB* bounds[kRendererListCount] = {};
+    // Index-aligned with nodes where the list keeps them; null otherwise.
+    const SceneCullNode* cullNodes[kRendererListCount] = {};
     int counts[kRendererListCount] = {};
 };
 

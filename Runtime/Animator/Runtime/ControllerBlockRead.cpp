@@ -32,8 +32,8 @@ public:
 
     void Read(ControllerConstant& constant)
     {
-        RecordArray(constant.m_LayerCount, constant.m_LayerArray, &FreshBlockReader::ReadLayer);
-        RecordArray(constant.m_StateMachineCount, constant.m_StateMachineArray, &FreshBlockReader::ReadMachine);
+        RecordArray<&FreshBlockReader::ReadLayer>(constant.m_LayerCount, constant.m_LayerArray);
+        RecordArray<&FreshBlockReader::ReadMachine>(constant.m_StateMachineCount, constant.m_StateMachineArray);
     }
 
 private:
@@ -183,13 +183,15 @@ private:
         return piece != nullptr ? Construct<T>(piece) : nullptr;
     }
 
-    // A record behind an OffsetPtr, placed before its fields are read.
-    template <class T> void Sub(OffsetPtr<T>& pointer, void (FreshBlockReader::*read)(T&))
+    // A record behind an OffsetPtr, placed before its fields are read. The
+    // record's reader is a template argument: a direct call the compiler
+    // can inline, not a call through a member pointer per record.
+    template <auto Read, class T> void Sub(OffsetPtr<T>& pointer)
     {
         if (T* record = Record<T>())
         {
             pointer.Set(record);
-            (this->*read)(*record);
+            (this->*Read)(*record);
         }
     }
 
@@ -210,8 +212,7 @@ private:
     }
 
     // Constructed elements read one by one.
-    template <class E>
-    void ElementArray(uint32_t& count, OffsetPtr<E>& pointer, uint32_t storedSize, void (FreshBlockReader::*read)(E&))
+    template <auto Read, class E> void ElementArray(uint32_t& count, OffsetPtr<E>& pointer, uint32_t storedSize)
     {
         const uint32_t stored = Count(storedSize);
         count = 0;
@@ -230,13 +231,12 @@ private:
         {
             Construct<E>(elements + i);
             if (!m_Declined)
-                (this->*read)(elements[i]);
+                (this->*Read)(elements[i]);
         }
     }
 
     // An array of record pointers, each record placed as it is met.
-    template <class T>
-    void RecordArray(uint32_t& count, OffsetPtr<OffsetPtrRecord<T>>& pointer, void (FreshBlockReader::*read)(T&))
+    template <auto Read, class T> void RecordArray(uint32_t& count, OffsetPtr<OffsetPtrRecord<T>>& pointer)
     {
         const uint32_t stored = Count(4);
         count = 0;
@@ -253,7 +253,7 @@ private:
         {
             Construct<OffsetPtrRecord<T>>(elements + i);
             if (!m_Declined)
-                Sub<T>(elements[i], read);
+                Sub<Read>(elements[i]);
         }
     }
 
@@ -279,7 +279,7 @@ private:
         layer.m_BodyMask.word0 = Field<uint32_t>(run, 8);
         layer.m_BodyMask.word1 = Field<uint32_t>(run, 12);
         layer.m_BodyMask.word2 = Field<uint32_t>(run, 16);
-        Sub(layer.m_SkeletonMask, &FreshBlockReader::ReadSkeletonMask);
+        Sub<&FreshBlockReader::ReadSkeletonMask>(layer.m_SkeletonMask);
         run = TakeAligned(14);
         layer.m_Binding = Field<uint32_t>(run, 0);
         layer.m_LayerBlendingMode = Field<int32_t>(run, 4);
@@ -290,8 +290,8 @@ private:
 
     void ReadTransition(TransitionConstant& transition)
     {
-        RecordArray(transition.m_ConditionConstantCount, transition.m_ConditionConstantArray,
-                    &FreshBlockReader::ReadCondition);
+        RecordArray<&FreshBlockReader::ReadCondition>(transition.m_ConditionConstantCount,
+                                                      transition.m_ConditionConstantArray);
         const uint8_t* run = TakeAligned(30);
         transition.m_DestinationState = Field<uint32_t>(run, 0);
         transition.m_FullPathID = Field<uint32_t>(run, 4);
@@ -311,14 +311,14 @@ private:
     void ReadSelectorTransition(SelectorTransitionConstant& transition)
     {
         transition.m_Destination = Field<uint32_t>(Take(4), 0);
-        RecordArray(transition.m_ConditionConstantCount, transition.m_ConditionConstantArray,
-                    &FreshBlockReader::ReadCondition);
+        RecordArray<&FreshBlockReader::ReadCondition>(transition.m_ConditionConstantCount,
+                                                      transition.m_ConditionConstantArray);
     }
 
     void ReadSelector(SelectorStateConstant& selector)
     {
-        RecordArray(selector.m_TransitionConstantCount, selector.m_TransitionConstantArray,
-                    &FreshBlockReader::ReadSelectorTransition);
+        RecordArray<&FreshBlockReader::ReadSelectorTransition>(selector.m_TransitionConstantCount,
+                                                               selector.m_TransitionConstantArray);
         const uint8_t* run = TakeAligned(5);
         selector.m_FullPathID = Field<uint32_t>(run, 0);
         selector.m_IsEntry = Flag(run, 4);
@@ -341,8 +341,8 @@ private:
         PlainArray(data.m_ChildPairVectorCount, data.m_ChildPairVectorArray);
         PlainArray(data.m_ChildPairAvgMagInvCount, data.m_ChildPairAvgMagInvArray);
         // Their routine counts one byte per list.
-        ElementArray(data.m_ChildNeighborListCount, data.m_ChildNeighborListArray, 1,
-                     &FreshBlockReader::ReadNeighbours);
+        ElementArray<&FreshBlockReader::ReadNeighbours>(data.m_ChildNeighborListCount, data.m_ChildNeighborListArray,
+                                                        1);
     }
 
     void ReadBlendDirect(BlendDirectDataConstant& data)
@@ -358,9 +358,9 @@ private:
         node.m_BlendEventID = Field<uint32_t>(run, 4);
         node.m_BlendEventYID = Field<uint32_t>(run, 8);
         PlainArray(node.m_ChildCount, node.m_ChildIndices);
-        Sub(node.m_Blend1dData, &FreshBlockReader::ReadBlend1d);
-        Sub(node.m_Blend2dData, &FreshBlockReader::ReadBlend2d);
-        Sub(node.m_BlendDirectData, &FreshBlockReader::ReadBlendDirect);
+        Sub<&FreshBlockReader::ReadBlend1d>(node.m_Blend1dData);
+        Sub<&FreshBlockReader::ReadBlend2d>(node.m_Blend2dData);
+        Sub<&FreshBlockReader::ReadBlendDirect>(node.m_BlendDirectData);
         run = TakeAligned(13);
         node.m_ClipID = Field<uint32_t>(run, 0);
         node.m_Duration = Field<float>(run, 4);
@@ -370,15 +370,15 @@ private:
 
     void ReadTree(BlendTreeConstant& tree)
     {
-        RecordArray(tree.m_NodeCount, tree.m_NodeArray, &FreshBlockReader::ReadNode);
+        RecordArray<&FreshBlockReader::ReadNode>(tree.m_NodeCount, tree.m_NodeArray);
     }
 
     void ReadState(StateConstant& state)
     {
-        RecordArray(state.m_TransitionConstantCount, state.m_TransitionConstantArray,
-                    &FreshBlockReader::ReadTransition);
+        RecordArray<&FreshBlockReader::ReadTransition>(state.m_TransitionConstantCount,
+                                                       state.m_TransitionConstantArray);
         PlainArray(state.m_BlendTreeConstantIndexCount, state.m_BlendTreeConstantIndexArray);
-        RecordArray(state.m_BlendTreeConstantCount, state.m_BlendTreeConstantArray, &FreshBlockReader::ReadTree);
+        RecordArray<&FreshBlockReader::ReadTree>(state.m_BlendTreeConstantCount, state.m_BlendTreeConstantArray);
         const uint8_t* run = TakeAligned(40);
         state.m_NameID = Field<uint32_t>(run, 0);
         state.m_PathID = Field<uint32_t>(run, 4);
@@ -397,11 +397,11 @@ private:
 
     void ReadMachine(StateMachineConstant& machine)
     {
-        RecordArray(machine.m_StateConstantCount, machine.m_StateConstantArray, &FreshBlockReader::ReadState);
-        RecordArray(machine.m_AnyStateTransitionConstantCount, machine.m_AnyStateTransitionConstantArray,
-                    &FreshBlockReader::ReadTransition);
-        RecordArray(machine.m_SelectorStateConstantCount, machine.m_SelectorStateConstantArray,
-                    &FreshBlockReader::ReadSelector);
+        RecordArray<&FreshBlockReader::ReadState>(machine.m_StateConstantCount, machine.m_StateConstantArray);
+        RecordArray<&FreshBlockReader::ReadTransition>(machine.m_AnyStateTransitionConstantCount,
+                                                       machine.m_AnyStateTransitionConstantArray);
+        RecordArray<&FreshBlockReader::ReadSelector>(machine.m_SelectorStateConstantCount,
+                                                     machine.m_SelectorStateConstantArray);
         const uint8_t* run = Take(8);
         machine.m_DefaultState = Field<uint32_t>(run, 0);
         machine.m_MotionSetCount = Field<uint32_t>(run, 4);

@@ -1,8 +1,8 @@
 #include "Runtime/GraphicsDevices/OpenGLES/BuffersGLES.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
-#include "Runtime/GraphicsDevices/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevices/OpenGLES/ApiGLES.h"
 
 #include <algorithm>
 #include <cstring>
@@ -300,6 +300,7 @@ void DrawBufferGLES<Base, IndexOrVertex>::Update(int mode, uint32_t usage, int s
             m_DataBuffer->Release();
         m_DataBuffer = nullptr;
     }
+    FlushPendingWrite();
     this->m_Size = size;
     EnsureBuffer(size, false);
     m_DataBuffer->Upload(0, size, data);
@@ -322,6 +323,9 @@ void* DrawBufferGLES<Base, IndexOrVertex>::BeginWrite(size_t offset, size_t size
     if (end > this->m_Size)
         this->m_Size = end;
     const bool whole = offset == 0 && int(size) >= this->m_Size;
+    // Only a write that continues the pending run joins it.
+    if (m_PendingEnd > m_PendingBegin && int(offset) != m_PendingEnd)
+        FlushPendingWrite();
     m_WriteOffset = int32_t(offset);
     m_WriteSize = int32_t(size);
     // Small writes (streamed chunks) go through the CPU copy and one
@@ -329,6 +333,7 @@ void* DrawBufferGLES<Base, IndexOrVertex>::BeginWrite(size_t offset, size_t size
     // bytes twice.
     if (GetGraphicsCaps().gles.hasMapbufferRange && size > kSmallWriteBytes)
     {
+        FlushPendingWrite();
         EnsureBuffer(this->m_Size, !whole);
         const GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_FLUSH_EXPLICIT_BIT |
                                   (whole ? GL_MAP_INVALIDATE_BUFFER_BIT : GL_MAP_INVALIDATE_RANGE_BIT);
@@ -361,15 +366,37 @@ template <class Base, int IndexOrVertex> void DrawBufferGLES<Base, IndexOrVertex
         return;
     const int end = m_WriteOffset + int(bytesWritten);
     const bool whole = m_WriteOffset == 0 && end >= this->m_Size;
+    if (!whole && this->m_Mode != 0)
+    {
+        if (m_PendingEnd <= m_PendingBegin)
+            m_PendingBegin = m_WriteOffset;
+        m_PendingEnd = end;
+        return;
+    }
+    UploadShadow(m_WriteOffset, end);
+    if (this->m_Mode == 0)
+        std::vector<uint8_t>().swap(m_Shadow);
+}
+
+template <class Base, int IndexOrVertex> void DrawBufferGLES<Base, IndexOrVertex>::UploadShadow(int offset, int end)
+{
+    const bool whole = offset == 0 && end >= this->m_Size;
     EnsureBuffer(std::max(end, this->m_Size), !whole);
     // A whole rewrite reallocates the storage: drivers take that faster
     // than a sub-range update, and no draw in flight waits on it.
     if (whole)
         m_DataBuffer->Allocate(end, m_Shadow.data());
     else
-        m_DataBuffer->Upload(m_WriteOffset, int(bytesWritten), m_Shadow.data() + m_WriteOffset);
-    if (this->m_Mode == 0)
-        std::vector<uint8_t>().swap(m_Shadow);
+        m_DataBuffer->Upload(offset, end - offset, m_Shadow.data() + offset);
+}
+
+template <class Base, int IndexOrVertex> void DrawBufferGLES<Base, IndexOrVertex>::FlushPendingWrite()
+{
+    if (m_PendingEnd <= m_PendingBegin)
+        return;
+    const int begin = m_PendingBegin, end = m_PendingEnd;
+    m_PendingBegin = m_PendingEnd = 0;
+    UploadShadow(begin, end);
 }
 
 template class DrawBufferGLES<IndexBuffer, 0>;

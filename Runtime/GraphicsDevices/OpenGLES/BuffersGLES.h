@@ -2,8 +2,8 @@
 // GL buffer objects: index and vertex buffers over a pool that recycles GL
 // buffers by usage and size, so storage the GPU may still read from the
 // last four frames is never written in place.
-#include "Runtime/GraphicsDevices/OpenGLES/GLHeaders.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxBuffer.h"
+#include "Runtime/GraphicsDevices/OpenGLES/GLHeaders.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -86,7 +86,13 @@ public:
     void* BeginWrite(size_t offset, size_t size);
     void EndWrite(size_t bytesWritten);
 
-    DataBufferGLES* GetDataBuffer() const { return m_DataBuffer; }
+    // The GL storage, current: a pending small write is uploaded first.
+    DataBufferGLES* GetDataBuffer()
+    {
+        if (m_PendingEnd > m_PendingBegin)
+            FlushPendingWrite();
+        return m_DataBuffer;
+    }
     int GetDataUsage() const { return m_DataUsage; }
     bool HasShadowCopy() const { return !m_Shadow.empty(); }
 
@@ -95,6 +101,12 @@ private:
     // Storage of at least size bytes that the GPU is not reading; with
     // keepContents the bytes of a swapped-out buffer carry over.
     void EnsureBuffer(int size, bool keepContents);
+    // Uploads the shadow copy's bytes of [offset, end) into the storage.
+    void UploadShadow(int offset, int end);
+    // Small writes that follow one another in a dynamic buffer are uploaded
+    // together, when the storage is next used or a write does not follow:
+    // one glBufferSubData for a run of streamed chunks, not one each.
+    void FlushPendingWrite();
 
     DataBufferGLES* m_DataBuffer = nullptr;
     int32_t m_DataUsage;
@@ -102,6 +114,8 @@ private:
     uint8_t m_Mapped = 0;
     int32_t m_WriteOffset = 0;
     int32_t m_WriteSize = 0;
+    int32_t m_PendingBegin = 0;
+    int32_t m_PendingEnd = 0;
 };
 
 using IndexBufferGLES = DrawBufferGLES<IndexBuffer, 0>;

@@ -123,6 +123,52 @@ TEST_F(RendererSceneTest, RemovalsMoveTheLastNodeAndBadHandlesAreReported)
     EXPECT_EQ(scene.GetNodeCount(), 1);
 }
 
+// The culling pass reads each node's compact copy: after every kind of
+// edit it must say what the node and its box say.
+TEST_F(RendererSceneTest, EachNodesCullingCopyFollowsItsNodeThroughEdits)
+{
+    RendererScene& scene = GetRendererScene();
+    MeshRenderer* a = MakeRenderer("A", Vector3f(0, 0, 5));
+    MeshRenderer* b = MakeRenderer("B", Vector3f(1, 0, 5));
+    MeshRenderer* c = MakeRenderer("C", Vector3f(2, 0, 5));
+    MeshRenderer* d = MakeRenderer("D", Vector3f(3, 0, 5));
+    Renderer::ProcessPendingSceneRegistrations(true);
+    auto expectInStep = [&scene](const char* step)
+    {
+        for (int i = 0; i < scene.GetNodeCount(); ++i)
+        {
+            const SceneCullNode expected = MakeSceneCullNode(scene.GetNodes()[i], scene.GetBounds()[i]);
+            const SceneCullNode& copy = scene.GetCullNodes()[i];
+            EXPECT_EQ(copy.bounds.m_Center, expected.bounds.m_Center) << step << " node " << i;
+            EXPECT_EQ(copy.bounds.m_Extent, expected.bounds.m_Extent) << step << " node " << i;
+            EXPECT_EQ(copy.lodMask, expected.lodMask) << step << " node " << i;
+            EXPECT_EQ(copy.lodGroupIndex, expected.lodGroupIndex) << step << " node " << i;
+            EXPECT_EQ(copy.layer, expected.layer) << step << " node " << i;
+            EXPECT_EQ(copy.drawable, expected.drawable) << step << " node " << i;
+        }
+    };
+    expectInStep("added");
+    scene.SetNodeLayer(b->GetSceneHandle(), 7);
+    scene.SetNodeLayer(c->GetSceneHandle(), 40); // outside the culling layers: layer 0
+    expectInStep("layers");
+    scene.SetNodeLOD(a->GetSceneHandle(), 3, 1, 0x6);
+    expectInStep("LOD");
+    d->GetGameObjectPtr()->GetTransform()->SetPosition(Vector3f(9, 1, 12));
+    scene.UpdateDirtyBounds();
+    EXPECT_EQ(scene.GetCullNodes()[d->GetSceneHandle()].bounds.m_Center, Vector3f(9, 1, 12));
+    expectInStep("moved");
+    scene.SetModificationLock(true);
+    b->SetEnabled(false);
+    EXPECT_EQ(scene.GetCullNodes()[b->GetSceneHandle()].drawable, 0);
+    expectInStep("removal pending");
+    scene.SetModificationLock(false);
+    scene.ApplyPendingRemovals();
+    expectInStep("removal applied");
+    a->SetEnabled(false); // the last node moves into its slot
+    ASSERT_EQ(scene.GetNodeCount(), 2);
+    expectInStep("moved into a freed slot");
+}
+
 // What an after-cull listener does to the scene before the records are
 // filled; the scene is not locked yet.
 std::vector<Renderer*> s_DisableAfterCull;

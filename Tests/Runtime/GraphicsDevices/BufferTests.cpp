@@ -158,3 +158,31 @@ TEST_F(BufferTest, WithoutMappingStaticBuffersDropTheirShadowCopy)
     }
     caps.hasMapbufferRange = mapping;
 }
+
+TEST_F(BufferTest, SmallWritesInARowAreUploadedTogetherBeforeTheStorageIsUsed)
+{
+    VertexBuffer* buffer = device->CreateVertexBuffer();
+    auto* gles = static_cast<VertexBufferGLES*>(buffer);
+    const std::vector<uint8_t> bytes = Sequence(64);
+    device->UpdateVertexBuffer(buffer, 0, 1, 64, bytes.data(), 0);
+    std::vector<uint8_t> expected = bytes;
+    GLCallCounting::Enable(device->GetApi().gl);
+    GLCallCounting::Reset();
+    // Two writes that follow one another, then one that does not.
+    for (const int offset : {0, 8, 32})
+    {
+        uint8_t* write = static_cast<uint8_t*>(device->BeginVertexBufferWrite(buffer, size_t(offset), 8));
+        ASSERT_NE(write, nullptr);
+        std::memset(write, 0x10 + offset, 8);
+        std::memset(expected.data() + offset, 0x10 + offset, 8);
+        device->EndVertexBufferWrite(buffer, 8);
+    }
+    const uint64_t beforeUse = GLCallCounting::Count(kGLEntry_glBufferSubData);
+    DataBufferGLES* data = gles->GetDataBuffer();
+    const uint64_t afterUse = GLCallCounting::Count(kGLEntry_glBufferSubData);
+    GLCallCounting::Disable(device->GetApi().gl);
+    EXPECT_EQ(beforeUse, 1u); // the first run, when the third write did not follow it
+    EXPECT_EQ(afterUse, 2u);
+    EXPECT_EQ(Contents(data, 64), expected);
+    device->DeleteVertexBuffer(buffer);
+}

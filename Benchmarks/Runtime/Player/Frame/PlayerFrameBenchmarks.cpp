@@ -1,27 +1,28 @@
 // The player's frame of the sample scene on the OpenGL ES device (320 x 180,
 // headless), started the way the shell starts it:
 //   SceneFrame    PlayerLoop (every step, the camera path, the present)
-//                 beside the same camera set-up, SetPass and DrawBuffers of
-//                 each mesh renderer and present issued directly (no other
-//                 step). Both end in glFinish. frame_vs_direct is the ratio.
-//                 The reference draws the mesh renderers only; the sample
-//                 scene also holds physics, particles, an animated skinned
-//                 mesh, three canvases, audio and video, so the ratio is the
-//                 whole frame against its plain mesh draws, not the loop's
-//                 own cost. A few more frames with each step timed give the
-//                 frame's shares (cameras_ms, overlay_ms, imgui_ms,
-//                 steps_other_ms, between_ms, finish_ms).
+//                 beside every draw the frame makes issued directly: the
+//                 camera set-up, then for each renderer the camera's cull
+//                 keeps (meshes, the skinned mesh, the sprite, particles)
+//                 and each camera or world canvas batch, SetPass and Render
+//                 of each pass the forward loop draws (the add pass once per
+//                 pixel light after the main one), then the overlay
+//                 canvases' and the immediate-mode GUI's draw steps, and the
+//                 present. Both end in glFinish. frame_vs_direct is the
+//                 ratio; frame_draws and direct_draws count the GL draws of
+//                 one frame on each side (the same). A few more frames with
+//                 each step timed give the frame's shares (cameras_ms,
+//                 overlay_ms, imgui_ms, steps_other_ms, between_ms,
+//                 finish_ms).
 //   CapturedFrame CaptureFrame (read-back, PNG through the engine's writer,
 //                 file) beside ReadbackImage plus libpng's png_write_image of
 //                 the same pixels at the same compression level into a file.
 //                 capture_vs_direct is the ratio.
 //
-// 2026-12-21, median of 5, core 3, Release: frame 3.7-4.4 ms against the
-// mesh draws' 0.94-0.96 ms (4.1-4.4x). Of the frame, 2.4-2.6 ms is the
-// glFinish after the present (the software rasteriser filling what every
-// step drew), 0.53-0.64 ms the camera path, 0.16-0.17 ms the overlay
-// canvases, 0.10-0.12 ms the immediate-mode GUI, 0.35-0.43 ms the other
-// steps and 0.10-0.15 ms the loop between its steps.
+// Before the direct side drew the whole frame it drew the mesh renderers'
+// first passes alone and no other step (4.1-4.4x on 2026-12-21). Of the
+// frame, 2.1-2.8 ms is the glFinish after the present (the software
+// rasteriser filling what every step drew).
 // The capture: 4.79 ms, direct 4.76 ms: 1.02x (runs vary by up to 13 %);
 // since the main display's surface is built before the first frame, median
 // of 5 on core 8 of a loaded machine: capture 8.55 ms, direct 8.66 ms: 0.99x.
@@ -35,6 +36,9 @@
 #include "Platform/OS/Screen.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Canvas/CanvasManager.h"
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
@@ -51,7 +55,10 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/RuntimeInitialize.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/Shading/RuntimeShader.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Tools/SampleData/Demo/DemoScene.h"
 #include "Tools/SampleData/SampleData.h"
@@ -60,6 +67,7 @@
 #include <gc/gc.h>
 #include <png.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -162,10 +170,98 @@ double Of(PlayerStep step)
 
 struct DirectDraw
 {
-    Mesh* mesh;
+    BaseRenderer* renderer;
     Material* material;
+    int subset;
+    int queue;
+    int subShader;
+    int pass;
     Matrix4x4f world;
 };
+
+// The GL draws and clears one frame makes.
+struct GLCalls
+{
+    uint64_t draws = 0;
+    uint64_t clears = 0;
+};
+
+template <class Frame> GLCalls CountGLCalls(GfxDeviceGLES& device, Frame frame)
+{
+    GLEntryPoints& gl = device.GetApi().gl;
+    GLCallCounting::Enable(gl);
+    GLCallCounting::Reset();
+    frame();
+    GLCalls calls;
+    for (const GLEntryIndex entry : {kGLEntry_glDrawArrays, kGLEntry_glDrawElements, kGLEntry_glDrawArraysInstanced,
+                                     kGLEntry_glDrawElementsInstanced, kGLEntry_glDrawArraysIndirect,
+                                     kGLEntry_glDrawElementsBaseVertex, kGLEntry_glDrawElementsInstancedBaseVertex})
+        calls.draws += GLCallCounting::Count(entry);
+    calls.clears = GLCallCounting::Count(kGLEntry_glClear);
+    GLCallCounting::Disable(gl);
+    return calls;
+}
+
+// The passes the forward loop draws of each material slot of a renderer,
+// at the slot's render queue: the base and unlit passes once, the add pass
+// once for each pixel light after the main one (addedLights).
+void AddRendererDraws(BaseRenderer& renderer, const Matrix4x4f& world, int addedLights, std::vector<DirectDraw>& draws)
+{
+    for (int slot = 0; slot < renderer.GetMaterialCount(); ++slot)
+    {
+        Material* material = PPtr<Material>::FromInstanceID(renderer.GetMaterial(slot)).Dereference();
+        Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+        if (shader == nullptr)
+            continue;
+        const int custom = material->GetCustomRenderQueue();
+        const Shading::RuntimeShader* runtime = shader->GetRuntimeShader();
+        const int queue = custom >= 0 ? custom : runtime != nullptr ? runtime->GetRenderQueue() : 2000;
+        const int subset = renderer.GetSubsetIndex(slot);
+        const int subShader = runtime != nullptr ? runtime->GetActiveSubShaderIndex() : 0;
+        const Shading::SubShader* sub = runtime != nullptr && subShader >= 0 && subShader < runtime->GetSubShaderCount()
+                                            ? &runtime->GetSubShader(subShader)
+                                            : nullptr;
+        if (sub == nullptr || sub->GetPassCount() == 0)
+        {
+            draws.push_back(DirectDraw{&renderer, material, subset, queue, 0, 0, world});
+            continue;
+        }
+        for (int p = 0; p < sub->GetPassCount(); ++p)
+        {
+            const int mode = sub->GetPass(p)->GetLightMode();
+            const bool once = mode == Shading::kLightModeAlways || mode == Shading::kLightModeForwardBase;
+            const int times = mode == Shading::kLightModeForwardAdd ? addedLights : once ? 1 : 0;
+            for (int i = 0; i < times; ++i)
+                draws.push_back(DirectDraw{&renderer, material, subset, queue, subShader, p, world});
+        }
+    }
+}
+
+// The one-frame renderers queued for this frame (the camera and world
+// canvases' batches among them).
+void AddQueuedDraws(const OneFrameRendererList& queue, int addedLights, std::vector<DirectDraw>& draws)
+{
+    for (size_t i = 0; i < queue.GetCount(); ++i)
+        if (BaseRenderer* renderer = queue.GetNodes()[i].renderer)
+            AddRendererDraws(*renderer, renderer->m_WorldMatrix, addedLights, draws);
+}
+
+// What the camera path draws of the scene's own renderers, as the camera's
+// cull lists them: every visible renderer of any kind (meshes, the skinned
+// mesh, the sprite, particles), and the lights it finds on screen after
+// the main one (addedLights).
+std::vector<DirectDraw> SceneRendererDraws(Camera& camera, int& addedLights)
+{
+    CameraCullOutput culled;
+    camera.Cull(culled);
+    const CameraLightSet& lights = culled.activeLights;
+    addedLights = std::max(lights.directionalCount + lights.onScreenSpotCount + lights.onScreenPointCount - 1, 0);
+    std::vector<DirectDraw> draws;
+    for (const VisibleNode& node : culled.nodes)
+        if (node.renderer != nullptr)
+            AddRendererDraws(*node.renderer, node.worldMatrix, addedLights, draws);
+    return draws;
+}
 
 void SceneFrame(benchmark::State& state)
 {
@@ -177,9 +273,8 @@ void SceneFrame(benchmark::State& state)
         return;
     }
     const GLEntryPoints& gl = device->GetApi().gl;
-    dynamic_array<Object*> cameras, renderers;
+    dynamic_array<Object*> cameras;
     Object::FindObjectsOfType(kClassIDCamera, cameras, true);
-    Object::FindObjectsOfType(kClassIDMeshRenderer, renderers, true);
     if (cameras.empty())
     {
         state.SkipWithError("the sample scene has no camera");
@@ -190,6 +285,7 @@ void SceneFrame(benchmark::State& state)
     int frame = int(s_Now * 60.0 + 0.5);
 
     double loopSeconds = 0.0, directSeconds = 0.0, profiledSeconds = 0.0, finishSeconds = 0.0;
+    GLCalls frameCalls, directCalls;
     for (double& seconds : steptimes::s_Seconds)
         seconds = 0.0;
     auto loopFrame = [&](bool timed)
@@ -215,10 +311,21 @@ void SceneFrame(benchmark::State& state)
         finishSeconds += Seconds(b, c);
     };
 
-    // What the camera drew, read once the loop has placed everything.
+    // What the camera drew: the scene's renderers, read once the loop has
+    // placed everything, and the camera and world canvases' batches, queued
+    // each frame by the canvas module's cull for the camera as its camera
+    // callback queues them in the loop; then the overlay canvases' and the
+    // immediate-mode GUI's draw steps as the loop calls them, the frame's
+    // draws outside the camera.
+    PlayerStepTable& steps = GetPlayerSteps();
+    const PlayerStepTable::Step overlayStep = steps.Get(PlayerStep::kCanvasDrawOverlay);
+    const PlayerStepTable::Step imguiStep = steps.Get(PlayerStep::kIMGUIDraw);
+    std::vector<DirectDraw> frameDraws;
+    int addedLights = 0;
     auto directFrame = [&](bool timed, const std::vector<DirectDraw>& draws, const CameraRenderState& params)
     {
         const Clock::time_point a = Clock::now();
+        device->ResetDynamicVBOFrame();
         device->BeginFrame();
         const ColorRGBAf background = camera.GetBackgroundColor();
         const float clear[4] = {background.r, background.g, background.b, background.a};
@@ -226,17 +333,27 @@ void SceneFrame(benchmark::State& state)
         device->Clear(7, clear, 1.0f, 0);
         device->SetProjectionMatrix(params.projection);
         device->SetViewMatrix(params.worldToCamera);
-        MeshBuffers buffers;
-        for (const DirectDraw& draw : draws)
+        frameDraws = draws;
+        if (HasCanvasManager())
+            GetCanvasManager().CullCanvasesForCamera(&camera);
+        AddQueuedDraws(GetCameraOneFrameRenderers(camera.GetInstanceID()), addedLights, frameDraws);
+        AddQueuedDraws(GetSceneOneFrameRenderers(), addedLights, frameDraws);
+        // Opaque queues before transparent ones.
+        std::stable_sort(frameDraws.begin(), frameDraws.end(),
+                         [](const DirectDraw& a, const DirectDraw& b) { return a.queue < b.queue; });
+        for (const DirectDraw& draw : frameDraws)
         {
-            const VertexChannelBindings* channels = draw.material->SetPass(0, context);
-            if (channels == nullptr || !draw.mesh->GetMeshBuffers(buffers, channels->ChannelMask()))
+            const VertexChannelBindings* channels = draw.material->SetPass(draw.pass, context, draw.subShader);
+            if (channels == nullptr)
                 continue;
-            const DrawBuffersRange range = draw.mesh->GetSubMeshDrawRange(0, false);
             device->SetWorldMatrix(draw.world);
-            device->DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, &range, 1,
-                                buffers.vertexDecl, channels->ToInputMap());
+            draw.renderer->Render(draw.subset, *channels);
         }
+        ClearAllOneFrameRenderers();
+        if (overlayStep != nullptr)
+            overlayStep();
+        if (imguiStep != nullptr)
+            imguiStep();
         device->EndFrame();
         device->PresentFrame();
         gl.glFinish();
@@ -248,35 +365,29 @@ void SceneFrame(benchmark::State& state)
     {
         for (int i = 0; i <= kTimedFrames; ++i)
             loopFrame(i > 0);
+        frameCalls = CountGLCalls(*device, [&] { loopFrame(false); });
         steptimes::Swap(true);
         for (int i = 0; i < kProfiledFrames; ++i)
             profiledFrame();
         steptimes::Swap(false);
-        std::vector<DirectDraw> draws;
-        for (Object* object : renderers)
-        {
-            MeshRenderer& renderer = *static_cast<MeshRenderer*>(object);
-            GameObject* gameObject = renderer.GetGameObjectPtr();
-            Mesh* mesh = renderer.GetSharedMesh();
-            Material* material = renderer.GetMaterialCount() > 0 ? renderer.GetMaterials()[0] : nullptr;
-            if (!renderer.GetEnabled() || gameObject == nullptr || !gameObject->IsActive() || mesh == nullptr ||
-                material == nullptr)
-                continue;
-            DirectDraw draw{mesh, material, Matrix4x4f()};
-            gameObject->GetTransform()->GetLocalToWorldMatrix(draw.world);
-            draws.push_back(draw);
-        }
+        const std::vector<DirectDraw> draws = SceneRendererDraws(camera, addedLights);
         CameraRenderState params;
         camera.ExtractCameraRenderingParams(params);
         device->InvalidateState();
         for (int i = 0; i <= kTimedFrames; ++i)
             directFrame(i > 0, draws, params);
+        directCalls = CountGLCalls(*device, [&] { directFrame(false, draws, params); });
         device->InvalidateState();
     }
     const double frames = double(state.iterations()) * kTimedFrames;
     state.counters["frame_ms"] = loopSeconds / frames * 1e3;
     state.counters["direct_ms"] = directSeconds / frames * 1e3;
     state.counters["frame_vs_direct"] = directSeconds > 0.0 ? loopSeconds / directSeconds : 0.0;
+    // The GL draws and clears of one frame on each side.
+    state.counters["frame_draws"] = double(frameCalls.draws);
+    state.counters["direct_draws"] = double(directCalls.draws);
+    state.counters["frame_clears"] = double(frameCalls.clears);
+    state.counters["direct_clears"] = double(directCalls.clears);
     // The profiled frames by share, in ms a frame: the camera path, the
     // overlay canvases, the immediate-mode GUI, every other step together,
     // what the loop does between its steps (behaviours, delayed calls, the

@@ -324,6 +324,13 @@ void SoftCollectorCameraFrame(benchmark::State& state)
             }
             seconds += Seconds(a, Clock::now());
         };
+        // One untimed round of each first: the software rasteriser compiles
+        // a new program's code over its first frames (for the soft pass
+        // about 600 ms), which the one warm-up frame of a round does not
+        // absorb.
+        double untimed = 0.0;
+        frames(2, untimed);
+        frames(1, untimed);
         for (auto _ : state)
         {
             frames(2, softSeconds);
