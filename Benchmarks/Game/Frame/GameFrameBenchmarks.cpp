@@ -30,6 +30,15 @@
 //                           the same on the OpenGL ES 3 device, headless,
 //                           at 1280 x 720, each frame finished on the device
 //                           (glFinish); counter fps.
+//   ScreenFrame_Null_<Screen>, ScreenFrame_Gles3_1280x720_<Screen>
+//                           a screen of today's flows (the store, the
+//                           character store, the day's challenges, the
+//                           settings): the flow played from its start save
+//                           to the frame its golden capture shows the screen
+//                           open, then 60 frames of the screen left alone
+//                           (no more input), each timed alone; the null
+//                           device's beside the run's frame (GameFrame_Null),
+//                           the ES 3 device's in frames per second.
 //   GameStartup_ToTitle     from the fork of a fresh process to the end of
 //                           the first frame that finds the game in its Title
 //                           state, null device (counter frame).
@@ -44,6 +53,7 @@
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/OS/DataRoot.h"
+#include "Platform/OS/PreferencesStore.h"
 #include "Platform/OS/ReplayFile.h"
 #include "Platform/OS/Screen.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -194,7 +204,46 @@ const Folders& CompiledFolders()
     return s_Folders;
 }
 
+// The flow a game child plays: its folder (replay), its start save and a
+// player setting it asks for (none when null). The run rows play flow (2).
+struct FlowPlay
+{
+    std::string folder = ORVEX_GAME_FLOW;
+    std::string startSave = std::string(ORVEX_GAME_FLOW) + "/start_save.json";
+    const char* setting = nullptr;
+    const char* settingValue = nullptr;
+};
+
+// A screen of today's flows: the flow and the frame its golden capture shows
+// the screen open (Tests/Golden/Game/Flows/<flow>/flow.json).
+struct ScreenRow
+{
+    const char* flow;
+    const char* startSave; // from the flow's folder
+    const char* setting;
+    const char* settingValue;
+    int frame;
+};
+
+const ScreenRow kStoreScreen{"store", "start_save.json", "StoreStandInPurchase", "approve,30", 250};
+const ScreenRow kCharacterStoreScreen{"store", "start_save.json", "StoreStandInPurchase", "approve,30", 750};
+const ScreenRow kChallengesScreen{"challenges", "../../Saves/tutorial_done.json", nullptr, nullptr, 200};
+const ScreenRow kSettingsScreen{"settings_screens", "../../Saves/tutorial_done.json", nullptr, nullptr, 180};
+
+FlowPlay PlayOf(const ScreenRow& row)
+{
+    FlowPlay play;
+    play.folder = (std::filesystem::path(ORVEX_GAME_FLOW).parent_path() / row.flow).string();
+    play.startSave = play.folder + "/" + row.startSave;
+    play.setting = row.setting;
+    play.settingValue = row.settingValue;
+    return play;
+}
+
 // ---- In a child ----------------------------------------------------------
+
+// Set by the parent before the fork.
+FlowPlay g_Play;
 
 double g_Clock = 0.0;
 int g_Frame = 0;
@@ -226,7 +275,7 @@ int Capture(int, const char* format, va_list args)
 // data in the game's compact writing, sealed with the game's digest.
 bool WriteStartSave(const std::string& documents)
 {
-    std::ifstream in(std::string(ORVEX_GAME_FLOW) + "/start_save.json");
+    std::ifstream in(g_Play.startSave);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     System::Object* data = Dravik::Json::Deserialize(System::String::New(text));
     if (data == nullptr)
@@ -250,6 +299,12 @@ bool Boot(const std::string& data, bool game, bool gles, int width, int height)
     if (root == nullptr)
         return false;
     PlatformSetDataRoot(std::string(root) + "/root");
+    if (game && g_Play.setting != nullptr)
+    {
+        GetStandardUserDefaults().SetString(g_Play.setting, g_Play.settingValue);
+        if (!GetStandardUserDefaults().Synchronize())
+            return false;
+    }
     SetConsoleHandler(&Capture);
     DravikPlugins::SetSystemLogCapture(false);
     DravikPlugins::SetSystemLogEcho(false);
@@ -284,7 +339,7 @@ bool Boot(const std::string& data, bool game, bool gles, int width, int height)
             return false;
         ReplayFile file;
         std::string error;
-        if (!LoadReplayFile(std::string(ORVEX_GAME_FLOW) + "/replay.txt", file, error))
+        if (!LoadReplayFile(g_Play.folder + "/replay.txt", file, error))
             return false;
         g_Replay = std::move(file.input);
         g_ReplayView = file.view;
@@ -507,6 +562,30 @@ void ServeGameFrames(int commands, int answers)
     WriteAll(answers, &ready, sizeof ready);
 }
 
+// The screen's frame: the flow to it, then no more input.
+int g_ScreenFrame = 0;
+
+void ServeScreenFrames(int commands, int answers)
+{
+    Ready ready;
+    if (Boot(CompiledFolders().game, true, g_Width > 0, g_Width, g_Height))
+    {
+        TouchFeed feed(float(GetScreenManager().GetWidth()), float(GetScreenManager().GetHeight()));
+        g_Touches = &feed;
+        while (g_Frame < g_ScreenFrame)
+            Frame(true);
+        g_Touches = nullptr;
+        // The menus' screens open over the title.
+        ready.ok = std::strcmp(GameState(), "Title") == 0;
+        ready.counts = Count();
+        ready.frame = g_Frame;
+        if (WriteAll(answers, &ready, sizeof ready) && ready.ok)
+            ServeFrames(commands, answers, false);
+        return;
+    }
+    WriteAll(answers, &ready, sizeof ready);
+}
+
 // Plane copies and idle behaviours until the sample holds the wanted counts.
 void AddLoad(const Counts& wanted)
 {
@@ -689,7 +768,7 @@ void TimeFrames(benchmark::State& state, void (*serve)(int, int), int width, int
     Ready ready;
     if (!Fork(child, serve) || !ReadAll(child.answers, &ready, sizeof ready) || !ready.ok)
     {
-        state.SkipWithError("the engine did not start");
+        state.SkipWithError("the engine did not start (a screen row: or its flow left the title)");
         return;
     }
     double seconds = 0.0;
@@ -735,6 +814,37 @@ void SampleFrame_Gles3_1280x720(benchmark::State& state)
     TimeFrames(state, &ServeSampleFrames, 1280, 720);
 }
 BENCHMARK(SampleFrame_Gles3_1280x720)->Iterations(kFramesPerSecond)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void TimeScreenFrames(benchmark::State& state, const ScreenRow& row, int width, int height)
+{
+    g_Play = PlayOf(row);
+    g_ScreenFrame = row.frame;
+    TimeFrames(state, &ServeScreenFrames, width, height);
+    g_Play = FlowPlay();
+}
+
+#define SCREEN_ROWS(Screen, row)                                                                                       \
+    void ScreenFrame_Null_##Screen(benchmark::State& state)                                                            \
+    {                                                                                                                  \
+        TimeScreenFrames(state, row, 0, 0);                                                                            \
+    }                                                                                                                  \
+    BENCHMARK(ScreenFrame_Null_##Screen)                                                                               \
+        ->Iterations(kFramesPerSecond)                                                                                 \
+        ->UseManualTime()                                                                                              \
+        ->Unit(benchmark::kMicrosecond);                                                                               \
+    void ScreenFrame_Gles3_1280x720_##Screen(benchmark::State& state)                                                  \
+    {                                                                                                                  \
+        TimeScreenFrames(state, row, 1280, 720);                                                                       \
+    }                                                                                                                  \
+    BENCHMARK(ScreenFrame_Gles3_1280x720_##Screen)                                                                     \
+        ->Iterations(kFramesPerSecond)                                                                                 \
+        ->UseManualTime()                                                                                              \
+        ->Unit(benchmark::kMillisecond);
+
+SCREEN_ROWS(Store, kStoreScreen)
+SCREEN_ROWS(CharacterStore, kCharacterStoreScreen)
+SCREEN_ROWS(Challenges, kChallengesScreen)
+SCREEN_ROWS(Settings, kSettingsScreen)
 
 void TimeStartup(benchmark::State& state, void (*serve)(int, int))
 {

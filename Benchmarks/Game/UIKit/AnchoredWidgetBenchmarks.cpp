@@ -217,6 +217,18 @@ void ProjectTen()
     benchmark::DoNotOptimize(g_Projected);
 }
 
+// What bounds the pass: the one question it must ask the engine about every
+// widget, whether its transform changed, with nothing else.
+void ChangedReads()
+{
+    NextFrame();
+    MoveTen();
+    int32_t changed = 0;
+    for (BenchQuad* widget : *g_Widgets)
+        changed += widget->get_ownTransform()->get_hasChanged();
+    benchmark::DoNotOptimize(changed);
+}
+
 // The rig, then one frame of each pass: the matrices and lists settle.
 bool StartAndSettle()
 {
@@ -225,14 +237,19 @@ bool StartAndSettle()
     WidgetPass();
     AnchoredFrame();
     ProjectTen();
+    ChangedReads();
     return true;
 }
 
 void Serve(int commands, int answers)
 {
     gamebench::ServePasses(commands, answers, &StartAndSettle,
-                           [](char command) -> void (*)() {
-                               return command == 'w' ? &WidgetPass : command == 'a' ? &AnchoredFrame : &ProjectTen;
+                           [](char command) -> void (*)()
+                           {
+                               return command == 'w'   ? &WidgetPass
+                                      : command == 'a' ? &AnchoredFrame
+                                      : command == 'c' ? &ChangedReads
+                                                       : &ProjectTen;
                            });
 }
 
@@ -258,6 +275,12 @@ void AnchoredWidgets_SteadyFrameWithAnchorPass500Moving10(benchmark::State& stat
     Run(state, 'a');
 }
 BENCHMARK(AnchoredWidgets_SteadyFrameWithAnchorPass500Moving10)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void AnchoredWidgets_HasChangedReadsOf500(benchmark::State& state)
+{
+    Run(state, 'c');
+}
+BENCHMARK(AnchoredWidgets_HasChangedReadsOf500)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void AnchoredWidgets_ProjectTenWidgetsVertices(benchmark::State& state)
 {

@@ -106,6 +106,10 @@ class UIElement : public UIAnchoredRect
     OrvexEngine::Color get_color() { return color; }
     void set_color(OrvexEngine::Color value);
     bool get_isShown();
+    // get_isShown for a widget its panel lists: it joins a panel only while
+    // enabled and active and leaves it at its OnDisable, so the engine need
+    // not be asked.
+    bool get_isShownInPanel() { return shownByAlpha && shownByPanel && inFront && effectiveAlpha > kShownAlpha; }
     bool get_hasGeometry() { return geometry->get_hasPositions(); }
     PivotPoint get_pivotNoShift() { return pivot; }
     void set_pivotNoShift(PivotPoint value);

@@ -488,7 +488,7 @@ void UIPanel::RebuildDrawCalls()
         UIElement* w = (*widgets)[i];
         if (!Live(w))
             continue;
-        if (!w->get_isShown() || !w->get_hasGeometry())
+        if (!w->get_isShownInPanel() || !w->get_hasGeometry())
         {
             w->drawCall = nullptr;
             continue;
@@ -543,7 +543,7 @@ bool UIPanel::RefillDrawCall(UIDrawCall* drawCall)
         }
         if (w->drawCall == drawCall)
         {
-            if (w->get_isShown() && w->get_hasGeometry())
+            if (w->get_isShownInPanel() && w->get_hasGeometry())
             {
                 WriteWidget(w, drawCall);
                 ++count;
@@ -683,7 +683,9 @@ void UIPanel::UpdateWidgetStates(int32_t frame)
     for (int32_t i = 0; i < widgets->count; ++i)
     {
         UIElement* w = (*widgets)[i];
-        if (!Live(w) || w->panel.Get() != this || !w->get_enabled())
+        // A listed widget is enabled: it joins only while enabled and active
+        // and leaves at its OnDisable.
+        if (!Live(w) || w->panel.Get() != this)
             continue;
         if (w->RefreshTransform(frame) || resized)
         {
