@@ -10,6 +10,7 @@
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Flow/CameraRig.h"
 #include "Game/Flow/ContentProgress.h"
+#include "Game/Flow/FlowHelpers.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/ChaserFollowState.h"
 #include "Game/Runner/RunnerController.h"
@@ -88,6 +89,20 @@ System::Collections::IEnumerator* DelayedRunStart(QMGameRunner* self, int32_t ge
     }
     if (CameraRig* rig = self->GetRig())
         rig->ClearFlyIn();
+}
+// The region's pick-up weight overrides, from its run settings' world
+// entries; an entry without a weight is none.
+PickupWeightList* PickupOverrides(RunSettings* settings)
+{
+    auto* overrides = PickupWeightList::New();
+    if (settings->worldEntries)
+        for (RunWorldEntry* entry : *settings->worldEntries)
+        {
+            auto* weight = zelkor::New<PickupWeight>();
+            if (entry && entry->data && weight->FromDictionary(entry->data))
+                overrides->Add(weight);
+        }
+    return overrides;
 }
 } // namespace
 
@@ -227,6 +242,7 @@ void QMGameRunner::BeginRun()
     if (GameDataManager* data = GameDataManager::GetInstance())
         data->ReleaseUnusedItemAssets();
     Dravik::RemoteImageCache::ClearMemory();
+    FlowHelpers::ApplyTextureFilter();
     GameRules::ResetForRun();
     // The time-limited slots drop what ran out, a missed day breaks the
     // streak, and the permanent challenges start the run from their saved
@@ -240,7 +256,7 @@ void QMGameRunner::BeginRun()
     if (ContentPackCatalog* packs = ContentPackCatalog::GetInstance())
         packs->BeginRun();
     if (PickupPropSpawner* pickups = PickupPropSpawner::GetInstance(); Alive(pickups))
-        pickups->ResetForRun(nullptr);
+        pickups->ResetForRun(PickupOverrides(zelkor::NotNull(currentSettings)));
     GameStats* stats = zelkor::NotNull(runStats);
     stats->scoreMultiplier = static_cast<int32_t>(GameDataManager::GetBoostedStat5());
     stats->coinMultiplier = static_cast<int32_t>(GameDataManager::GetBoostedStat4());
@@ -390,6 +406,8 @@ void QMGameRunner::RunFrame()
     if (body && body->GetState() == RunnerState::Dead)
         nextState = dyingState;
     RefreshTrackAroundRunner();
+    // A tutorial's stretch does not count towards the next special piece.
+    TrackPiece::SetCountSpecialKinds(!IsTutorialSection());
 }
 
 void QMGameRunner::StopRunning()
@@ -430,6 +448,10 @@ void QMGameRunner::DecideAfterDeath()
     GameStats* stats = zelkor::NotNull(runStats);
     if (IsTutorialSection())
     {
+        // The tutorial builds its stretch again; the runner starts on it.
+        TrackManager* tracks = zelkor::NotNull(trackManager.Get());
+        zelkor::NotNull(tracks->GetCurrentPacing())->OnRunnerDied(tracks);
+        zelkor::NotNull(GetRunnerController())->currentPiece = tracks->GetCurrentPiece();
         GameStats* checkpoint = zelkor::NotNull(checkpointStats);
         stats->score = checkpoint->score;
         stats->coins = checkpoint->coins;

@@ -12,6 +12,7 @@
 #include "Game/Flow/SpawnPoint.h"
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/ChaserFollowState.h"
+#include "Game/Runner/RunnerAnimationRequests.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/CharacterSupport.h"
@@ -32,6 +33,7 @@
 #include "Game/Track/RegionRecord.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
+#include "Game/Track/TrackPieceLayout.h"
 #include "Game/Track/TutorialPacing.h"
 #include "Game/Track/ZoneRecord.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
@@ -61,6 +63,7 @@ constexpr int32_t kNoItemAssetCode = 1102;
 constexpr int32_t kContentErrorCode = 2105;
 constexpr int32_t kLoadFailureBase = 2100;
 constexpr float kChaserBehind = 7.0f;
+constexpr int32_t kShadowMarker = 7;
 const Vector3 kMenuScenePosition(0.0f, -0.26f, 3.5f);
 
 bool Alive(OrvexEngine::Object* object)
@@ -124,6 +127,13 @@ SpawnPoint* FindSpawnPoint(System::Collections::Generic::List<System::Object*>* 
         return point;
     }
     return nullptr;
+}
+// Whether the track's current piece lies in a shadow: the characters
+// placed there start tinted.
+bool StartsInShadow(TrackManager* track)
+{
+    TrackPiece* piece = Alive(track) ? track->GetCurrentPiece() : nullptr;
+    return Alive(piece) && Alive(piece->FindMarker(kShadowMarker));
 }
 } // namespace
 
@@ -387,6 +397,8 @@ void QMGameRunner::SpawnRunner(System::Object* itemAsset)
         input->AttachToRunner(body);
     body->characterRecord = CharacterRecordOf(itemAsset);
     body->SetUpModel();
+    body->SetSpeedLimits(GameDataManager::GetBoostedStat3(), GameDataManager::GetBoostedStat0());
+    body->SetMeterScale(RunnerCharacterId(), zelkor::NotNull(currentSettings)->runnerFactor);
     TrackManager* track = zelkor::NotNull(trackManager.Get());
     // The region's light and shadow placements (a runner back from the pool
     // is not reset by a start of its own).
@@ -402,6 +414,8 @@ void QMGameRunner::SpawnRunner(System::Object* itemAsset)
                         TrackManager::PieceHandler::Bind<&QMGameRunner::OnCurrentPieceChanged>(this));
     if (CameraRig* rig = GetRig())
         rig->SetRunner(body);
+    if (StartsInShadow(track))
+        RunnerAnimationRequests::SetShadowTint(body, true, true);
     if (!runActive)
     {
         body->SetActive(false);
@@ -458,6 +472,8 @@ void QMGameRunner::SpawnChaser(GameObject* prefab)
         return;
     }
     follow->Enter(body);
+    if (StartsInShadow(trackManager.Get()))
+        body->Tint(true, true);
     if (!runActive)
         body->set_enabled(false);
 }
@@ -655,8 +671,7 @@ bool QMGameRunner::AreTutorialsDone()
 
 void QMGameRunner::ApplyRegionToRunner(System::Object* region)
 {
-    // The runner's region tuning comes with its region set-up.
-    // Its shadow rig takes the region's placements here.
+    // The region tunes the runner through its light and shadow rig.
     if (RunnerController* body = GetRunnerController(); Alive(body))
         body->PlaceShadowsForRegion(zelkor::As<RegionRecord>(region));
 }
@@ -680,11 +695,38 @@ void QMGameRunner::RestoreCheckpointDistance()
     stats->distanceBeforeFirstCoin = checkpoint->distanceBeforeFirstCoin;
 }
 
+// An entry piece chosen by a zone's pending tutorial: the runner reaches
+// the tutorial's zone, and its pacing takes over from here.
+void QMGameRunner::PushZoneTutorial(TrackPiece* piece, SaveData* save)
+{
+    TrackManager* track = zelkor::NotNull(trackManager.Get());
+    PacingController* active = track->GetCurrentPacing();
+    PacingController* carried = piece->SourcePacing.Get();
+    PieceDefinition* definition = nullptr;
+    piece->GetDefinition(definition);
+    if (!Alive(carried) || carried == active || !definition || !definition->Key)
+        return;
+    PieceKey* key = definition->Key;
+    if (save->IsTutorialFinished(key->RegionId, key->ZoneId))
+        return;
+    PacingController* zonePacing = track->GetZonePacing(key->ZoneId);
+    if (!Alive(zonePacing) || zonePacing == active)
+        return;
+    if (Alive(active) && active->IsTutorial())
+        DravikLog::LogError(LogTag(), ZSTR("The tutorial {0} is pushed over the tutorial {1}"),
+                            zonePacing->get_gameObject()->get_name(), active->get_gameObject()->get_name());
+    track->PushPacing(zonePacing);
+    SaveCheckpoint();
+}
+
 void QMGameRunner::OnCurrentPieceChanged(TrackPiece* piece)
 {
     if (!Alive(piece))
         return;
     TrackManager* track = zelkor::NotNull(trackManager.Get());
+    SaveData* save = GameDataManager::GetSaveData();
+    if (GameRegistry::sessionController && save && save->tutorialPending)
+        PushZoneTutorial(piece, save);
     if (PacingController* active = track->GetCurrentPacing(); Alive(active))
         active->OnRunnerPieceChanged(piece, GetRunner(), 0);
     // A tutorial left behind comes off the stack (and is recorded as done).

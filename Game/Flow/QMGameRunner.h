@@ -30,6 +30,7 @@ class ChaserFollowState;
 class EventManager;
 class RegionManager;
 class RunnerController;
+class SaveData;
 class TrackPiece;
 
 class QMGameRunner : public ControllerBase
@@ -191,6 +192,7 @@ class QMGameRunner : public ControllerBase
     void SetUpTutorials(TrackManager* track);
     void ApplyRegionToRunner(System::Object* region);
     void OnCurrentPieceChanged(TrackPiece* piece);
+    void PushZoneTutorial(TrackPiece* piece, SaveData* save);
     void RefreshCharacters();
     void RestoreCheckpointDistance();
     // A tutorial checkpoint: checkpointStats becomes a copy of runStats.

@@ -177,7 +177,8 @@ bool RunnerController::Jump(float delay)
     }
     if (state == RunnerState::RollRide || (state == RunnerState::SurfaceFollowRide && !animationBlender))
         RunnerAnimationRequests::PlaySlot(this, kSlotRun, true, true, kFade);
-    RunnerNotices::Jumped(gameController.Get());
+    if (QMGameRunner* controller = gameController.Get())
+        controller->ChaserJumpWithRunner();
     return true;
 }
 
@@ -354,7 +355,8 @@ bool RunnerController::Stumble(float delay, bool onlyOnFoot)
     {
         Die(DeathCause::SecondStumble, 0.0f);
         PlayGameSound(kSoundFatalStumble, 0.75f, 1.0f);
-        RunnerNotices::Stumbled(gameController.Get());
+        if (QMGameRunner* controller = gameController.Get())
+            controller->CountStumble();
         return true;
     }
     if (state == RunnerState::Falling)
@@ -363,7 +365,8 @@ bool RunnerController::Stumble(float delay, bool onlyOnFoot)
     if (gameController)
         if (auto* rig = zelkor::As<CameraRig>(gameController->GetCameraRig()))
             rig->Shake(0.15f, 1.0f, 1.0f);
-    RunnerNotices::Stumbled(gameController.Get());
+    if (QMGameRunner* controller = gameController.Get())
+        controller->CountStumble();
     speed = std::fmax(speed * 0.85f, minSpeed);
     velocity = AbsComponents(trackDirection) * speed;
     stumbling = true;
@@ -540,7 +543,9 @@ void RunnerController::PlaceForResurrection(TrackPiece* piece, int32_t path, Vec
     }
     if (chaser)
         chaser->set_enabled(true);
-    RunnerNotices::Resurrected(gameController.Get());
+    // The controller shows the pieces around the place the runner came back to.
+    if (QMGameRunner* controller = gameController.Get())
+        controller->RefreshTrackAroundRunner();
     if (chaser)
         chaser->OnRunnerResurrected();
 }

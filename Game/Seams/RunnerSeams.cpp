@@ -24,12 +24,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RideProp, "", "RideProp", "Game")
 
 ZELKOR_REGISTER_CLASS(Quenmoor::SpeedDisplay, "", "SpeedDisplay", "Game") {}
 
-ZELKOR_REGISTER_CLASS(Quenmoor::RunnerNotices, "", "RunnerNotices", "Game")
-{
-    using Quenmoor::RunnerNotices;
-    b.Sealed();
-}
-
 namespace Quenmoor
 {
 
@@ -104,21 +98,6 @@ void RideProp::PlayClipNamed(System::String* name)
 void SpeedDisplay::ShowValue(float value)
 {
     Record("SpeedDisplay.ShowValue " + JournalNumber(value));
-}
-
-void RunnerNotices::Jumped(QMGameRunner*)
-{
-    Record("RunnerNotices.Jumped");
-}
-
-void RunnerNotices::Stumbled(QMGameRunner*)
-{
-    Record("RunnerNotices.Stumbled");
-}
-
-void RunnerNotices::Resurrected(QMGameRunner*)
-{
-    Record("RunnerNotices.Resurrected");
 }
 
 } // namespace Quenmoor

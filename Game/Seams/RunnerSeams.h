@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for what the runner and the character base use of later work:
-// the game's behaviour base and ride props (settings and helpers), the
-// HUD's speed display and the game controller's runner notices.
+// the game's behaviour base and ride props (settings and helpers) and the
+// HUD's speed display.
 // Every call is journaled in RunnerSeamJournal() ("RideProp.Show"), so
 // tests read what the runner asked for.
 #include "Game/Flow/CameraRig.h"
@@ -21,7 +21,6 @@ class Transform;
 namespace Quenmoor
 {
 
-class QMGameRunner;
 class RunnerController;
 
 SeamJournal& RunnerSeamJournal();
@@ -68,16 +67,6 @@ class SpeedDisplay : public OrvexEngine::ZelkorBehaviour
     ZELKOR_CLASS(SpeedDisplay, OrvexEngine::ZelkorBehaviour)
 
     void ShowValue(float value);
-};
-
-// What the game controller hears of the runner's actions.
-class RunnerNotices final : public System::Object
-{
-    ZELKOR_CLASS(RunnerNotices, System::Object)
-
-    static void Jumped(QMGameRunner* controller);
-    static void Stumbled(QMGameRunner* controller);
-    static void Resurrected(QMGameRunner* controller);
 };
 
 } // namespace Quenmoor

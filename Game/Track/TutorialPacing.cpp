@@ -304,7 +304,7 @@ void TutorialPacing::OnRunnerPieceChanged(TrackPiece* piece, OrvexEngine::Compon
     {
         CurrentMilestone = reached;
         if (controller)
-            controller->SaveCheckpoint();
+            controller->SaveCheckpointCounts();
         const int32_t attempts = Attempts;
         Attempts = 0;
         ReportCompletion(left, attempts);
@@ -315,7 +315,7 @@ void TutorialPacing::OnRunnerPieceChanged(TrackPiece* piece, OrvexEngine::Compon
             return;
         CurrentMilestone = reached;
         if (controller)
-            controller->SaveCheckpoint();
+            controller->SaveCheckpointCounts();
         Attempts = 0;
         if (RunnerController* body = GetRunner())
             if (RunnerPowerupState* powerups = body->GetPowerups())

@@ -12,13 +12,21 @@
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/PacingRecords.h"
+#include "Game/Track/PieceDefinition.h"
+#include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/RegionPacing.h"
 #include "Game/Track/TrackManager.h"
+#include "Game/Track/TrackPiece.h"
+#include "Game/Track/TrackQueue.h"
+#include "Game/Track/TutorialPacing.h"
+#include "Game/Track/ZoneRecord.h"
 #include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Tests/Game/Flow/FlowWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
+
+#include <map>
 
 namespace
 {
@@ -146,6 +154,30 @@ TEST_F(GameFlowTest, BeginRunBringsTheChallengesToTheRunAndCompletedBonusChallen
     // 10 and the completed challenge 2's reward.
     EXPECT_EQ(game->GetRunStats()->scoreMultiplier, 14);
     Quenmoor::ChallengeCatalog::ResetForTests();
+}
+
+TEST_F(GameFlowTest, ARunStartsWithTheRegionsPickupWeightOverrides)
+{
+    MakeRegionReady();
+    auto* pickups = fakehierarchy::Make("Pickups")->AddComponent<Quenmoor::PickupPropSpawner>();
+    pickups->Awake();
+    pickups->Init();
+    auto* settings = zelkor::New<Quenmoor::RunSettings>();
+    settings->worldEntries = System::Collections::Generic::List<Quenmoor::RunWorldEntry*>::New();
+    for (auto* weight : {zelkor::New<Quenmoor::PickupWeight>(3, 10), zelkor::New<Quenmoor::PickupWeight>(8, 2)})
+    {
+        auto* entry = zelkor::New<Quenmoor::RunWorldEntry>();
+        entry->data = weight->ToDictionary();
+        settings->worldEntries->Add(entry);
+    }
+    game->currentSettings = settings;
+    game->currentState = game->titleState;
+    game->BeginRun();
+    std::map<int32_t, int32_t> weights;
+    for (Quenmoor::PickupWeight* weight : *pickups->Weights)
+        weights[weight->Kind] = weight->Weight;
+    EXPECT_EQ(weights[3], 10);
+    EXPECT_EQ(weights[8], 2);
 }
 
 TEST_F(GameFlowTest, PauseActsOnlyInAPlayableRunningStateWithTheRunnerUp)
@@ -279,6 +311,59 @@ TEST_F(GameFlowTest, ATutorialDeathNeverOffersAResurrectionAndRestoresTheCheckpo
     FrameAt(2.1f); // the resurrection resumes without a countdown
     EXPECT_EQ(game->nextState, game->runningState);
     EXPECT_FALSE(game->IsPaused());
+}
+
+TEST_F(GameFlowTest, ARunningFrameStopsCountingTowardsSpecialPiecesWhileATutorialRuns)
+{
+    manager->PushPacing(fakehierarchy::Make("pacing")->AddComponent<Quenmoor::PacingController>());
+    Running();
+    FrameAt(0.0f);
+    EXPECT_TRUE(Quenmoor::TrackPiece::GetCountSpecialKinds());
+    MakeTutorial();
+    FrameAt(0.1f);
+    EXPECT_FALSE(Quenmoor::TrackPiece::GetCountSpecialKinds());
+    manager->PopPacing();
+    FrameAt(0.2f);
+    EXPECT_TRUE(Quenmoor::TrackPiece::GetCountSpecialKinds());
+}
+
+TEST_F(GameFlowTest, ATutorialDeathRebuildsTheMilestonesStretchAndTheRunnerStartsOnIt)
+{
+    auto* tutorial = fakehierarchy::Make("tutorial")->AddComponent<Quenmoor::TutorialPacing>();
+    tutorial->SetZone(1, 3, false);
+    auto* milestone = zelkor::New<Quenmoor::TutorialMilestone>();
+    for (int32_t id : {41, 42, 43})
+    {
+        Quenmoor::PieceDefinition* definition = trackworld::MakeDefinition(3, id);
+        trackworld::AddVariant(
+            definition, "v",
+            trackworld::MakePiece("prefab", {{OrvexEngine::Vector3(0, 0, 0), OrvexEngine::Vector3(0, 0, 10)}})
+                ->get_gameObject());
+        manager->FindZone(3)->Definitions->Add(definition);
+        milestone->Track->Add(zelkor::New<Quenmoor::TrackQueueEntry>(definition->Key, nullptr));
+    }
+    tutorial->Milestones->Add(milestone);
+    manager->PushPacing(fakehierarchy::Make("pacing")->AddComponent<Quenmoor::PacingController>());
+    manager->PushPacing(tutorial);
+    tutorial->CurrentMilestone = 0;
+    runner->state = RunnerState::Dead;
+    game->currentState = game->dyingState;
+    game->stateEnteredTime = 0.0f;
+    game->runActive = true;
+    FrameAt(2.0f);
+    EXPECT_EQ(tutorial->Attempts, 1);
+    Quenmoor::TrackPiece* start = manager->GetCurrentPiece();
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->Definition->Key->PieceId, 41);
+    EXPECT_EQ(runner->GetCurrentPiece(), start);
+    // The track grows ahead of the new start; the runner comes back on it
+    // without a countdown.
+    lastPiece = start;
+    Quenmoor::TrackPiece* ahead = AddPieceAhead();
+    FrameAt(2.1f);
+    EXPECT_EQ(runner->GetCurrentPiece(), ahead);
+    EXPECT_EQ(game->nextState, game->runningState);
+    EXPECT_EQ(runner->GetState(), RunnerState::Running);
 }
 
 TEST_F(GameFlowTest, TheCountdownShowsThreeTwoOneZeroAndTicksOnceAtEachSecond)

@@ -11,6 +11,8 @@
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/GameDataAndRules.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Session/SessionController.h"
 #include "Game/Track/RegionRecord.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
@@ -22,6 +24,7 @@
 #include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Tests/Game/Flow/FlowWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
+#include "Tests/Game/Support/OwnedUpgrades.h"
 
 #include <limits>
 
@@ -308,6 +311,67 @@ TEST_F(LevelSetUpTest, AnUnfinishedZoneTutorialIsPendingAndStartsTheLevelUntilIt
     EXPECT_TRUE(game->AreTutorialsDone());
     EXPECT_NE(manager->GetCurrentPacing(), tutorial);
     EXPECT_FALSE(tutorial->get_enabled());
+}
+
+TEST_F(LevelSetUpTest, TheSpawnedRunnerTakesItsSpeedLimitsFromTheProfileAndItsMeterScaleFromTheSettings)
+{
+    // Without bonuses the limits are 10 and 21.
+    game->BuildLevel();
+    ASSERT_NE(Built(), nullptr);
+    EXPECT_FLOAT_EQ(Built()->minSpeed, 10.0f);
+    EXPECT_FLOAT_EQ(Built()->maxSpeed, 21.0f);
+
+    game->TearDownLevel();
+    gameworld::OwnStatBonus(profile, 3, 2.0f);
+    gameworld::OwnStatBonus(profile, 0, 4.0f);
+    auto* settings = zelkor::New<Quenmoor::RunSettings>();
+    settings->runnerFactor = 1.5f;
+    game->levelOptions->settings = settings;
+    game->BuildLevel();
+    ASSERT_NE(Built(), nullptr);
+    EXPECT_FLOAT_EQ(Built()->minSpeed, 12.0f);
+    EXPECT_FLOAT_EQ(Built()->maxSpeed, 25.0f);
+    EXPECT_FLOAT_EQ(Built()->GetSpeed(), 12.0f);
+    EXPECT_FLOAT_EQ(Built()->meterScale, 1.5f);
+    // A negative character id turns the meter off.
+    settings->runnerIndex = -1;
+    profile->selectedItemId = -1;
+    game->TearDownLevel();
+    game->BuildLevel();
+    EXPECT_FLOAT_EQ(Built()->meterScale, 0.0f);
+    Quenmoor::UpgradeTable::ResetForTests();
+}
+
+TEST_F(LevelSetUpTest, ReachingAPieceChosenByAPendingZoneTutorialPushesItAndTakesACheckpoint)
+{
+    game->runner = runner;
+    Quenmoor::GameRegistry::sessionController =
+        fakehierarchy::Make("Session")->AddComponent<Quenmoor::SessionController>();
+    Quenmoor::ZoneRecord* zone = manager->FindZone(3);
+    ASSERT_NE(zone, nullptr);
+    auto* tutorial = zone->get_gameObject()->AddComponent<Quenmoor::TutorialPacing>();
+    zone->Tutorial = tutorial;
+    auto* save = zelkor::New<Quenmoor::SaveData>();
+    save->tutorialPending = true;
+    Quenmoor::GameDataManager::instance->saveData = save;
+    auto* region = fakehierarchy::Make("Pacing")->AddComponent<Quenmoor::PacingController>();
+    manager->PushPacing(region);
+    game->GetRunStats()->score = 70;
+
+    Quenmoor::TrackPiece* entry = AddPieceAhead();
+    game->OnCurrentPieceChanged(entry); // chosen by the region's pacing
+    EXPECT_EQ(manager->GetCurrentPacing(), region);
+    entry->SourcePacing = tutorial;
+    game->OnCurrentPieceChanged(entry);
+    EXPECT_EQ(manager->GetCurrentPacing(), tutorial);
+    EXPECT_EQ(game->checkpointStats->score, 70);
+
+    // A finished tutorial is not pushed again.
+    manager->PopPacing();
+    save->MarkTutorialFinished(1, 3);
+    game->OnCurrentPieceChanged(entry);
+    EXPECT_EQ(manager->GetCurrentPacing(), region);
+    Quenmoor::GameRegistry::sessionController = nullptr;
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Stats/StatTotals.h"
+#include "Game/Runner/Chaser.h"
+#include "Game/Runner/ChaserFollowState.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
@@ -305,6 +307,38 @@ TEST_F(RunEconomyTest, TheHudForwardsReachTheHudWhenThereIsOne)
     game->ShowPowerReady();
     game->NotifyPowerFinished(1);
     EXPECT_TRUE(Seen("RunHud.").empty());
+}
+
+TEST_F(RunEconomyTest, TheRunnersJumpsStumblesAndReturnReachTheGameController)
+{
+    // A jump over a piece with an obstacle: the chaser jumps along.
+    auto* follow = fakehierarchy::Make("follow")->AddComponent<Quenmoor::ChaserFollowState>();
+    follow->Setup();
+    follow->Enter(chaser);
+    game->chaserFollow = follow;
+    runner->currentPiece = trackworld::MakePiece("blocked", {{{0, 0, 0}, {0, 0, 10}}},
+                                                 trackworld::MakeDefinition(3, 7, trackworld::BlockerA));
+    ASSERT_TRUE(runner->Jump(0.0f));
+    EXPECT_TRUE(chaser->IsAirborne());
+
+    // Two stumbles far apart count two; a third soon after is fatal and counts too.
+    runner->ResetForRun();
+    runner->currentPiece = piece;
+    ASSERT_TRUE(runner->Stumble(0.0f, false));
+    EXPECT_EQ(Stats()->stumbles, 1);
+    runner->ResetForRun();
+    runner->ResetStumbleMemory();
+    ASSERT_TRUE(runner->Stumble(0.0f, false));
+    runner->ResetForRun();
+    ASSERT_TRUE(runner->Stumble(0.0f, false));
+    EXPECT_EQ(runner->GetState(), Quenmoor::RunnerState::Dead);
+    EXPECT_EQ(Stats()->stumbles, 3);
+
+    // Back on the track, the pieces around the runner are shown again.
+    Quenmoor::TrackPiece* ahead = AddPieceAhead();
+    ASSERT_NE(ahead->VisibilityState, 1);
+    runner->PlaceForResurrection(ahead, 0, Vector3(0, 0, 25), Vector3(0, 0, 1), false);
+    EXPECT_EQ(ahead->VisibilityState, 1);
 }
 
 } // namespace

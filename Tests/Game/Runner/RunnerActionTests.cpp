@@ -44,7 +44,6 @@ TEST_F(RunnerActionTest, AJumpsVerticalSpeedIsTheSpeedClampedToTheJumpRange)
         EXPECT_TRUE(runner->IsAirborne());
     }
     EXPECT_FALSE(runner->Jump(0.0f)); // already in the air
-    EXPECT_EQ(Calls("RunnerNotices."), (Lines{"RunnerNotices.Jumped", "RunnerNotices.Jumped", "RunnerNotices.Jumped"}));
 }
 
 TEST_F(RunnerActionTest, AJumpIsRefusedWhenDeadRidingAPropTiltingFallingOrStumbling)
@@ -58,7 +57,6 @@ TEST_F(RunnerActionTest, AJumpIsRefusedWhenDeadRidingAPropTiltingFallingOrStumbl
     runner->state = RunnerState::Running;
     runner->stumbleDelay = 0.5f;
     EXPECT_FALSE(runner->Jump(0.0f));
-    EXPECT_TRUE(Calls("RunnerNotices.").empty());
 }
 
 TEST_F(RunnerActionTest, ASlideLastsSevenHundredthsOfASecondPerUnitOfSpeedUpToThreeQuarters)
@@ -317,7 +315,6 @@ TEST_F(RunnerActionTest, AResurrectionPlacesTheRunnerProtectedAndTellsTheChaserA
     EXPECT_EQ(animationworld::TakeCalls(), (Lines{"Play chaser_run 4", "Stop", "Play slot0 4"}));
     for (OrvexEngine::AnimationState* state : *chaser->animationStates)
         EXPECT_EQ(state->get_speed(), 1.0f);
-    EXPECT_EQ(Calls("RunnerNotices."), (Lines{"RunnerNotices.Resurrected"}));
     // The body ends on the character's alternate material.
     EXPECT_EQ(runnerworld::SharedMaterialOf(runner->mainRenderer.Get()), record->alternateMaterial.Get());
 }

@@ -7,6 +7,8 @@
 #include "Tests/Game/Runner/AnimationWorld.h"
 #include "Tests/Game/Runner/MotionWorld.h"
 
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/TrackTrigger.h"
 #include "Game/Seams/RunnerSeams.h"
@@ -37,6 +39,10 @@ protected:
         MotionTest::SetUp();
         straight = trackshapes::Define(manager, 3, 1, trackshapes::Straight);
         controller = fakehierarchy::Make("Game")->AddComponent<Quenmoor::QMGameRunner>();
+        // A stumble is counted in the run's record.
+        controller->runStats = zelkor::New<Quenmoor::QMGameRunner::GameStats>();
+        controller->trackManager = manager;
+        Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
     }
     void Place(TrackPiece* start)
     {
@@ -155,6 +161,7 @@ TEST_F(RunnerTriggerTest, AStumbleObstacleAndASpeedGateTellTheHandlersOnTheirPar
     };
     runner->OnTriggerEnter(under(obstacle, 5, "Bar"));
     EXPECT_TRUE(runner->IsStumbling());
+    EXPECT_EQ(controller->GetRunStats()->stumbles, 1);
     EXPECT_EQ(runner->pendingFallType, 5);
     runner->OnTriggerEnter(under(gate, 11, "Gate marker"));
     EXPECT_EQ(Quenmoor::RunnerTrackJournal().Entries(),

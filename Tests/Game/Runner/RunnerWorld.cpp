@@ -245,9 +245,13 @@ void RunnerTest::SetUp()
         chaser->animationStates->Add(chaser->characterAnimation->get_Item((*chaser->clipNames)[slot]));
     chaser->gameController = controller;
     controller->chaser = chaser;
+    // The runner's stumbles are counted in the run's record.
+    controller->runStats = zelkor::New<Quenmoor::QMGameRunner::GameStats>();
+    controller->trackManager = manager;
     Quenmoor::GameRegistry::gameController = controller;
     Quenmoor::GameSoundManager::instance = fakehierarchy::Make("sound")->AddComponent<Quenmoor::GameSoundManager>();
     Quenmoor::GameDataManager::instance = zelkor::New<Quenmoor::GameDataManager>();
+    Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
     Quenmoor::CharacterRecord::selected = zelkor::New<Quenmoor::CharacterRecord>();
 
     OrvexEngine::GameObject* body = fakehierarchy::Make("runner");

@@ -158,12 +158,15 @@ TEST_F(TutorialPacingTest, FailingTwiceRebuildsTheMilestoneAndReachingTheNextRep
     Milestone({3});
     tutorial->OnPushed(manager, covered);
     controller->runStats->score = 40;
+    controller->runStats->distance = 120.0f;
     powerups->kind4Active = true;
     powerups->kind4Distance = 300.0f;
     tutorial->OnRunnerPieceChanged(PieceOf(0, -1), runner, 0); // the tutorial's first piece
     EXPECT_EQ(tutorial->CurrentMilestone, 0);
     // Each milestone reached is a checkpoint of the run's record.
     EXPECT_EQ(controller->checkpointStats->score, 40);
+    // Its distance stays where the tutorial began.
+    EXPECT_EQ(controller->checkpointStats->distance, 0.0f);
     controller->runStats->score = 90;
     // The runner's boost is brought to its end there.
     EXPECT_EQ(powerups->kind4Distance, 0.0f);
