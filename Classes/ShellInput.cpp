@@ -49,7 +49,6 @@ bool s_MouseDown = false;
 std::deque<ReplayWindowKey> s_KeySwipes;
 int s_KeySwipeStep = 0;
 SDL_GameController* s_Pads[kMaxControllers] = {};
-constexpr int kBackKeyCode = 27;
 bool s_PadsStarted = false;
 // The overlay a window press began on (compared, never used, until the
 // release finds it on the window again).
@@ -243,6 +242,8 @@ bool ArrowKeyOf(SDL_Keycode sym, ReplayWindowKey& key)
 }
 
 // Escape is the device's back key: the engine's key 27, held while it is.
+constexpr int kBackKeyCode = 27;
+
 void SetBackKey(bool down)
 {
     if (InputManager* input = GetInputManager())
