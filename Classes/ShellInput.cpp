@@ -25,6 +25,7 @@
 #include "Runtime/Platform/iOS/Shell/ShellEntry.h"
 #include "Runtime/Platform/iOS/Shell/ShellFrame.h"
 #include "Runtime/Platform/iOS/TouchPool.h"
+#include "Runtime/Player/InputManager.h"
 
 #include <SDL2/SDL.h>
 
@@ -45,7 +46,7 @@ size_t s_NextWindowReplay = 0;
 bool s_MouseDown = false;
 // The arrow keys' swipes waiting and the one being drawn: its direction and
 // how many of its frames have run (0 none yet: begin, 1 move, 2 end).
-std::deque<ReplayArrowKey> s_KeySwipes;
+std::deque<ReplayWindowKey> s_KeySwipes;
 int s_KeySwipeStep = 0;
 SDL_GameController* s_Pads[kMaxControllers] = {};
 bool s_PadsStarted = false;
@@ -215,10 +216,10 @@ int WindowEventsOf(const ReplayInputEvent& event, SDL_Event (&out)[2])
         out[0].button.y = y;
         return 1;
     }
-    static constexpr SDL_Keycode kKeys[] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN};
-    static constexpr SDL_Scancode kCodes[] = {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP,
-                                              SDL_SCANCODE_DOWN};
-    const int key = std::clamp(event.index, 0, 3);
+    static constexpr SDL_Keycode kKeys[] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN, SDLK_ESCAPE};
+    static constexpr SDL_Scancode kCodes[] = {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN,
+                                              SDL_SCANCODE_ESCAPE};
+    const int key = std::clamp(event.index, 0, 4);
     for (int i = 0; i < 2; ++i)
     {
         out[i].type = i == 0 ? SDL_KEYDOWN : SDL_KEYUP;
@@ -229,25 +230,34 @@ int WindowEventsOf(const ReplayInputEvent& event, SDL_Event (&out)[2])
     return 2;
 }
 
-bool ArrowKeyOf(SDL_Keycode sym, ReplayArrowKey& key)
+bool ArrowKeyOf(SDL_Keycode sym, ReplayWindowKey& key)
 {
     switch (sym)
     {
     case SDLK_LEFT:
-        key = ReplayArrowKey::kLeft;
+        key = ReplayWindowKey::kLeft;
         return true;
     case SDLK_RIGHT:
-        key = ReplayArrowKey::kRight;
+        key = ReplayWindowKey::kRight;
         return true;
     case SDLK_UP:
-        key = ReplayArrowKey::kUp;
+        key = ReplayWindowKey::kUp;
         return true;
     case SDLK_DOWN:
-        key = ReplayArrowKey::kDown;
+        key = ReplayWindowKey::kDown;
         return true;
     default:
         return false;
     }
+}
+
+// Escape is the device's back key: the engine's key 27, held while it is.
+constexpr int kBackKeyCode = 27;
+
+void SetBackKey(bool down)
+{
+    if (InputManager* input = GetInputManager())
+        input->SetKeyState(kBackKeyCode, down);
 }
 
 // An arrow key is a finger drawn from the view's centre, over two fifths of
@@ -266,16 +276,16 @@ void StepKeySwipe()
     TouchPoint to = centre;
     switch (s_KeySwipes.front())
     {
-    case ReplayArrowKey::kLeft:
+    case ReplayWindowKey::kLeft:
         to.x -= reach;
         break;
-    case ReplayArrowKey::kRight:
+    case ReplayWindowKey::kRight:
         to.x += reach;
         break;
-    case ReplayArrowKey::kUp:
+    case ReplayWindowKey::kUp:
         to.y -= reach;
         break;
-    case ReplayArrowKey::kDown:
+    case ReplayWindowKey::kDown:
         to.y += reach;
         break;
     }
@@ -455,7 +465,12 @@ bool HandleWindowInputEvent(const SDL_Event& event)
     case SDL_KEYDOWN:
         if (OSKeyboardFirstResponder() == nullptr)
         {
-            ReplayArrowKey key;
+            if (event.key.keysym.sym == SDLK_ESCAPE)
+            {
+                SetBackKey(true);
+                return true;
+            }
+            ReplayWindowKey key;
             if (!ArrowKeyOf(event.key.keysym.sym, key))
                 return false;
             // A held key repeats; one press is one swipe.
@@ -470,8 +485,14 @@ bool HandleWindowInputEvent(const SDL_Event& event)
         return true;
     case SDL_KEYUP:
     {
-        // The press made the swipe.
-        ReplayArrowKey key;
+        // Escape's release lets go of the back key even when a text field
+        // took the keyboard meanwhile; an arrow's press made its swipe.
+        if (event.key.keysym.sym == SDLK_ESCAPE)
+        {
+            SetBackKey(false);
+            return true;
+        }
+        ReplayWindowKey key;
         return OSKeyboardFirstResponder() == nullptr && ArrowKeyOf(event.key.keysym.sym, key);
     }
     case SDL_CONTROLLERDEVICEADDED:

@@ -377,6 +377,7 @@ void QMGameRunner::SetUp()
     trackManager->SubscribeToRunStarted(this);
     SubscribeRegionHandlers(GameRegistry::regionManager.operator->());
     GameRegistry::uiManager->SetUpWithScene(uiSetup.Get());
+    GameRegistry::uiManager->HookBackKey(swipeInput.Get(), true);
     GameRegistry::uiManager->Refresh();
     PiecePropSpawner::SetUpCollisionLayers(collisionLayers.value);
     zelkor::NotNull(GameSoundManager::GetInstance())->SubscribeToPause(this);
@@ -384,6 +385,7 @@ void QMGameRunner::SetUp()
 
 void QMGameRunner::TearDown()
 {
+    GameRegistry::uiManager->HookBackKey(swipeInput.Get(), false);
     GameRegistry::uiManager->TearDown();
     TearDownLevel();
     UnsubscribeRegionHandlers(GameRegistry::regionManager.operator->());

@@ -11,8 +11,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ImageEffectMode, "", "ImageEffectMode", "Game")
     ZELKOR_METHOD(SetMode);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::UIEventCamera, "", "UIEventCamera", "Game") {}
-
 namespace Quenmoor
 {
 

@@ -22,7 +22,7 @@ constexpr LifecycleEvent kLifecycleEvents[] = {
 
 const char* const kTouchPhases[] = {"began", "moved", "", "ended", "cancelled"};
 const char* const kMousePhases[] = {"down", "move", "", "up"};
-const char* const kArrowKeys[] = {"left", "right", "up", "down"};
+const char* const kWindowKeys[] = {"left", "right", "up", "down", "escape"};
 
 bool ParseFrame(const std::string& text, uint64_t& value)
 {
@@ -280,15 +280,15 @@ bool ParseInputLine(const std::string& line, const std::vector<std::string>& wor
         else if (count == 4 && words[2] == "key")
         {
             event.kind = ReplayInputKind::kWindowKey;
-            for (int key = 0; key < 4; ++key)
-                if (words[3] == kArrowKeys[key])
+            for (int key = 0; key < 5; ++key)
+                if (words[3] == kWindowKeys[key])
                 {
                     event.index = key;
                     return true;
                 }
         }
         reason = "expected \"<frame> window mouse down|move|up <x> <y>\" (0 to 65535) or "
-                 "\"<frame> window key left|right|up|down\"";
+                 "\"<frame> window key left|right|up|down|escape\"";
         return false;
     }
     reason.clear();
@@ -569,7 +569,7 @@ std::string FormatReplayInputEvent(const ReplayInputEvent& event)
         return line + "window mouse " + kMousePhases[event.phase == 1 || event.phase == 3 ? event.phase : 0] + " " +
                FormatFloat(event.values[0]) + " " + FormatFloat(event.values[1]);
     case ReplayInputKind::kWindowKey:
-        return line + "window key " + kArrowKeys[event.index >= 0 && event.index < 4 ? event.index : 0];
+        return line + "window key " + kWindowKeys[event.index >= 0 && event.index < 5 ? event.index : 0];
     }
     return line;
 }

@@ -23,8 +23,8 @@
 //       kReplayTextLimit)
 //   <frame> window mouse down|move|up <x> <y>   the window's left mouse
 //       button and pointer, x and y in window pixels (finite, 0..65535)
-//   <frame> window key left|right|up|down       an arrow key pressed and
-//       released in the window
+//   <frame> window key left|right|up|down|escape   an arrow key (a swipe)
+//       or Escape (the back key) pressed and released in the window
 //       Window lines go into the window's event queue before the frame of
 //       their number (Classes/ShellInput.h); a run without a window hands
 //       them to the same input handling directly.
@@ -71,15 +71,16 @@ enum class ReplayInputKind
     kNotificationOpen,
     kRemoteNotification, // the payload's JSON text in `text`
     kWindowMouse,        // phase 0 down, 1 move, 3 up; values x, y
-    kWindowKey,          // index: ReplayArrowKey
+    kWindowKey,          // index: ReplayWindowKey
 };
 
-enum class ReplayArrowKey
+enum class ReplayWindowKey
 {
     kLeft = 0,
     kRight = 1,
     kUp = 2,
     kDown = 3,
+    kEscape = 4,
 };
 
 struct ReplayInputEvent

@@ -145,6 +145,37 @@ TEST_F(ControllerTest, ElementsBecomeNamedKeysAndTruncatedAxes)
     EXPECT_FALSE(input->GetKey(StringToKey("joystick 2 button 11")));
 }
 
+// Escape is the device's back key: the engine's key 27, down on the frame of
+// its press even when the release comes in the same poll; while a text field
+// has the keyboard it cancels the field instead.
+TEST_F(ControllerTest, EscapeInTheWindowIsTheEnginesBackKey)
+{
+    constexpr int kBackKey = 27;
+    OSResetKeyboard();
+    const auto key = [](Uint32 type)
+    {
+        SDL_Event event{};
+        event.type = type;
+        event.key.keysym.sym = SDLK_ESCAPE;
+        return HandleWindowInputEvent(event);
+    };
+    EXPECT_TRUE(key(SDL_KEYDOWN));
+    EXPECT_TRUE(input->GetKeyDown(kBackKey));
+    EXPECT_TRUE(key(SDL_KEYUP));
+    EXPECT_TRUE(input->GetKeyDown(kBackKey)) << "pressed and released between two frames";
+    input->ClearFrameInput();
+    EXPECT_FALSE(input->GetKey(kBackKey)) << "released";
+
+    TextInput field(false, 0, 0, 100, 20);
+    field.BecomeFirstResponder();
+    ASSERT_EQ(OSKeyboardFirstResponder(), &field);
+    EXPECT_TRUE(key(SDL_KEYDOWN));
+    EXPECT_FALSE(input->GetKeyDown(kBackKey)) << "the field's cancel, not the back key";
+    EXPECT_TRUE(key(SDL_KEYUP));
+    field.ResignFirstResponder();
+    OSResetKeyboard();
+}
+
 // ---- the window's pads ----
 
 void PumpWindowEvents()

@@ -1,5 +1,6 @@
 #include "Game/Screens/Manager/GameUIManager.h"
 
+#include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Hud/RunHud.h"
 #include "Game/Screens/Menus/MenuScreenBase.h"
 #include "Game/Screens/Pause/PauseScreen.h"
@@ -12,6 +13,7 @@
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/Json.h"
+#include "Game/Settings/Input/TouchInput.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
 #include "Game/UIKit/Internal/UITools.h"
@@ -95,6 +97,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameUIManager, "", "GameUIManager", "Game")
     ZELKOR_METHOD(SetUpWithScene);
     ZELKOR_METHOD(Refresh);
     ZELKOR_METHOD(TearDown);
+    ZELKOR_METHOD(OnBackKey);
     ZELKOR_METHOD(ShowPopup);
     ZELKOR_METHOD(ShowMainMenu);
     ZELKOR_METHOD(HideMenus);
@@ -631,6 +634,28 @@ void GameUIManager::HandleBack()
         textInputPopup->Cancel();
     else
         ScreenManagerBase::HandleBack();
+}
+
+void GameUIManager::HookBackKey(TouchInput* input, bool hook)
+{
+    if (!input)
+        return;
+    auto* handler = TouchInput::BackHandler::Bind<&GameUIManager::OnBackKey>(this);
+    input->remove_onBack(handler);
+    if (hook)
+        input->add_onBack(handler);
+}
+
+// While a run can still be played its own handlers own the key (it pauses,
+// the pause screen resumes), so one press is answered once; at the title,
+// in the menus and on the offers after a death the menus take it.
+void GameUIManager::OnBackKey()
+{
+    QMGameRunner* game = GameRegistry::gameController.Get();
+    if (OrvexEngine::Object::op_Implicit(game) && game->IsRunPlayable())
+        return;
+    Note("GameUIManager.BackKey");
+    HandleBack();
 }
 
 } // namespace Quenmoor

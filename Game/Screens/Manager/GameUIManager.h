@@ -35,6 +35,7 @@ class RunHud;
 class RewardListRevealScreen;
 class RewardRevealScreen;
 class TextInputPopup;
+class TouchInput;
 class UIAtlas;
 
 class GameUIManager : public ScreenManagerBase
@@ -137,6 +138,9 @@ class GameUIManager : public ScreenManagerBase
 
     // The back key.
     void HandleBack() override;
+    // The input's back event reaches HandleBack through OnBackKey.
+    void HookBackKey(TouchInput* input, bool hook);
+    void OnBackKey();
 
     System::String* auxScreenNameA;
     System::String* auxScreenNameB;

@@ -1,6 +1,7 @@
 #include "Game/Settings/Quality/ShaderKeywordController.h"
 
 #include "Game/Flow/GlobalFog.h"
+#include "Game/UIKit/UI/UICamera.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Graphics/Renderer.h"
@@ -153,7 +154,7 @@ void ShaderKeywordController::UpdateModeComponents(int32_t value)
     if (!componentA)
         componentA = FindModeComponent<ScreenEffectBase>();
     if (!componentB)
-        componentB = FindModeComponent<UIEventCamera>();
+        componentB = FindModeComponent<UICamera>();
     const bool enabled = value >= 6 && value <= 13;
     const int32_t level = enabled ? value - 5 : 0;
     for (ImageEffectMode* component : {componentA.Get(), componentB.Get()})

@@ -15,6 +15,7 @@
 #include "Game/Screens/Rewards/RewardRevealScreen.h"
 #include "Game/Seams/MenuScreenNeeds.h"
 #include "Game/Seams/ScreensPartOne.h"
+#include "Game/Settings/Input/TouchInput.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
@@ -26,6 +27,7 @@
 #include "Tests/Game/Screens/PopupFixture.h"
 #include "Tests/Game/Screens/RevealClock.h"
 #include "Tests/Game/Screens/Rewards/RewardSetup.h"
+#include "Tests/Game/Settings/SettingsWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -62,9 +64,21 @@ class PlayMenuScreen : public Quenmoor::MenuScreenBase
         object->SetActive(false);
     }
 };
+
+// A screen that counts the back key reaching it (a clone starts with empty
+// fields, so the count is the class's).
+class BackCountingScreen : public Quenmoor::ManagedScreen
+{
+    ZELKOR_CLASS(BackCountingScreen, Quenmoor::ManagedScreen)
+
+public:
+    void OnBack() override { ++backs; }
+    static inline int backs = 0;
+};
 } // namespace walktests
 
 ZELKOR_REGISTER_CLASS(walktests::PlayMenuScreen, "WalkTests", "PlayMenuScreen", "Game") {}
+ZELKOR_REGISTER_CLASS(walktests::BackCountingScreen, "WalkTests", "BackCountingScreen", "Game") {}
 
 namespace
 {
@@ -253,6 +267,52 @@ TEST_F(MenuWalkTest, ThePopupsAnswerTapsAndTheBackKeyThroughTheManager)
                            "GameUIManager.ShowAtlasPicturePopup New hat",
                            "GameUIManager.ShowTextInputPopup Name: Your name?",
                        }));
+}
+
+// The input's back key reaches the manager: the popup on top takes the
+// press, not the screen under it; with none up the screen does; unhooked,
+// nothing does.
+TEST_F(MenuWalkTest, TheInputsBackKeyGoesToTheTopmostPopupBeforeTheScreen)
+{
+    GameObject* prefab = fakehierarchy::Make("Backable");
+    prefab->AddComponent<walktests::BackCountingScreen>();
+    fakehierarchy::AddResource("Screens/Store", prefab);
+    walktests::BackCountingScreen::backs = 0;
+    auto* input = fakehierarchy::Make("Input")->AddComponent<Quenmoor::TouchInput>();
+    ui->HookBackKey(input, true);
+    ui->HookBackKey(input, true); // hooked twice, still one handler
+    ui->OpenMainScreen(true);
+    ASSERT_TRUE(zelkor::As<walktests::BackCountingScreen>(ui->OpenScreen(ZSTR("Store"))));
+    auto press = [&]
+    {
+        settingsworld::Get().keysDown = {Quenmoor::TouchInput::kEscapeKey};
+        input->CheckBackKey();
+        settingsworld::Get().keysDown = {};
+        NextFrame();
+    };
+
+    ui->ShowChoicePopup(ZSTR("Quit"), ZSTR("Leave the store?"), ZSTR("Stay"), Record("quit stay"), ZSTR("Go"),
+                        Record("quit go"), true);
+    ui->ShowAtlasPicturePopup(ZSTR("New hat"), nullptr, ZSTR("hat"), ZSTR("A hat."), nullptr, ZSTR("Nice"),
+                              Record("hat nice"), false);
+    Look("both up");
+    press();
+    Look("one press");
+    EXPECT_EQ(walktests::BackCountingScreen::backs, 0) << "the popup took the key";
+    press();
+    Look("two presses");
+    EXPECT_EQ(walktests::BackCountingScreen::backs, 0);
+    press();
+    EXPECT_EQ(walktests::BackCountingScreen::backs, 1) << "no popup up: the screen's back";
+    ui->HookBackKey(input, false);
+    press();
+    EXPECT_EQ(walktests::BackCountingScreen::backs, 1) << "unhooked";
+    EXPECT_EQ(calls, (Calls{
+                         "both up: stack [MainMenu > Store] +message +picture",
+                         "one press: stack [MainMenu > Store] +picture",
+                         "hat nice",
+                         "two presses: stack [MainMenu > Store]",
+                     }));
 }
 
 // Clones carry the component kinds of every object of their tree.

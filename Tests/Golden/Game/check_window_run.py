@@ -18,6 +18,11 @@ player's save as the headless run:
     key: the click begins the run as the tap did and the key turns;
   - a mouse drag to the right at a turn to the left: the runner dies there
     as it did headless.
+Then the flow video_offer_unfilled's start, as clicks: on the resurrection
+offer the video button shows the "No video" message popup; Escape is the
+back key, which the manager hands the popup, and it closes: the video
+button's next click shows the popup again (the UI log says so twice), which
+the same clicks without Escape do not (the popup stays over the button).
 """
 import argparse
 import os
@@ -93,6 +98,10 @@ def as_clicks(lines):
 
 
 def play(args, data, name, replay, frames):
+    return seconds_of(play_log(args, data, name, replay, frames).splitlines())
+
+
+def play_log(args, data, name, replay, frames):
     path = os.path.join(args.work, f"{name}.replay.txt")
     with open(path, "w") as f:
         f.write("\n".join(replay) + "\n")
@@ -105,7 +114,37 @@ def play(args, data, name, replay, frames):
     with open(out_path) as f:
         log = f.read()
     check(result.returncode == 0, f"{name}: exit status {result.returncode}\n{log[-2000:]}")
-    return seconds_of(log.splitlines())
+    return log
+
+
+NO_VIDEO = "GameUIManager.ShowMessagePopup No video: There is no video to watch right now."
+BACK_KEY = "GameUIManager.BackKey"
+
+
+def check_back_key(args, data):
+    """Escape closes the offer's "No video" popup; without it the popup stays up."""
+    with open(os.path.join(HERE, "Flows", "video_offer_unfilled", "replay.txt")) as f:
+        lines = [line for line in f.read().splitlines() if line.strip() and not line.lstrip().startswith("#")]
+    # Up to the first video press, and the second video press after it.
+    first = [line for line in lines if int(line.split()[0]) <= 601]
+    again = [line for line in lines if 700 <= int(line.split()[0]) <= 701]
+    clicks, _ = as_clicks(first)
+    second, _ = as_clicks(again)
+    frames = 740
+
+    def ui_lines(name, replay):
+        log = play_log(args, data, name, replay, frames)
+        return [line.split("[UI]-", 1)[1].strip() for line in log.splitlines() if "[UI]-" in line]
+
+    backed = ui_lines("escape", clicks + ["640 window key escape"] + second)
+    shown = [i for i, line in enumerate(backed) if line.endswith(NO_VIDEO)]
+    keys = [i for i, line in enumerate(backed) if line.endswith(BACK_KEY)]
+    if check(len(shown) == 2 and len(keys) == 1, f"escape: {len(shown)} \"No video\" popups and {len(keys)} back "
+             f"keys, 2 and 1 expected:\n" + "\n".join(backed[-12:])):
+        check(shown[0] < keys[0] < shown[1], "escape: the back key did not come between the two popups")
+    kept = ui_lines("no-escape", clicks + second)
+    check(sum(line.endswith(NO_VIDEO) for line in kept) == 1 and not any(line.endswith(BACK_KEY) for line in kept),
+          "no-escape: without the back key the popup did not stay over the video button")
 
 
 def expect_turned(name, seconds, death, frames):
@@ -167,11 +206,13 @@ def main(argv):
     check(any(s[1] == "Dying" and s[6] == "Dead" and s[4] == death[1] for s in wrong),
           "drag-right: a drag to the right at a turn to the left did not end the run there")
 
+    check_back_key(args, data)
+
     for failure in failures:
         print("FAIL:", failure)
     if not failures:
         print(f"the window's drag and arrow key at frame {frame} turned the runner at piece {death[1]}; "
-              "a drag the other way did not")
+              "a drag the other way did not; Escape closed the offer's popup")
     return 1 if failures else 0
 
 

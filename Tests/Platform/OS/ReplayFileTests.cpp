@@ -30,13 +30,14 @@ TEST(ReplayFileTest, InputAndLifeCycleLinesShareTheFileAndPrintBackAsThemselves)
                              "47 window mouse down 10 20.5\n"
                              "47 window mouse move 0 65535\n"
                              "48 window mouse up 3 4\n"
-                             "48 window key down\n";
+                             "48 window key down\n"
+                             "49 window key escape\n";
     ReplayFile file;
     std::string error;
     ASSERT_TRUE(ParseReplayFile(text, "r.txt", file, error)) << error;
     ASSERT_EQ(file.lifecycle.size(), 2u);
     EXPECT_EQ(file.lifecycle[0].refresh, 2u) << "life-cycle lines keep their sort by refresh";
-    ASSERT_EQ(file.input.size(), 18u);
+    ASSERT_EQ(file.input.size(), 19u);
     EXPECT_EQ(file.input[12].kind, ReplayInputKind::kNotificationOpen);
     EXPECT_EQ(file.input[13].kind, ReplayInputKind::kRemoteNotification);
     EXPECT_EQ(file.input[13].text, "{\"aps\": {\"alert\": \"Hi there\"}}") << "the payload as it stands";
@@ -50,7 +51,8 @@ TEST(ReplayFileTest, InputAndLifeCycleLinesShareTheFileAndPrintBackAsThemselves)
     EXPECT_EQ(file.input[15].phase, 1);
     EXPECT_EQ(file.input[16].phase, 3);
     EXPECT_EQ(file.input[17].kind, ReplayInputKind::kWindowKey);
-    EXPECT_EQ(file.input[17].index, int(ReplayArrowKey::kDown));
+    EXPECT_EQ(file.input[17].index, int(ReplayWindowKey::kDown));
+    EXPECT_EQ(file.input[18].index, int(ReplayWindowKey::kEscape));
 
     std::string printed;
     for (const ReplayInputEvent& event : file.input)

@@ -138,7 +138,9 @@ catch (const zelkor::ScriptException& thrown)
 TEST_F(PauseWalkTest, TheBackKeyResumesThroughTheCountdownOnlyWhileTheScreenIsUp)
 try
 {
-    // The run's back key pauses; the same press does not resume at once.
+    // The run's back key pauses; the same press does not resume at once,
+    // and the menus, hooked first, let a playable run have it.
+    ui->HookBackKey(swipe, true);
     swipe->add_onBack(Quenmoor::TouchInput::BackHandler::Bind<&Quenmoor::QMGameRunner::OnPauseRequested>(game));
     settingsworld::Get().keysDown = {Quenmoor::TouchInput::kEscapeKey};
     swipe->CheckBackKey();
@@ -150,6 +152,8 @@ try
     swipe->CheckBackKey();
     EXPECT_EQ(game->nextState, game->countdownState);
     EXPECT_FALSE(ui->current) << "the back key closes the screen";
+
+    EXPECT_TRUE(Seen("GameUIManager.BackKey").empty()) << "the run's presses are the run's alone";
 
     game->nextState = nullptr;
     Quenmoor::ClearSeamJournals();
@@ -172,6 +176,12 @@ try
     for (float t : {0.0f, 0.0f, 1.26f, 1.5f})
         FrameAt(t);
     EXPECT_EQ(Seen("GameUIManager.ShowPopup"), (Lines{"GameUIManager.ShowPopup ResurrectionOffer 0"}));
+    // A run that is ending leaves the back key to the menus.
+    ui->HookBackKey(swipe, true);
+    settingsworld::Get().keysDown = {Quenmoor::TouchInput::kEscapeKey};
+    swipe->CheckBackKey();
+    settingsworld::Get().keysDown = {};
+    EXPECT_EQ(Seen("GameUIManager.BackKey"), (Lines{"GameUIManager.BackKey"}));
 
     GameObject* root = fakehierarchy::Make("Offer");
     auto* offer = root->AddComponent<ResurrectionOfferScreen>();

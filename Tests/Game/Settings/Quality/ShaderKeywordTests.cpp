@@ -12,6 +12,7 @@
 #include "Game/Settings/Quality/ShaderWarmup.h"
 #include "Game/Settings/Screens/PanelClippedRenderer.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/UIKit/UI/UICamera.h"
 #include "Tests/Game/Runner/RunnerWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Services/Platform/FakeScene.h"
@@ -119,11 +120,11 @@ TEST_F(ShaderKeywordTest, TheModeComponentsAreFoundOnceBesideTheirTypesAndEndDis
     auto* modeA = camera->AddComponent<ImageEffectMode>();
     modeA->mode = 4;
     OrvexEngine::GameObject* uiCamera = fakehierarchy::Make("UICamera");
-    auto* eventCamera = uiCamera->AddComponent<Quenmoor::UIEventCamera>();
+    auto* eventCamera = uiCamera->AddComponent<Quenmoor::UICamera>();
     auto* modeB = uiCamera->AddComponent<ImageEffectMode>();
     modeB->mode = 9;
     Engine().found["ScreenEffectBase"] = {effect};
-    Engine().found["UIEventCamera"] = {eventCamera};
+    Engine().found["UICamera"] = {eventCamera};
 
     ShaderKeywordController::SetMode(5);
     EXPECT_EQ(ShaderKeywordController::componentA.Get(), modeA);
