@@ -29,7 +29,8 @@ class RunSummaryCard : public SlideCard
     static constexpr int32_t kStateSignedOut = 1;
     static constexpr int32_t kStateUnavailable = 2;
     static constexpr int32_t kStateReady = 3;
-    static System::String* StatPattern() { return ZSTR("{0}"); }
+    // Whole numbers: the distance is a float, shown without its fraction.
+    static System::String* StatPattern() { return ZSTR("{0:0}"); }
     static System::String* ExtraStatPattern() { return ZSTR("x{0}"); }
     static System::String* MinimumOsVersion() { return ZSTR("6.0"); }
     static System::String* ResultKey() { return ZSTR("result"); }

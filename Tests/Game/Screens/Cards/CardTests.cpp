@@ -425,3 +425,11 @@ TEST_F(CardTest, ASharedScoreWaitsForThePictureThenHandsTextAndPathToTheSheet)
 }
 
 } // namespace
+
+TEST_F(CardTest, TheSummarysStatsReadAsWholeNumbers)
+{
+    // The run's distance is a float; score and coins are whole already.
+    EXPECT_EQ(System::String::Format(RunSummaryCard::StatPattern(), 15.33334f)->ToUtf8(), "15");
+    EXPECT_EQ(System::String::Format(RunSummaryCard::StatPattern(), 117.7f)->ToUtf8(), "118");
+    EXPECT_EQ(System::String::Format(RunSummaryCard::StatPattern(), int32_t(1250))->ToUtf8(), "1250");
+}
