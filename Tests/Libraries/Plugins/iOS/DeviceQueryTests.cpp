@@ -106,6 +106,25 @@ TEST_F(DeviceQueryTest, StorageLogsMebibytesAndReturnsBytesOrMinusOne)
     EXPECT_GT(DravikUtilities_GetTotalStorageMiB(), 0);
 }
 
+TEST_F(DeviceQueryTest, ThePinnedProfileAnswersForTheStorageAndTheLocale)
+{
+    OSDeviceProfile profile;
+    std::string error;
+    ASSERT_TRUE(OSDeviceParseProfile("{\"storageTotalMB\": 6144, \"storageFreeMB\": 3072, \"locale\": \"pt_BR\"}",
+                                     profile, error))
+        << error;
+    OSDeviceApplyProfile(profile);
+    setenv("ORVEX_LOCALE", "de_DE", 1);
+    EXPECT_EQ(DravikUtilities_GetFreeStorageMiB(), 3221225472LL) << "not the file system's";
+    EXPECT_EQ(DravikUtilities_GetTotalStorageMiB(), 6442450944LL);
+    EXPECT_EQ(Take(DravikLocale_GetAlpha3CountryCode()),
+              "{\"Cc\":\"BR\",\"Cc3\":\"BRA\",\"Id\":\"pt_BR\",\"La\":\"pt\"}")
+        << "the profile's locale over the machine's settings";
+    unsetenv("ORVEX_LOCALE");
+    OSDeviceResetProfile();
+    Log();
+}
+
 TEST_F(DeviceQueryTest, ScreenSizesInPointsAndPixels)
 {
     const struct
