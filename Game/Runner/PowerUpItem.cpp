@@ -158,7 +158,7 @@ void PowerUpItem::Ctor()
     iconName = nullptr;
     active = false;
     price = kDefaultPrice;
-    priceCurrency = CurrencyKind::Coins;
+    priceCurrency = CurrencyKind::FirstCurrency;
     linkedId = 0;
     requirementValue = 0;
     requirementKind = RequirementKind::None;
@@ -201,7 +201,8 @@ JsonObject* PowerUpItem::ToDictionary()
     dictionary->Set(DescriptionKey(), description);
     dictionary->Set(PriceKey(), zelkor::Box(price));
     dictionary->Set(BaseValueKey(), zelkor::Box(baseValue));
-    Dravik::GenericJson::PutEnumIfChanged(dictionary, PriceCurrencyKey(), priceCurrency, CurrencyKind::Coins, true);
+    Dravik::GenericJson::PutEnumIfChanged(dictionary, PriceCurrencyKey(), priceCurrency, CurrencyKind::FirstCurrency,
+                                          true);
     dictionary->Set(UpgradesKey(), upgrades ? upgrades->ToDictionary() : nullptr);
     dictionary->Set(UpgradeKeyKey(), zelkor::Box(upgradeKey));
     Dravik::GenericJson::PutEnumIfChanged(dictionary, RequirementKindKey(), requirementKind, RequirementKind::None,
@@ -229,7 +230,7 @@ bool PowerUpItem::FromJson(JsonObject* dictionary)
     upgradeKey = RecordJson::ReadInt(dictionary, UpgradeKeyKey(), 0);
     baseValue = ReadNumber(dictionary, BaseValueKey(), kDefaultBaseValue);
     price = RecordJson::ReadInt(dictionary, PriceKey(), kDefaultPrice);
-    priceCurrency = Dravik::GenericJson::GetEnum(dictionary, PriceCurrencyKey(), CurrencyKind::Coins);
+    priceCurrency = Dravik::GenericJson::GetEnum(dictionary, PriceCurrencyKey(), CurrencyKind::FirstCurrency);
     requirementKind = Dravik::GenericJson::GetEnum(dictionary, RequirementKindKey(), RequirementKind::None);
     requirementValue = RecordJson::ReadInt(dictionary, RequirementValueKey(), kMissingNumber);
     linkedId = RecordJson::ReadInt(dictionary, LinkedIdKey(), kMissingNumber);

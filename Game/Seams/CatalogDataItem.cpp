@@ -34,7 +34,7 @@ void CatalogDataItem::Ctor()
     id = kDefaultId;
     displayName = String::Empty();
     text = String::Empty();
-    priceCurrency = CurrencyKind::Premium;
+    priceCurrency = CurrencyKind::SecondCurrency;
     price = 0;
     pictureUrl = String::Empty();
     pictureFlag = false;
@@ -61,7 +61,7 @@ bool CatalogDataItem::FromDictionary(JsonObject* dictionary)
     id = JsonDict::GetInt(dictionary, IdKey(), kDefaultId);
     displayName = JsonDict::GetString(dictionary, DisplayNameKey(), String::Empty());
     text = JsonDict::GetString(dictionary, TextKey(), String::Empty());
-    priceCurrency = Dravik::GenericJson::GetEnum(dictionary, CurrencyKey(), CurrencyKind::Premium);
+    priceCurrency = Dravik::GenericJson::GetEnum(dictionary, CurrencyKey(), CurrencyKind::SecondCurrency);
     price = JsonDict::GetInt(dictionary, PriceKey(), 0);
     pictureUrl = JsonDict::GetString(dictionary, PictureUrlKey(), String::Empty());
     pictureFlag = JsonDict::GetBool(dictionary, PictureFlagKey(), false);

@@ -169,11 +169,11 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     Seed(corpus, 0, "p,i,1,99999999,Coins,5");
     Seed(corpus, 0, "p,i,1,0,gold,x,maybe");
     Seed(corpus, 1,
-         R"([{"timed":true,"priceCurrency":"Premium","number":7,"ios":true,"salePrice":3,)"
+         R"([{"timed":true,"priceCurrency":"SecondCurrency","number":7,"ios":true,"salePrice":3,)"
          R"("saleStart":1767225600,"saleEnd":1767312000,"utc":true,"extra":2},5,null])");
     Seed(corpus, 1, R"({"saleStart":1e300,"availableFrom":"soon","priceCurrency":9,"number":"x"})");
     Seed(corpus, 2,
-         R"({"recordId":4,"id":2,"cost":250,"costCurrency":"Premium","title":"T","linkedIds":[3,5],)"
+         R"({"recordId":4,"id":2,"cost":250,"costCurrency":"SecondCurrency","title":"T","linkedIds":[3,5],)"
          R"("imageFile":"a.png","name":"bundle","kind":1})");
     Seed(corpus, 2, R"({"legacyItemId":7,"legacyBundleName":"hero","altTitle":"Hero","legacyKind":"Remote"})");
     Seed(corpus, 3,

@@ -174,7 +174,7 @@ void CatalogueItem::ApplyPriceRow(Row* row)
             return false;
         }
         String* currencyText = nullptr;
-        CurrencyKind currency = CurrencyKind::Coins;
+        CurrencyKind currency = CurrencyKind::FirstCurrency;
         if (!field(4, currencyText))
             return false;
         if (!PriceInfo::TryParseCurrency(currencyText, currency))

@@ -129,24 +129,7 @@ bool PriceInfo::TryParseDateText(String* text, DateTime& date)
 
 bool PriceInfo::TryParseCurrency(String* text, CurrencyKind& result)
 {
-    static constexpr struct
-    {
-        const char16_t* name;
-        CurrencyKind kind;
-    } kNames[] = {{u"Coins", CurrencyKind::Coins},
-                  {u"Premium", CurrencyKind::Premium},
-                  {u"Store", CurrencyKind::Store},
-                  {u"Free", CurrencyKind::Free},
-                  {u"Action", CurrencyKind::Action}};
-    if (!text)
-        return false;
-    for (const auto& entry : kNames)
-        if (String::Compare(text, String::FromUtf16(entry.name), System::StringComparison::OrdinalIgnoreCase) == 0)
-        {
-            result = entry.kind;
-            return true;
-        }
-    return false;
+    return TryParseCurrencyKind(text, result);
 }
 
 void PriceInfo::ParseDateTexts()
@@ -186,11 +169,11 @@ void PriceInfo::FromDictionary(JsonObject* d)
         return;
     utc = JsonDict::GetBool(d, ZSTR("utc"), false);
     timed = JsonDict::GetBool(d, ZSTR("timed"), false);
-    currency = GenericJson::GetEnum(d, ZSTR("priceCurrency"), CurrencyKind::Coins);
+    currency = GenericJson::GetEnum(d, ZSTR("priceCurrency"), CurrencyKind::FirstCurrency);
     price = JsonDict::GetInt(d, ZSTR("number"), 0);
     onSale = JsonDict::GetBool(d, ZSTR("ios"), false);
     salePrice = JsonDict::GetInt(d, ZSTR("salePrice"), 0);
-    saleCurrency = GenericJson::GetEnum(d, ZSTR("saleCurrency"), CurrencyKind::Coins);
+    saleCurrency = GenericJson::GetEnum(d, ZSTR("saleCurrency"), CurrencyKind::FirstCurrency);
     GetDate(d, u"saleStart", saleStart, utc);
     GetDate(d, u"saleCountdown", saleCountdown, utc);
     GetDate(d, u"saleEnd", saleEnd, utc);

@@ -104,7 +104,7 @@ void UpgradeDefinition::Ctor()
     stat = UpgradeStat::Stat17;
     mode = BonusMode::Scale;
     value = 0.0;
-    currency = CurrencyKind::Coins;
+    currency = CurrencyKind::FirstCurrency;
     id = 0;
     requiredTier = 0;
     group = -1;
@@ -144,7 +144,7 @@ UpgradeDefinition* UpgradeDefinition::FromDictionary(JsonObject* dictionary)
     definition->stat = GenericJson::GetEnum(dictionary, K("stat"), UpgradeStat::Stat17);
     definition->mode = GenericJson::GetEnum(dictionary, K("mode"), BonusMode::Scale);
     definition->value = JsonDict::GetDouble(dictionary, K("value"), 0.0);
-    definition->currency = GenericJson::GetEnum(dictionary, K("currency"), CurrencyKind::Coins);
+    definition->currency = GenericJson::GetEnum(dictionary, K("currency"), CurrencyKind::FirstCurrency);
     bool found = false;
     definition->id = JsonDict::TryGetInt(dictionary, K("id"), found, 0);
     definition->requiredTier = JsonDict::GetInt(dictionary, K("requiredTier"), 0);

@@ -216,13 +216,13 @@ bool ContentCatalog::CanAfford(ContentCatalogEntry* entry)
     if (!profile || !entry || !entry->item)
         return false;
     int32_t price = 0;
-    CurrencyKind kind = CurrencyKind::Coins;
+    CurrencyKind kind = CurrencyKind::FirstCurrency;
     EffectivePrice(entry, price, kind);
     switch (kind)
     {
-    case CurrencyKind::Coins:
+    case CurrencyKind::FirstCurrency:
         return profile->GetCurrencyKind0() >= price;
-    case CurrencyKind::Premium:
+    case CurrencyKind::SecondCurrency:
         return profile->GetCurrencyKind1() >= price;
     case CurrencyKind::Free:
     case CurrencyKind::Action:
@@ -276,7 +276,7 @@ bool ContentCatalog::Purchase(ContentCatalogEntry* entry)
     if (!entry || !entry->item || !CanAfford(entry))
         return false;
     int32_t price = 0;
-    CurrencyKind kind = CurrencyKind::Coins;
+    CurrencyKind kind = CurrencyKind::FirstCurrency;
     EffectivePrice(entry, price, kind);
     String* name = entry->name ? entry->name : String::Empty();
     String* reason = String::Format(ReasonFormat(), name->Replace(ReasonPrefix(), String::Empty()));

@@ -163,15 +163,15 @@ bool GameDataManager::ParseSaveDocument(String* text, String* path, bool fromClo
     auto* payload = document->TryGetValue(ZSTR("data"), data) ? zelkor::As<Dravik::JsonObject>(data) : nullptr;
     try
     {
-        // A read that ends false part way (a list of the wrong shape, no
-        // profiles) would leave what it read so far: the target takes the
-        // read only when it held.
+        // A read that ends false part way (seen pieces that do not read, no
+        // profiles) still read every other key: the target keeps them, so
+        // the next save loses nothing but the damaged part. A refused
+        // version reads nothing.
         auto* working = zelkor::New<SaveData>();
         working->TakeContentsOf(target);
-        if (!SaveData::Load(working, payload, path, error))
-            return false;
+        const bool read = SaveData::Load(working, payload, path, error);
         target->TakeContentsOf(working);
-        return true;
+        return read;
     }
     catch (const zelkor::Thrown<System::Exception>& thrown)
     {

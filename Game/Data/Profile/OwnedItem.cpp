@@ -82,18 +82,10 @@ bool HasWornSlot(OwnedItem::SlotMap* slots)
 
 template <class Sink> void WriteMembers(OwnedItem* record, Sink& out)
 {
-    out.Int(ZSTR("id"), record->itemId);
-    out.Int(ZSTR("count"), record->count);
-    out.Int(ZSTR("level"), record->level);
-    if (record->levelText)
-        out.Value(ZSTR("levelText"), record->levelText);
-    out.Int(ZSTR("upgradeMode"), record->upgradeMode);
-    out.Value(ZSTR("upgradeAmount"), zelkor::Box(record->upgradeAmount));
-    // The choices only when made, so a record without them reads as before.
-    if (record->variantId != 0)
-        out.Int(ZSTR("variantId"), record->variantId);
-    if (record->perkId != -1)
-        out.Int(ZSTR("perkId"), record->perkId);
+    out.Int(ZSTR("version"), 1);
+    out.Int(ZSTR("itemId"), record->itemId);
+    out.Int(ZSTR("variantId"), record->variantId);
+    out.Int(ZSTR("perkId"), record->perkId);
     if (HasWornSlot(record->slotEntries))
         out.Nested(ZSTR("slots"),
                    [&](Sink& slots)
@@ -102,6 +94,18 @@ template <class Sink> void WriteMembers(OwnedItem* record, Sink& out)
                            if (pair.Value != SetEntry::GetSlotDefault())
                                slots.Int(AttachPointMemberName(pair.Key), pair.Value);
                    });
+    // A power-up's use count and upgrade follow, only when they hold more
+    // than their defaults.
+    if (record->count != 0)
+        out.Int(ZSTR("count"), record->count);
+    if (record->level != 0)
+        out.Int(ZSTR("level"), record->level);
+    if (record->levelText)
+        out.Value(ZSTR("levelText"), record->levelText);
+    if (record->upgradeMode != -1)
+        out.Int(ZSTR("upgradeMode"), record->upgradeMode);
+    if (record->upgradeAmount != 0.0)
+        out.Value(ZSTR("upgradeAmount"), zelkor::Box(record->upgradeAmount));
 }
 
 } // namespace
@@ -140,11 +144,13 @@ bool OwnedItem::FromDictionary(JsonObject* dictionary)
     SetDefaults();
     Object* value = nullptr;
     auto has = [&](const char* key) { return dictionary->TryGetValue(String::New(key), value); };
-    // Saved records carry no version; one that says it is older keeps its
-    // choices at their defaults.
-    if (!has("version") || JsonDict::ToInt(value) >= 1)
+    // A record with a version names its item "itemId" and keeps its choices
+    // at their defaults when the version is older than 1; one without a
+    // version was written by earlier builds, which named the item "id".
+    const bool versioned = has("version");
+    if (!versioned || JsonDict::ToInt(value) >= 1)
     {
-        if (has("id"))
+        if (has(versioned ? "itemId" : "id"))
             itemId = JsonDict::ToInt(value);
         if (has("variantId"))
             variantId = JsonDict::ToInt(value);

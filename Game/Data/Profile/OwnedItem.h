@@ -2,8 +2,7 @@
 // OwnedItem: the profile's record of one owned item: the item, its chosen
 // variant and perk, and the set entry worn at each attach point. The same
 // record keeps a power-up's use count and upgrade (count, level and its
-// text, the upgrade's mode and amount), saved under the keys they always
-// had.
+// text, the upgrade's mode and amount), saved after the record's own keys.
 #include "Game/Content/Sets/SetEntry.h"
 #include "Game/Services/Core/Json.h"
 
@@ -27,15 +26,16 @@ class OwnedItem final : public System::Object, public Dravik::IJsonSerializable
 
     void Ctor();
     void Ctor(Dravik::JsonObject* dictionary);
-    // Starts from the defaults; a missing key keeps its default. The choices are read unless a
-    // "version" below 1 says the record is older; an unknown attach point
+    // Starts from the defaults; a missing key keeps its default. The item and
+    // choices are read unless a "version" below 1 says the record is older
+    // (a record without "version" is the earlier form, item under "id"); an unknown attach point
     // or a "slots" that is no dictionary is logged and skipped, a pair of
     // -1 is not kept.
     bool FromDictionary(Dravik::JsonObject* dictionary) override;
-    // "id", "count", "level", "levelText" (when set), "upgradeMode",
-    // "upgradeAmount", then the choices only when made: "variantId" (not 0),
-    // "perkId" (not -1), "slots" (the pairs whose index is not -1, under
-    // the attach point's name; left out when there is none).
+    // "version" (1), "itemId", "variantId", "perkId", "slots" (the pairs
+    // whose index is not -1, under the attach point's name; left out when
+    // there is none), then "count", "level", "levelText", "upgradeMode" and
+    // "upgradeAmount", each only when it differs from its default.
     Dravik::JsonObject* ToDictionary() override;
     // The same members written into a profile's dictionary or save text.
     void WriteTo(SaveDictionarySink& out);

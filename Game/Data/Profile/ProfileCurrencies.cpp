@@ -40,9 +40,11 @@ int32_t* BalanceOf(PlayerProfile* profile, int32_t kind)
     return nullptr;
 }
 
+// Only kinds 0 and 1 are reported; the reward kinds that add and the
+// currency kinds that spend both name them by these members.
 String* KindName(int32_t kind)
 {
-    return kind == 0 ? ZSTR("Coins") : ZSTR("Premium");
+    return CurrencyKindName(static_cast<CurrencyKind>(kind));
 }
 
 // The event of a change, then the displays and the save request.

@@ -177,7 +177,7 @@ bool PlayerProfile::CanAffordItem(int32_t itemId)
     PriceInfo* price = FirstPrice(object);
     if (!price || price->price < 0 || price->currency == CurrencyKind::Store)
         return false;
-    const int32_t balance = price->currency == CurrencyKind::Coins ? currency0 : currency1;
+    const int32_t balance = price->currency == CurrencyKind::FirstCurrency ? currency0 : currency1;
     return balance >= price->GetCurrentPrice();
 }
 

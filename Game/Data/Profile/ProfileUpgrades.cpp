@@ -46,7 +46,7 @@ bool PlayerProfile::CanAffordUpgrade(int32_t upgradeId, UpgradeDefinition* defin
         definition = UpgradeTable::FindById(upgradeId);
     if (!definition || definition->price < 0)
         return false;
-    const int32_t balance = definition->currency == CurrencyKind::Coins ? currency0 : currency1;
+    const int32_t balance = definition->currency == CurrencyKind::FirstCurrency ? currency0 : currency1;
     return balance >= definition->price;
 }
 

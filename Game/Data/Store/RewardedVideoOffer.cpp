@@ -72,7 +72,10 @@ String* RewardedVideoOffer::GetPlacement()
 
 String* RewardedVideoOffer::CurrencyName(int32_t kind, int32_t amount)
 {
-    String* name = zelkor::Box(static_cast<CurrencyKind>(kind))->ToString();
+    // The shown names of the two balances; any other kind shows its member name.
+    String* name = kind == 0   ? ZSTR("Coins")
+                   : kind == 1 ? ZSTR("Premium")
+                               : zelkor::Box(static_cast<CurrencyKind>(kind))->ToString();
     // One of a currency named in the plural loses its "s".
     if (amount == 1 && name->Length() > 1 && (*name)[name->Length() - 1] == u's')
         return name->Substring(0, name->Length() - 1);

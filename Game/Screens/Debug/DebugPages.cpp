@@ -87,7 +87,7 @@ constexpr int32_t kMultipliers[CurrencyDebugPage::kKindCount][2] = {{1, 100}, {1
 
 bool KnownKind(CurrencyKind kind)
 {
-    return kind == CurrencyKind::Coins || kind == CurrencyKind::Premium;
+    return kind == CurrencyKind::FirstCurrency || kind == CurrencyKind::SecondCurrency;
 }
 
 template <class T> T* At(System::Collections::Generic::List<zelkor::EngineRef<T>>* list, int32_t index)
@@ -158,7 +158,7 @@ void DebugPage::OnBack()
 void CurrencyDebugPage::Ctor()
 {
     DebugPage::Ctor();
-    kind = CurrencyKind::Coins;
+    kind = CurrencyKind::FirstCurrency;
     amountButtons = RefList<UIPressButton>::New();
     amountLabels = RefList<UILabel>::New();
     addMode = true;

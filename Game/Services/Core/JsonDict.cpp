@@ -376,9 +376,9 @@ bool JsonDict::TryGetStringStringDictionary(JsonObject* dictionary, String* key,
 bool JsonDict::TryGetIntList(JsonObject* dictionary, String* key, List<int32_t>*& list)
 {
     Object* value = nullptr;
-    if (!Lookup(dictionary, key, value))
+    if (!Lookup(dictionary, key, value) || !IsKind<JsonList>(value))
         return false;
-    auto* source = zelkor::NotNull(IsKind<JsonList>(value) ? static_cast<JsonList*>(value) : nullptr);
+    auto* source = static_cast<JsonList*>(value);
     if (!list)
         list = List<int32_t>::New();
     for (Object* element : *source)

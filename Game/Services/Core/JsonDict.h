@@ -73,7 +73,8 @@ class JsonDict final : public System::Object
     static bool TryGetIntIntDictionary(JsonObject* dictionary, String* key, Dictionary<int32_t, int32_t>*& result);
     static bool TryGetStringStringDictionary(JsonObject* dictionary, String* key,
                                              Dictionary<String*, String*>*& result);
-    // Appends to the caller's list (made when null).
+    // Appends to the caller's list (made when null); false, and the list
+    // untouched, when the key is absent or holds no list.
     static bool TryGetIntList(JsonObject* dictionary, String* key, List<int32_t>*& list);
     // For downloaded and saved data: a new list of the integers under key,
     // each element read as ToInt reads it; false, and list untouched, when

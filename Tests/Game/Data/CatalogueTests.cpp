@@ -62,7 +62,7 @@ protected:
         GameTest::TearDown();
     }
     static CatalogDataItem* Item(int32_t id, const char* key, int32_t price = 0,
-                                 CurrencyKind currency = CurrencyKind::Coins)
+                                 CurrencyKind currency = CurrencyKind::FirstCurrency)
     {
         auto* item = zelkor::New<CatalogDataItem>();
         item->id = id;
@@ -73,7 +73,7 @@ protected:
         return item;
     }
     ContentCatalogEntry* Add(int32_t id, const char* key, int32_t price = 0,
-                             CurrencyKind currency = CurrencyKind::Coins)
+                             CurrencyKind currency = CurrencyKind::FirstCurrency)
     {
         auto* entry = zelkor::New<ContentCatalogEntry>(Item(id, key, price, currency), 0);
         entry->availability = zelkor::New<ContentAvailability>();
@@ -173,11 +173,11 @@ TEST_F(CatalogueTest, ASalePriceCountsOnlyInsideItsWindowAndAboveZero)
     };
     for (const Case& c : cases)
     {
-        ContentCatalogEntry* entry = Add(1, "north", 50, CurrencyKind::Coins);
+        ContentCatalogEntry* entry = Add(1, "north", 50, CurrencyKind::FirstCurrency);
         entry->saleStart = At(500);
         entry->saleEnd = At(c.saleEnd);
         entry->salePrice = c.salePrice;
-        entry->saleCurrency = CurrencyKind::Premium;
+        entry->saleCurrency = CurrencyKind::SecondCurrency;
         profile->currency0 = c.coins;
         profile->currency1 = 10;
         EXPECT_EQ(ContentCatalog::CanAfford(entry), c.affordable) << c.salePrice << " " << c.saleEnd << " " << c.coins;
@@ -192,7 +192,7 @@ TEST_F(CatalogueTest, APurchaseSpendsAndGrantsWithOneSaveRequest)
 {
     auto* session = fakehierarchy::Make("Session")->AddComponent<Quenmoor::SessionController>();
     Quenmoor::GameRegistry::sessionController = session;
-    ContentCatalogEntry* entry = Add(7, "north", 30, CurrencyKind::Coins);
+    ContentCatalogEntry* entry = Add(7, "north", 30, CurrencyKind::FirstCurrency);
     profile->currency0 = 40;
     EXPECT_TRUE(catalog->Purchase(entry));
     EXPECT_TRUE(entry->owned);
@@ -203,7 +203,7 @@ TEST_F(CatalogueTest, APurchaseSpendsAndGrantsWithOneSaveRequest)
 
     // Too few coins: the attempt is logged, nothing else happens.
     session->savePending = false;
-    ContentCatalogEntry* dear = Add(8, "south", 30, CurrencyKind::Coins);
+    ContentCatalogEntry* dear = Add(8, "south", 30, CurrencyKind::FirstCurrency);
     EXPECT_FALSE(catalog->Purchase(dear));
     EXPECT_FALSE(dear->owned);
     EXPECT_EQ(profile->currency0, 10);
@@ -214,7 +214,7 @@ TEST_F(CatalogueTest, APurchaseWhoseSpendFailsGrantsNothing)
 {
     // A downloaded negative price passes the balance test, but the spend
     // refuses it: the entry must stay locked and the balance unchanged.
-    ContentCatalogEntry* entry = Add(7, "north", -50, CurrencyKind::Coins);
+    ContentCatalogEntry* entry = Add(7, "north", -50, CurrencyKind::FirstCurrency);
     profile->currency0 = 5;
     EXPECT_FALSE(catalog->Purchase(entry));
     EXPECT_FALSE(entry->owned);
@@ -284,7 +284,7 @@ TEST_F(CatalogueTest, AMergeNeverLosesOwnershipAndTakesTheLoadedRecords)
 
 TEST_F(CatalogueTest, TheProfileFormRoundTripsItsEntries)
 {
-    ContentCatalogEntry* north = Add(4, "north", 20, CurrencyKind::Premium);
+    ContentCatalogEntry* north = Add(4, "north", 20, CurrencyKind::SecondCurrency);
     north->owned = true;
     north->salePrice = 5;
     north->saleStart = At(100);
@@ -302,7 +302,7 @@ TEST_F(CatalogueTest, TheProfileFormRoundTripsItsEntries)
     EXPECT_TRUE(back->owned);
     EXPECT_EQ(back->item->GetId(), 4);
     EXPECT_EQ(back->item->GetPrice(), 20);
-    EXPECT_EQ(back->item->GetCurrencyKind(), CurrencyKind::Premium);
+    EXPECT_EQ(back->item->GetCurrencyKind(), CurrencyKind::SecondCurrency);
     EXPECT_EQ(back->salePrice, 5);
     EXPECT_EQ(back->saleStart.get_Ticks(), At(100).get_Ticks());
     EXPECT_EQ(back->saleEnd.get_Ticks(), At(200).get_Ticks());

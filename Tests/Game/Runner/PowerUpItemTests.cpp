@@ -62,7 +62,7 @@ TEST_F(PowerUpItemTest, AnItemReadFromAnEmptyObjectTakesTheReadingDefaults)
     EXPECT_EQ(item->title->ToUtf8(), PowerUpItem::DefaultId()->ToUtf8());
     EXPECT_EQ(item->description->ToUtf8(), PowerUpItem::DefaultDescription()->ToUtf8());
     EXPECT_EQ(item->iconName, nullptr);
-    EXPECT_EQ(item->priceCurrency, CurrencyKind::Coins);
+    EXPECT_EQ(item->priceCurrency, CurrencyKind::FirstCurrency);
     EXPECT_EQ(item->requirementKind, RequirementKind::None);
     EXPECT_FALSE(item->active);
     // A constructed item differs where reading from data says so.
@@ -83,14 +83,15 @@ TEST_F(PowerUpItemTest, ValuesOfTheWrongKindTakeTheDefaultsAndAValueThatIsNotFin
         bool refused;
     };
     const Case cases[] = {
-        {R"({"baseValue":"fast","price":2.5,"priceCurrency":7,"linkedId":"x"})", 1.0, 1, CurrencyKind::Coins, -1,
-         false},
-        {R"({"baseValue":5,"price":40,"priceCurrency":"Premium","linkedId":9})", 5.0, 40, CurrencyKind::Premium, 9,
-         false},
+        {R"({"baseValue":"fast","price":2.5,"priceCurrency":7,"linkedId":"x"})", 1.0, 1, CurrencyKind::FirstCurrency,
+         -1, false},
+        {R"({"baseValue":5,"price":40,"priceCurrency":"SecondCurrency","linkedId":9})", 5.0, 40,
+         CurrencyKind::SecondCurrency, 9, false},
         // The text's reader makes an overflowing number 0 (and says so itself).
-        {R"({"baseValue":1.5e999,"price":4294967296,"priceCurrency":"gems"})", 0.0, 1, CurrencyKind::Coins, -1, false},
-        {R"({"baseValue":null,"upgrades":[1],"requirementKind":"LevelOrCount"})", 1.0, 1, CurrencyKind::Coins, -1,
+        {R"({"baseValue":1.5e999,"price":4294967296,"priceCurrency":"gems"})", 0.0, 1, CurrencyKind::FirstCurrency, -1,
          false},
+        {R"({"baseValue":null,"upgrades":[1],"requirementKind":"LevelOrCount"})", 1.0, 1, CurrencyKind::FirstCurrency,
+         -1, false},
     };
     for (const Case& c : cases)
     {
@@ -121,7 +122,7 @@ TEST_F(PowerUpItemTest, ValuesOfTheWrongKindTakeTheDefaultsAndAValueThatIsNotFin
 TEST_F(PowerUpItemTest, EachPowerWritesItsTypeNameAndIsMadeAgainFromItsText)
 {
     auto* shield = zelkor::New<Quenmoor::PowerUpItem7>();
-    shield->priceCurrency = CurrencyKind::Premium;
+    shield->priceCurrency = CurrencyKind::SecondCurrency;
     shield->requirementKind = RequirementKind::CatalogueObject;
     shield->requirementValue = 12;
     shield->linkedId = 3;
@@ -136,7 +137,7 @@ TEST_F(PowerUpItemTest, EachPowerWritesItsTypeNameAndIsMadeAgainFromItsText)
     System::String* text = shield->ToJson();
     const std::string written = text->ToUtf8();
     EXPECT_NE(written.find(R"("type":"PowerUpItem7")"), std::string::npos) << written;
-    EXPECT_NE(written.find(R"("priceCurrency":"Premium")"), std::string::npos) << written;
+    EXPECT_NE(written.find(R"("priceCurrency":"SecondCurrency")"), std::string::npos) << written;
 
     PowerUpItem* again = PowerUpItem::CreateFromJson(Dravik::Json::DeserializeDictionary(text));
     ASSERT_NE(zelkor::As<Quenmoor::PowerUpItem7>(again), nullptr);

@@ -12,8 +12,18 @@ by truncation (empty, one byte, a third, all but the last byte) and by seeded
 bit flips (one, eight, and one in every sixteen bytes). Each run must exit with
 status 0, raise nothing, and reach the title: a game second in the title
 state, or the error popup the game shows for unreadable data.
+
+Then sealed saves that read whole but hold what a save may hold besides the
+game's own writing: owned items in the record form with a version, in the
+form earlier builds wrote (no version, the item under "id", a power-up's
+count and upgrade), and a seen-piece group whose piece ids are no list. Each
+reaches the title, and the save the game writes back keeps the balances, the
+owned items (in the record form with a version) and every other seen-piece
+group.
 """
 import argparse
+import copy
+import json
 import os
 import random
 import shutil
@@ -71,6 +81,74 @@ def check_reaches_title(name, status, log):
     check(titled or popup, f"{name}: no game second shows the title and no error popup came up")
 
 
+# Owned items as the game writes them, and as earlier builds wrote them;
+# both read to the same records.
+OWNED_NOW = [
+    {"version": 1, "itemId": 0, "variantId": 0, "perkId": 0},
+    {"version": 1, "itemId": 2, "variantId": 1, "perkId": 1, "slots": {"PointA": 3}},
+]
+OWNED_EARLIER = [
+    {"id": 0, "count": 0, "level": 0, "upgradeMode": -1, "upgradeAmount": 0, "perkId": 0},
+    {"id": 2, "count": 3, "level": 2, "upgradeMode": 1, "upgradeAmount": 0.5, "variantId": 1, "perkId": 1,
+     "slots": {"PointA": 3}},
+]
+FIRST, SECOND = 1234, 56
+
+
+def crafted_saves():
+    """(name, save data, the owned records expected back) over the start save."""
+    with open(run.START_SAVE) as f:
+        start = json.load(f)
+
+    def variant(owned, seen=None):
+        data = copy.deepcopy(start)
+        profile = data["profiles"][0]
+        profile["firstCurrency"], profile["secondCurrency"] = FIRST, SECOND
+        profile["characters"] = owned
+        if seen is not None:
+            data["seenPieces"] = seen
+        return data
+
+    damaged_seen = {"pieceGroups": [{"groupId": 1, "pieceIds": "x"}, {"groupId": 2, "pieceIds": [5]}]}
+    return [
+        ("owned-now", variant(OWNED_NOW), OWNED_NOW),
+        ("owned-earlier", variant(OWNED_EARLIER), OWNED_EARLIER),
+        ("seen-damaged", variant(OWNED_NOW, damaged_seen), OWNED_NOW),
+    ]
+
+
+def owned_key(record):
+    """What both forms of a record say: item, variant, perk, worn slots."""
+    item = record.get("itemId", record.get("id"))
+    return item, record.get("variantId", 0), record.get("perkId", -1), record.get("slots", {})
+
+
+def check_written_back(name, root, owned):
+    path = os.path.join(root, "Documents", "save.json")
+    try:
+        with open(path, encoding="utf-8") as f:
+            data = json.load(f)["data"]
+    except (OSError, ValueError, KeyError) as error:
+        check(False, f"{name}: the save written back does not read: {error}")
+        return
+    profile = next((p for p in data.get("profiles", []) if p.get("profileId") == 1), None)
+    check(profile is not None, f"{name}: the save written back has no profile 1")
+    if profile is None:
+        return
+    check((profile.get("firstCurrency"), profile.get("secondCurrency")) == (FIRST, SECOND),
+          f"{name}: the balances came back as {profile.get('firstCurrency')}, {profile.get('secondCurrency')}")
+    written = profile.get("characters", [])
+    check(all(r.get("version") == 1 and "itemId" in r and "id" not in r for r in written),
+          f"{name}: owned items not written in the record form with a version: {written}")
+    back = {owned_key(r)[0]: owned_key(r) for r in written}
+    for record in owned:
+        key = owned_key(record)
+        check(back.get(key[0]) == key, f"{name}: owned item {key} came back as {back.get(key[0])}")
+    groups = {g.get("groupId"): g.get("pieceIds") for g in data.get("seenPieces", {}).get("pieceGroups", [])}
+    if name == "seen-damaged":
+        check(5 in (groups.get(2) or []), f"{name}: the sound seen-piece group was lost: {groups}")
+
+
 def fresh(path):
     shutil.rmtree(path, ignore_errors=True)
     return path
@@ -126,10 +204,21 @@ def main(argv):
         shutil.rmtree(copy, ignore_errors=True)
         runs += 1
 
+    for name, save, owned in crafted_saves():
+        root = fresh(os.path.join(args.work, "root-" + name))
+        os.makedirs(root)
+        start_path = os.path.join(args.work, name + ".json")
+        with open(start_path, "w", encoding="utf-8") as f:
+            json.dump(save, f)
+        run.write_start_save(root, start_path)
+        check_reaches_title(name, *play(args, data, root, name))
+        check_written_back(name, root, owned)
+
     for failure in run.failures:
         print("FAIL:", failure)
     if not run.failures:
-        print(f"{runs} damaged copies of {len(saves)} save files and the data text each reached the title")
+        print(f"{runs} damaged copies of {len(saves)} save files and the data text each reached the title;"
+              " the crafted saves came back whole")
     return 1 if run.failures else 0
 
 

@@ -42,7 +42,7 @@ protected:
         object->imageName = ZSTR("old.png");
         item = zelkor::New<ContentItem>(ZSTR(R"({"recordId":7,"cost":250,"imageFile":"hero.png"})"));
         keepItem = zelkor::Handle<ContentItem>(item);
-        item->costCurrency = CurrencyKind::Premium;
+        item->costCurrency = CurrencyKind::SecondCurrency;
     }
     void TearDown() override
     {
@@ -56,7 +56,7 @@ protected:
         row->priority = priority;
         row->mode = mode;
         row->timed = true;
-        row->currency = CurrencyKind::Coins;
+        row->currency = CurrencyKind::FirstCurrency;
         row->priceText = price ? String::New(price) : nullptr;
         row->start = At(1);
         row->countdown = At(5);
@@ -87,7 +87,7 @@ TEST_F(CataloguePriceSetUpTest, AnObjectWithoutPricesGetsOneRecordWithTheItemsCo
     SaveData::ConfigureCataloguePrice(object, item);
     ASSERT_EQ(object->prices->Count(), 1);
     EXPECT_EQ(First()->price, 250);
-    EXPECT_EQ(First()->currency, CurrencyKind::Premium);
+    EXPECT_EQ(First()->currency, CurrencyKind::SecondCurrency);
     EXPECT_FALSE(First()->onSale);
     EXPECT_FALSE(First()->limited);
     EXPECT_FALSE(object->IsOnSale());
@@ -123,7 +123,7 @@ TEST_F(CataloguePriceSetUpTest, TheOfferModeChoosesSaleOrLimitedAndBothWindowsTa
         EXPECT_EQ(p->limited, c.limited);
         EXPECT_TRUE(p->timed);
         EXPECT_EQ(p->salePrice, 120);
-        EXPECT_EQ(p->saleCurrency, CurrencyKind::Coins);
+        EXPECT_EQ(p->saleCurrency, CurrencyKind::FirstCurrency);
         EXPECT_EQ(p->extra, 3);
         for (DateTime d : {p->saleStart, p->availableFrom})
             EXPECT_EQ(d.get_Ticks(), At(1).get_Ticks());

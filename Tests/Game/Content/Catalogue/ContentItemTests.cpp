@@ -68,7 +68,7 @@ TEST_F(ContentItemTest, TheOlderKeySetFillsInWhenTheRecordIdIsAbsent)
 
 TEST_F(ContentItemTest, AnItemWrittenAndReadBackIsEqualAndLeavesOutItsDefaults)
 {
-    ContentItem* item = Read(R"({"recordId":4,"cost":250,"costCurrency":"Premium","title":"T","subFolder":"a",
+    ContentItem* item = Read(R"({"recordId":4,"cost":250,"costCurrency":"SecondCurrency","title":"T","subFolder":"a",
         "extraText":"e","linkedIds":[3,5],"imageFile":"hero.png","name":"bundle"})");
     EXPECT_EQ(item->details, nullptr);
     EXPECT_EQ(zelkor::New<ContentItem>()->details->ToUtf8(), "");
@@ -82,7 +82,7 @@ TEST_F(ContentItemTest, AnItemWrittenAndReadBackIsEqualAndLeavesOutItsDefaults)
     EXPECT_EQ(back->contentId, 4);
     EXPECT_EQ(back->requiredId, -1);
     EXPECT_EQ(back->cost, 250);
-    EXPECT_EQ(back->costCurrency, CurrencyKind::Premium);
+    EXPECT_EQ(back->costCurrency, CurrencyKind::SecondCurrency);
     EXPECT_EQ(back->featureKey->ToUtf8(), "");
     EXPECT_EQ(back->imageFile->ToUtf8(), "hero.png");
     EXPECT_EQ(back->name->ToUtf8(), "bundle");

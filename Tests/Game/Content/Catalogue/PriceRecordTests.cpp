@@ -156,14 +156,14 @@ TEST_F(PriceRecordTest, PriceRowsPatchTheirTierAndLeaveWhatTheyDoNotCarry)
     first->saleEnd = Local(20, 0);
 
     // Tier 2 on a one-record item creates records 1 and 2 and fills 2.
-    item->ApplyPriceRow(Row({"a", "b", "c", "2", "premium", "250"}));
+    item->ApplyPriceRow(Row({"a", "b", "c", "2", "secondCurrency", "250"}));
     ASSERT_EQ(item->prices->Count(), 3);
     EXPECT_EQ((*item->prices)[1]->price, 0);
-    EXPECT_EQ((*item->prices)[2]->currency, CurrencyKind::Premium);
+    EXPECT_EQ((*item->prices)[2]->currency, CurrencyKind::SecondCurrency);
     EXPECT_EQ((*item->prices)[2]->price, 250);
 
     // Field 6 false leaves the sale values; timed and saleCurrency are never touched.
-    item->ApplyPriceRow(Row({"a", "b", "c", "0", "COINS", "40", "false", "99", "bad", "bad", "bad"}));
+    item->ApplyPriceRow(Row({"a", "b", "c", "0", "FIRSTCURRENCY", "40", "false", "99", "bad", "bad", "bad"}));
     EXPECT_EQ(first->price, 40);
     EXPECT_FALSE(first->onSale);
     EXPECT_EQ(first->salePrice, 33);
@@ -197,11 +197,12 @@ TEST_F(PriceRecordTest, ABadPriceRowStopsWithOneLoggedErrorAndNeverRaises)
         CatalogueItem::Row* row;
     } cases[] = {
         {"unknown currency", Row({"a", "b", "c", "0", "rubies", "40"})},
-        {"negative tier", Row({"a", "b", "c", "-1", "Coins", "40"})},
-        {"tier far past the list", Row({"a", "b", "c", "2000000000", "Coins", "40"})},
-        {"no integer tier", Row({"a", "b", "c", "x", "Coins", "40"})},
-        {"price missing", Row({"a", "b", "c", "0", "Coins"})},
-        {"price no integer", Row({"a", "b", "c", "0", "Coins", "4.5"})},
+        {"negative tier", Row({"a", "b", "c", "-1", "FirstCurrency", "40"})},
+        {"tier far past the list", Row({"a", "b", "c", "2000000000", "FirstCurrency", "40"})},
+        {"no integer tier", Row({"a", "b", "c", "x", "FirstCurrency", "40"})},
+        {"price missing", Row({"a", "b", "c", "0", "FirstCurrency"})},
+        {"a name no member has", Row({"a", "b", "c", "0", "Coins", "40"})},
+        {"price no integer", Row({"a", "b", "c", "0", "FirstCurrency", "4.5"})},
     };
     for (const Case& c : cases)
     {
@@ -210,16 +211,23 @@ TEST_F(PriceRecordTest, ABadPriceRowStopsWithOneLoggedErrorAndNeverRaises)
         EXPECT_EQ(RowErrors(), 1);
         EXPECT_EQ(item->prices->Count(), 1);
         EXPECT_EQ(first->price, 10);
-        EXPECT_EQ(first->currency, CurrencyKind::Coins);
+        EXPECT_EQ(first->currency, CurrencyKind::FirstCurrency);
     }
     // What a row set before its error stays.
-    item->ApplyPriceRow(Row({"a", "b", "c", "0", "Premium", "12", "maybe"}));
+    item->ApplyPriceRow(Row({"a", "b", "c", "0", "SecondCurrency", "12", "maybe"}));
     EXPECT_EQ(RowErrors(), 1);
     EXPECT_EQ(first->price, 12);
-    EXPECT_EQ(first->currency, CurrencyKind::Premium);
+    EXPECT_EQ(first->currency, CurrencyKind::SecondCurrency);
     EXPECT_FALSE(first->onSale);
+    // The member's name in any letter case.
+    item->ApplyPriceRow(Row({"a", "b", "c", "0", "secondcurrency", "14"}));
+    EXPECT_EQ(first->price, 14);
+    EXPECT_EQ(first->currency, CurrencyKind::SecondCurrency);
+    item->ApplyPriceRow(Row({"a", "b", "c", "0", "FIRSTCURRENCY", "15"}));
+    EXPECT_EQ(first->currency, CurrencyKind::FirstCurrency);
+    EXPECT_EQ(RowErrors(), 0);
     // A tier within the bound past the list is still taken.
-    item->ApplyPriceRow(Row({"a", "b", "c", "8", "Coins", "3"}));
+    item->ApplyPriceRow(Row({"a", "b", "c", "8", "FirstCurrency", "3"}));
     EXPECT_EQ(item->prices->Count(), 9);
     EXPECT_EQ(RowErrors(), 0);
 }
@@ -231,7 +239,7 @@ TEST_F(PriceRecordTest, ARecordWrittenAndReadBackKeepsAllItsValues)
         SCOPED_TRACE(utc ? "utc" : "local");
         auto* p = zelkor::New<PriceInfo>();
         p->timed = true;
-        p->currency = CurrencyKind::Premium;
+        p->currency = CurrencyKind::SecondCurrency;
         p->price = 120;
         p->onSale = true;
         p->salePrice = 80;
@@ -255,7 +263,7 @@ TEST_F(PriceRecordTest, ARecordWrittenAndReadBackKeepsAllItsValues)
         ASSERT_EQ(back->Count(), 1);
         PriceInfo* q = (*back)[0];
         EXPECT_TRUE(q->timed);
-        EXPECT_EQ(q->currency, CurrencyKind::Premium);
+        EXPECT_EQ(q->currency, CurrencyKind::SecondCurrency);
         EXPECT_EQ(q->price, 120);
         EXPECT_TRUE(q->onSale);
         EXPECT_EQ(q->salePrice, 80);
@@ -277,9 +285,9 @@ TEST_F(PriceRecordTest, ReadingWithoutDatesKeepsTheRecordsDatesAndListsSkipNonOb
     auto* p = zelkor::New<PriceInfo>();
     p->saleEnd = Local(3, 4);
     p->availableFrom = Local(5, 6);
-    p->FromDictionary(Json::DeserializeDictionary(ZSTR(R"({"number":7,"priceCurrency":"Premium"})")));
+    p->FromDictionary(Json::DeserializeDictionary(ZSTR(R"({"number":7,"priceCurrency":"SecondCurrency"})")));
     EXPECT_EQ(p->price, 7);
-    EXPECT_EQ(p->currency, CurrencyKind::Premium);
+    EXPECT_EQ(p->currency, CurrencyKind::SecondCurrency);
     EXPECT_EQ(p->saleEnd, Local(3, 4));
     EXPECT_EQ(p->availableFrom, Local(5, 6));
 
@@ -289,7 +297,7 @@ TEST_F(PriceRecordTest, ReadingWithoutDatesKeepsTheRecordsDatesAndListsSkipNonOb
     bad->Set(ZSTR("saleEnd"), zelkor::Box(1e300));
     p->FromDictionary(bad);
     EXPECT_EQ(p->price, 0);
-    EXPECT_EQ(p->currency, CurrencyKind::Coins);
+    EXPECT_EQ(p->currency, CurrencyKind::FirstCurrency);
     EXPECT_EQ(p->saleEnd, DateTime::MinValue());
     EXPECT_FALSE(p->timed);
     // Another kind of value is 0 seconds.

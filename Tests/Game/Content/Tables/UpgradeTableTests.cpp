@@ -24,7 +24,7 @@ using tabledocs::Tampered;
 // item -7.
 const char* const kTable =
     R"({"items":[{"id":11,"name":"Magnet+","group":4,"stat":"Stat2","mode":"Add","value":1.5,"price":100},)"
-    R"({"id":12,"name":"Magnet++","group":4,"currency":"Premium","requiredTier":3,"requiredItem":6},)"
+    R"({"id":12,"name":"Magnet++","group":4,"currency":"SecondCurrency","requiredTier":3,"requiredItem":6},)"
     R"({"id":13,"name":"Magnet+++","group":4},{"id":20,"name":"Shield"},{"id":30,"requiredItem":-7}],)"
     R"("groups":{"4":[11,"12",13]}})";
 
@@ -54,7 +54,7 @@ TEST_F(UpgradeTableTest, DefinitionsReadTheirKeysAndTakeDefaultsForTheRest)
     EXPECT_EQ(first->value, 1.5);
     EXPECT_EQ(first->price, 100);
     UpgradeDefinition* second = UpgradeTable::FindById(12);
-    EXPECT_EQ(second->currency, CurrencyKind::Premium);
+    EXPECT_EQ(second->currency, CurrencyKind::SecondCurrency);
     EXPECT_EQ(second->requiredTier, 3);
     // No price costs 10000; no stat is the stat nobody asks for.
     EXPECT_EQ(second->price, 10000);

@@ -34,6 +34,7 @@ namespace
 
 namespace fs = std::filesystem;
 using Quenmoor::GameDataManager;
+using Quenmoor::PlayerProfile;
 
 class SaveFileTest : public gameworld::GameTest
 {
@@ -255,37 +256,54 @@ class SaveDocumentTest : public gameworld::GameTest
 {
 };
 
-TEST_F(SaveDocumentTest, AReadThatFailsPartWayLeavesTheTargetAsItWas)
+TEST_F(SaveDocumentTest, AReadThatFailsPartWayKeepsEveryOtherKeyAndARefusedOneNothing)
 {
     auto* manager = zelkor::New<Quenmoor::GameDataManager>();
     Quenmoor::GameDataManager::instance = manager;
     manager->GetOrCreateProfile(1);
-    manager->saveData->qualityLevel = 2;
     struct Case
     {
         const char* what;
         const char* text;
         const char* error;
+        int32_t quality;
+        int32_t profiles;
     };
     const std::vector<Case> cases = {
         {"seen pieces of the wrong shape after the profiles",
          R"({"data":{"saveVersion":7,"profiles":[],"qualityLevel":4,"seenPieces":[1]}})",
-         "The save's seen pieces do not read"},
-        {"no profiles", R"({"data":{"saveVersion":7,"qualityLevel":4}})", "The save has no profiles"},
-        {"no payload", R"({"hash":"0"})", "The save document has no payload"},
+         "The save's seen pieces do not read", 4, 0},
+        {"piece ids that are no list",
+         R"({"data":{"saveVersion":7,"profiles":[{"formatVersion":2,"profileId":1,"firstCurrency":40}],)"
+         R"("seenPieces":{"pieceGroups":[{"groupId":1,"pieceIds":"x"}]},"qualityLevel":4}})",
+         "The save's seen pieces do not read", 4, 1},
+        {"no profiles: the target's stay", R"({"data":{"saveVersion":7,"qualityLevel":4}})", "The save has no profiles",
+         4, 1},
+        {"another version", R"({"data":{"saveVersion":6,"qualityLevel":4}})", nullptr, 2, 1},
+        {"no payload", R"({"hash":"0"})", "The save document has no payload", 2, 1},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
+        manager->saveData->profiles->Clear();
+        manager->saveData->profiles->Add(zelkor::New<PlayerProfile>(1));
+        manager->saveData->qualityLevel = 2;
         System::String* error = nullptr;
         bool damaged = false;
         EXPECT_FALSE(
             manager->ParseSaveDocument(System::String::New(c.text), nullptr, true, manager->saveData, error, damaged));
+        EXPECT_FALSE(damaged);
         ASSERT_NE(error, nullptr);
-        EXPECT_EQ(error->ToUtf8(), c.error);
-        EXPECT_EQ(manager->saveData->profiles->Count(), 1);
-        EXPECT_EQ(manager->saveData->qualityLevel, 2);
+        if (c.error)
+            EXPECT_EQ(error->ToUtf8(), c.error);
+        EXPECT_EQ(manager->saveData->profiles->Count(), c.profiles);
+        EXPECT_EQ(manager->saveData->qualityLevel, c.quality);
     }
+    // The profile a save with damaged piece ids held is the one read.
+    System::String* error = nullptr;
+    bool damaged = false;
+    manager->ParseSaveDocument(System::String::New(cases[1].text), nullptr, true, manager->saveData, error, damaged);
+    EXPECT_EQ(manager->FindProfileById(1)->currency0, 40);
 }
 
 } // namespace

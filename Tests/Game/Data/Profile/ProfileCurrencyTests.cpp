@@ -59,16 +59,18 @@ TEST_F(ProfileCurrencyTest, ChangesFollowTheirKindClampOnlyWhenSpendingAndReport
         const char* event; // null: none
     };
     const Case cases[] = {
-        {"spend past the balance", true, 0, 500, 300, 0, 0, 0, "currencySpent 2 type=Coins amount=500 source=s"},
-        {"spend a negative amount", true, 1, -40, 0, 100, 0, 60, "currencySpent 2 type=Premium amount=-40 source=s"},
-        {"add a negative amount", false, 0, -10, 5, 0, -5, 0, "currencyAdded 2 type=Coins amount=-10 source=s"},
-        {"add to the second", false, 1, 25, 0, 5, 0, 30, "currencyAdded 2 type=Premium amount=25 source=s"},
+        {"spend past the balance", true, 0, 500, 300, 0, 0, 0,
+         "currencySpent 2 type=FirstCurrency amount=500 source=s"},
+        {"spend a negative amount", true, 1, -40, 0, 100, 0, 60,
+         "currencySpent 2 type=SecondCurrency amount=-40 source=s"},
+        {"add a negative amount", false, 0, -10, 5, 0, -5, 0, "currencyAdded 2 type=FirstCurrency amount=-10 source=s"},
+        {"add to the second", false, 1, 25, 0, 5, 0, 30, "currencyAdded 2 type=SecondCurrency amount=25 source=s"},
         {"add of kind 2", false, 2, 100, 5, 6, 5, 6, nullptr},
         {"spend of kind 3", true, 3, 100, 5, 6, 5, 6, nullptr},
         {"add past the top", false, 0, 10, std::numeric_limits<int32_t>::max() - 5, 0,
-         std::numeric_limits<int32_t>::max(), 0, "currencyAdded 2 type=Coins amount=10 source=s"},
+         std::numeric_limits<int32_t>::max(), 0, "currencyAdded 2 type=FirstCurrency amount=10 source=s"},
         {"add past the bottom", false, 1, std::numeric_limits<int32_t>::min(), 0, -5, 0,
-         std::numeric_limits<int32_t>::min(), "currencyAdded 2 type=Premium amount=-2147483648 source=s"},
+         std::numeric_limits<int32_t>::min(), "currencyAdded 2 type=SecondCurrency amount=-2147483648 source=s"},
     };
     for (const Case& c : cases)
     {

@@ -104,8 +104,8 @@ protected:
     {
         return Dravik::Json::DeserializeDictionary(System::String::New(text));
     }
-    CatalogueObject* Item(int32_t id, const char* name, int32_t price = -1, CurrencyKind currency = CurrencyKind::Coins,
-                          int32_t requiredItem = -1)
+    CatalogueObject* Item(int32_t id, const char* name, int32_t price = -1,
+                          CurrencyKind currency = CurrencyKind::FirstCurrency, int32_t requiredItem = -1)
     {
         auto* object = fakehierarchy::Make(name)->AddComponent<CatalogueObject>();
         object->catalogueId = id;
@@ -242,7 +242,7 @@ TEST_F(ProfileOwnedItemTest, ANewItemTakesItsOwnPerkACompatibleOneOrItsRequiredI
     EXPECT_EQ(profile->FindOwnedItem(5)->perkId, 40);
 
     // A variant of item 3 takes the perk chosen for item 3.
-    Item(6, "Six", -1, CurrencyKind::Coins, 3);
+    Item(6, "Six", -1, CurrencyKind::FirstCurrency, 3);
     profile->AddOwnedItem(6, true, false, false);
     EXPECT_EQ(profile->FindOwnedItem(6)->perkId, 30);
 
@@ -253,7 +253,7 @@ TEST_F(ProfileOwnedItemTest, ANewItemTakesItsOwnPerkACompatibleOneOrItsRequiredI
 TEST_F(ProfileOwnedItemTest, AffordingAnItemNeedsAFreeBalanceAndAPriceTheGamePays)
 {
     Item(20, "Coins", 100);
-    Item(21, "Gems", 5, CurrencyKind::Premium);
+    Item(21, "Gems", 5, CurrencyKind::SecondCurrency);
     Item(22, "Store", 0, CurrencyKind::Store);
     Item(23, "Free", 0, CurrencyKind::Free);
     Item(24, "Unpriced");
@@ -274,7 +274,7 @@ TEST_F(ProfileOwnedItemTest, AffordingAnItemNeedsAFreeBalanceAndAPriceTheGamePay
 TEST_F(ProfileOwnedItemTest, BuyingPaysAndAddsAndAStorePricedItemIsAddedAtNoCost)
 {
     Item(20, "Coins", 100);
-    Item(21, "Gems", 5, CurrencyKind::Premium);
+    Item(21, "Gems", 5, CurrencyKind::SecondCurrency);
     Item(22, "Store", 50, CurrencyKind::Store);
     profile->currency0 = 150;
     profile->currency1 = 4;
@@ -298,12 +298,12 @@ TEST_F(ProfileOwnedItemTest, BuyingPaysAndAddsAndAStorePricedItemIsAddedAtNoCost
     EXPECT_EQ(profile->currency0, 50);
 }
 
-TEST_F(ProfileOwnedItemTest, TheChosenPerkAndVariantAreSavedWithTheRecordOnlyWhenMade)
+TEST_F(ProfileOwnedItemTest, TheChosenPerkAndVariantAreSavedWithTheRecord)
 {
     auto* record = zelkor::New<Quenmoor::OwnedItem>();
     record->itemId = 4;
     const std::string plain = Dravik::Json::Serialize(record->ToDictionary(), false)->ToUtf8();
-    EXPECT_EQ(plain.find("perkId"), std::string::npos);
+    EXPECT_EQ(plain, R"({"version":1,"itemId":4,"variantId":0,"perkId":-1})");
     record->perkId = 30;
     record->variantId = 2;
     auto* again = zelkor::New<Quenmoor::OwnedItem>();
@@ -318,7 +318,7 @@ TEST_F(ProfileOwnedItemTest, TheChosenPerkAndVariantAreSavedWithTheRecordOnlyWhe
 TEST_F(ProfileOwnedItemTest, ThePerkScreensAskTheSelectedItemAndThePerksItem)
 {
     CatalogueObject* three = Item(3, "Three");
-    Item(5, "Five", -1, CurrencyKind::Coins, 3);
+    Item(5, "Five", -1, CurrencyKind::FirstCurrency, 3);
     Quenmoor::GameDataManager::localProfile = profile;
     profile->AddOwnedItem(3, true, false, false);
     profile->selectedItemId = 3;
@@ -390,31 +390,51 @@ TEST_F(ProfileOwnedItemTest, TheRecordsDictionaryKeepsOnlyWornSlotsUnderTheirPoi
         const char* written;
         size_t errors;
     };
-    const char* const kPlain = R"("count":0,"level":0,"upgradeMode":-1,"upgradeAmount":0)";
     const Case cases[] = {
         // A pair of -1 is not kept; with no pair left there is no "slots".
-        {R"({"id":4,"slots":{"PointA":3,"PointC":-1}})", R"(,"slots":{"PointA":3}})", 0},
-        {R"({"id":4,"slots":{"PointB":-1}})", "}", 0},
+        {R"({"version":1,"itemId":4,"slots":{"PointA":3,"PointC":-1}})",
+         R"({"version":1,"itemId":4,"variantId":0,"perkId":-1,"slots":{"PointA":3}})", 0},
+        {R"({"version":1,"itemId":4,"slots":{"PointB":-1}})", R"({"version":1,"itemId":4,"variantId":0,"perkId":-1})",
+         0},
         // A name that is no attach point, or slots that are no dictionary,
         // are logged and left out.
-        {R"({"id":4,"slots":{"AttachHead":2,"pointd":1,"PointD":5}})", R"(,"slots":{"PointD":5}})", 2},
-        {R"({"id":4,"slots":[1]})", "}", 1},
-        // Choices come back as they were made.
-        {R"({"id":4,"variantId":2,"perkId":30,"slots":{"PointC":6,"PointA":1}})",
-         R"(,"variantId":2,"perkId":30,"slots":{"PointC":6,"PointA":1}})", 0},
+        {R"({"version":1,"itemId":4,"slots":{"AttachHead":2,"pointd":1,"PointD":5}})",
+         R"({"version":1,"itemId":4,"variantId":0,"perkId":-1,"slots":{"PointD":5}})", 2},
+        {R"({"version":1,"itemId":4,"slots":[1]})", R"({"version":1,"itemId":4,"variantId":0,"perkId":-1})", 1},
+        // Choices come back as they were made; a later version reads the same.
+        {R"({"version":3,"itemId":4,"variantId":2,"perkId":30,"slots":{"PointC":6,"PointA":1}})",
+         R"({"version":1,"itemId":4,"variantId":2,"perkId":30,"slots":{"PointC":6,"PointA":1}})", 0},
+        // The form earlier builds wrote: no version, the item under "id", the
+        // power-up values kept after the record's own keys.
+        {R"({"id":4,"count":3,"level":2,"upgradeMode":1,"upgradeAmount":0.5,"variantId":2,"perkId":30,)"
+         R"("slots":{"PointA":1}})",
+         R"({"version":1,"itemId":4,"variantId":2,"perkId":30,"slots":{"PointA":1},"count":3,"level":2,)"
+         R"("upgradeMode":1,"upgradeAmount":0.5})",
+         0},
+        {R"({"id":4,"count":0,"level":0,"upgradeMode":-1,"upgradeAmount":0})",
+         R"({"version":1,"itemId":4,"variantId":0,"perkId":-1})", 0},
     };
     for (const Case& c : cases)
     {
         LogLines();
         auto* record = zelkor::New<OwnedItem>(Parsed(c.read));
-        EXPECT_EQ(Text(record->ToDictionary()), std::string(R"({"id":4,)") + kPlain + c.written) << c.read;
+        EXPECT_EQ(Text(record->ToDictionary()), c.written) << c.read;
         EXPECT_EQ(ErrorLines().size(), c.errors) << c.read;
+        // What is written reads back to the same record.
+        auto* again = zelkor::New<OwnedItem>(Parsed(c.written));
+        EXPECT_EQ(Text(again->ToDictionary()), c.written) << c.read;
     }
-    // A record that says it is older keeps the defaults of its choices.
-    auto* old = zelkor::New<OwnedItem>(Parsed(R"({"version":0,"id":4,"variantId":2,"perkId":30})"));
-    EXPECT_EQ(old->itemId, 0);
-    EXPECT_EQ(old->variantId, 0);
-    EXPECT_EQ(old->perkId, -1);
+    // A record that says it is older keeps the defaults of its item and choices.
+    for (const char* older :
+         {R"({"version":0,"itemId":4,"variantId":2,"perkId":30})", R"({"version":0,"id":4,"variantId":2,"perkId":30})"})
+    {
+        auto* old = zelkor::New<OwnedItem>(Parsed(older));
+        EXPECT_EQ(old->itemId, 0) << older;
+        EXPECT_EQ(old->variantId, 0) << older;
+        EXPECT_EQ(old->perkId, -1) << older;
+    }
+    // With a version the item is read from "itemId" only.
+    EXPECT_EQ(zelkor::New<OwnedItem>(Parsed(R"({"version":1,"id":4})"))->itemId, 0);
 }
 
 TEST_F(ProfileOwnedItemTest, TheIntListOfARecordHoldsEverySlotAClearedOneAsMinusOne)

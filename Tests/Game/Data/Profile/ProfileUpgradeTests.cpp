@@ -29,7 +29,7 @@ using Quenmoor::UpgradeTable;
 const char* const kTable =
     R"({"items":[{"id":1,"name":"Magnet+","group":1,"price":100},{"id":2,"name":"Magnet++","group":1,"price":900},)"
     R"({"id":3,"name":"Magnet+++","group":1,"price":50},)"
-    R"({"id":4,"name":"Shield+","group":2,"price":5,"currency":"Premium","requiredItem":8},)"
+    R"({"id":4,"name":"Shield+","group":2,"price":5,"currency":"SecondCurrency","requiredItem":8},)"
     R"({"id":5,"name":"Shield++","group":2,"price":5,"currency":"Free","requiredItem":8},)"
     R"({"id":6,"name":"Jump","price":10,"requiredTier":3},{"id":7,"name":"Relic","price":-1}],)"
     R"("groups":{"1":[1,2,3],"2":[4,5]}})";

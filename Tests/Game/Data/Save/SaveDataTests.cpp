@@ -318,6 +318,22 @@ TEST_F(SaveDataTest, ASeenPieceFormThatDoesNotReadFailsTheLoadButReadsOn)
         message));
     EXPECT_EQ(message, SaveData::seenPiecesErrorMessage()->ToUtf8());
     EXPECT_EQ(manager->saveData->qualityLevel, 4);
+
+    // Piece ids that are no list: the group reads as damaged, the other
+    // groups and keys are kept.
+    for (const char* ids : {R"("x")", "7", R"({"a":1})", "null"})
+    {
+        manager->saveData = zelkor::New<SaveData>();
+        message.clear();
+        const std::string save = std::string(R"({"saveVersion":7,"profiles":[],"seenPieces":{"pieceGroups":[)") +
+                                 R"({"groupId":1,"pieceIds":)" + ids + R"(},{"groupId":2,"pieceIds":[5]}]},)" +
+                                 R"("pieceHintsEnabled":true,"qualityLevel":4,"lastOfferSequence":9})";
+        EXPECT_FALSE(Load(manager->saveData, Parsed(save.c_str()), message)) << ids;
+        EXPECT_EQ(message, SaveData::seenPiecesErrorMessage()->ToUtf8()) << ids;
+        EXPECT_TRUE(manager->saveData->seenPieces->Contains(2, 5)) << ids;
+        EXPECT_EQ(manager->saveData->qualityLevel, 4) << ids;
+        EXPECT_EQ(manager->saveData->lastOfferSequence, 9) << ids;
+    }
 }
 
 TEST_F(SaveDataTest, WhileACloudCopyIsMergedTheVolumesAreNotHandedOn)

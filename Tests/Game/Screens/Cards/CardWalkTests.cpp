@@ -178,7 +178,7 @@ TEST_F(CardWalkTest, TheRunEndsIntoTheSequenceWhichCollectsTheGiftAndStepsThroug
         "GameAnalytics.LogEvent interstitial_not_available 0 placement=after_run source=after_run",
         "GameAnalytics.LogEvent interstitial 0 placement=after_run result=not_ready",
         "GameAnalytics.LogEvent gift_collected 2 id=4",
-        "GameAnalytics.LogEvent currencyAdded 2 type=Coins amount=25 source=gift",
+        "GameAnalytics.LogEvent currencyAdded 2 type=FirstCurrency amount=25 source=gift",
         "PlayerProfile.AddCurrency 0 25 gift",
     };
     EXPECT_EQ(seen, trace);

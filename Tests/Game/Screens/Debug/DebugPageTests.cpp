@@ -107,18 +107,18 @@ TEST_F(CurrencyPageTest, AStepIsTheCaptionTimesTheMultiplierInSixtyFourBitsClamp
         int32_t gemsChange;
     };
     const Case cases[] = {
-        {"0", 1, false, CurrencyKind::Coins, 0, 0},
-        {"ten", 1, false, CurrencyKind::Coins, 0, 0},
-        {"", 1, false, CurrencyKind::Coins, 0, 0},
-        {"-5", 1, false, CurrencyKind::Coins, 0, 0},
-        {"100", 10, true, CurrencyKind::Coins, -1000, 0},
-        {"100", 10, false, CurrencyKind::Premium, 0, 1000},
+        {"0", 1, false, CurrencyKind::FirstCurrency, 0, 0},
+        {"ten", 1, false, CurrencyKind::FirstCurrency, 0, 0},
+        {"", 1, false, CurrencyKind::FirstCurrency, 0, 0},
+        {"-5", 1, false, CurrencyKind::FirstCurrency, 0, 0},
+        {"100", 10, true, CurrencyKind::FirstCurrency, -1000, 0},
+        {"100", 10, false, CurrencyKind::SecondCurrency, 0, 1000},
         // Before, 1e9 x 5 wrapped to 705032704 in 32 bits.
-        {"1000000000", 5, false, CurrencyKind::Coins, kMax, 0},
-        {"1000000000", 5, true, CurrencyKind::Premium, 0, -kMax},
-        {"2147483647", 100, true, CurrencyKind::Coins, -kMax, 0},
+        {"1000000000", 5, false, CurrencyKind::FirstCurrency, kMax, 0},
+        {"1000000000", 5, true, CurrencyKind::SecondCurrency, 0, -kMax},
+        {"2147483647", 100, true, CurrencyKind::FirstCurrency, -kMax, 0},
         // A caption past the int range does not parse.
-        {"3000000000", 1, false, CurrencyKind::Coins, 0, 0},
+        {"3000000000", 1, false, CurrencyKind::FirstCurrency, 0, 0},
         {"5", 1, false, CurrencyKind::Store, 0, 0},
         {"5", 1, false, static_cast<CurrencyKind>(-1), 0, 0},
     };
@@ -152,9 +152,9 @@ TEST_F(CurrencyPageTest, AButtonWithoutItsCaptionChildOrWithoutAnObjectDoesNothi
 
 TEST_F(CurrencyPageTest, SetKindShowsTheKindAndWiresTheButtonsAndTogglesToThePage)
 {
-    page->SetKind(CurrencyKind::Premium);
+    page->SetKind(CurrencyKind::SecondCurrency);
 
-    EXPECT_EQ(object->get_name()->ToUtf8(), "DebugPage_Premium");
+    EXPECT_EQ(object->get_name()->ToUtf8(), "DebugPage_SecondCurrency");
     EXPECT_EQ(Text(page->kindNameLabel.Get()), "Gems");
     EXPECT_EQ(Text(page->captionLabel.Get()), "[icon_gems]");
     EXPECT_EQ(page->kindIcon->get_spriteName()->ToUtf8(), "icon_gems");
@@ -205,7 +205,7 @@ TEST_F(CurrencyPageTest, RefreshReportsAMissingPieceAfterDoingEveryOtherStep)
             page->addToggle = nullptr;
         else
             page->bigStepToggle = nullptr;
-        page->kind = CurrencyKind::Coins;
+        page->kind = CurrencyKind::FirstCurrency;
         EXPECT_FALSE(page->Refresh()) << part;
         // The steps after it ran all the same.
         EXPECT_EQ(Text((*page->amountLabels)[5].Get()), "100000") << part;
@@ -228,8 +228,8 @@ TEST_F(CurrencyPageTest, TheBigStepTogglePicksTheKindsMultiplier)
         bool big;
         int32_t multiplier;
     };
-    for (const Case& c : {Case{CurrencyKind::Coins, false, 1}, Case{CurrencyKind::Coins, true, 100},
-                          Case{CurrencyKind::Premium, false, 1}, Case{CurrencyKind::Premium, true, 10},
+    for (const Case& c : {Case{CurrencyKind::FirstCurrency, false, 1}, Case{CurrencyKind::FirstCurrency, true, 100},
+                          Case{CurrencyKind::SecondCurrency, false, 1}, Case{CurrencyKind::SecondCurrency, true, 10},
                           Case{CurrencyKind::Store, true, 7}})
     {
         page->multiplier = 7;
@@ -329,8 +329,8 @@ TEST_F(DebugPageOpeningTest, ThePagesOpenByNameRefreshedWithTheirContextAndTheBa
     context->Set(CurrencyDebugPage::KindKey(), zelkor::Box(1));
     auto* page = zelkor::As<CurrencyDebugPage>(ui->OpenScreen(Quenmoor::DebugPage::CurrencyScreenName(), context));
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->kind, CurrencyKind::Premium);
-    EXPECT_EQ(page->get_gameObject()->get_name()->ToUtf8(), "DebugPage_Premium");
+    EXPECT_EQ(page->kind, CurrencyKind::SecondCurrency);
+    EXPECT_EQ(page->get_gameObject()->get_name()->ToUtf8(), "DebugPage_SecondCurrency");
     EXPECT_TRUE(Shown(page));
 
     // The log page's refresh hides it while it rebuilds; opened, it shows.

@@ -262,6 +262,12 @@ TEST_F(JsonDictTest, StructureConverters)
     ASSERT_TRUE(JsonDict::TryGetIntList(d, S("ints"), ints));
     EXPECT_EQ(ints->Count(), 4);
     EXPECT_EQ((*ints)[2], 0);
+    // A value that is no list answers false and leaves the list alone.
+    EXPECT_FALSE(JsonDict::TryGetIntList(d, S("c"), ints));
+    EXPECT_EQ(ints->Count(), 4);
+    System::Collections::Generic::List<int32_t>* none = nullptr;
+    EXPECT_FALSE(JsonDict::TryGetIntList(d, S("absent"), none));
+    EXPECT_EQ(none, nullptr);
     bool found = false;
     OrvexEngine::Color color = JsonDict::TryGetColor(d, S("c"), found);
     EXPECT_TRUE(found);

@@ -270,8 +270,10 @@ TEST_F(ShippedContentEngineTest, EveryCharacterLoadsFromItsBuiltInBundleAndTheRu
         EXPECT_EQ(runner->allStates->get_Count(), 20);
         EXPECT_TRUE(Alive(runner->mainRenderer.Get()));
     }
-    EXPECT_EQ(Quenmoor::CurrencyKind::Coins, GameDataManager::FindCatalogObject(1)->prices->get_Item(0)->currency);
-    EXPECT_EQ(Quenmoor::CurrencyKind::Premium, GameDataManager::FindCatalogObject(2)->prices->get_Item(0)->currency);
+    EXPECT_EQ(Quenmoor::CurrencyKind::FirstCurrency,
+              GameDataManager::FindCatalogObject(1)->prices->get_Item(0)->currency);
+    EXPECT_EQ(Quenmoor::CurrencyKind::SecondCurrency,
+              GameDataManager::FindCatalogObject(2)->prices->get_Item(0)->currency);
 }
 
 TEST_F(ShippedContentEngineTest, TheStoreListsEveryShippedItemWithItsPrices)

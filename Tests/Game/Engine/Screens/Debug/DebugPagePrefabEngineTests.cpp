@@ -211,7 +211,7 @@ TEST_F(DebugPagePrefabTest, TheCurrencyPageIsWiredAndItsButtonsGrantTheirCaption
     EXPECT_TRUE(page->addToggle);
     EXPECT_TRUE(page->bigStepToggle);
 
-    page->SetKind(Quenmoor::CurrencyKind::Premium);
+    page->SetKind(Quenmoor::CurrencyKind::SecondCurrency);
     EXPECT_EQ(Text(page->kindNameLabel.Get()), "Gems");
     EXPECT_EQ(Text((*page->amountLabels)[4].Get()), "100");
     Tap((*page->amountButtons)[4].Get());
