@@ -255,10 +255,12 @@ Vector4 GlobalFog::SceneFogParameters(const SceneFog& fog)
 {
     const bool linear = fog.mode == static_cast<int32_t>(OrvexEngine::FogMode::Linear);
     const float diff = linear ? fog.end - fog.start : 0.0f;
-    // An end before the start (downloaded region data) is no linear fog.
-    const float inv = diff > 0.0001f ? 1.0f / diff : 0.0f;
+    // An end before the start, or a start or end that is no number or
+    // infinite (downloaded region data), is no linear fog: a finite span
+    // has a finite start and end.
+    const float inv = std::isfinite(diff) && diff > 0.0001f ? 1.0f / diff : 0.0f;
     return Vector4(fog.density * 1.2011224f, fog.density * 1.4426950f, linear ? -inv : 0.0f,
-                   linear ? fog.end * inv : 0.0f);
+                   inv != 0.0f ? fog.end * inv : 0.0f);
 }
 
 FogShaderValues GlobalFog::ComputeValues(const FogSettings& settings, const FogCamera& camera, const SceneFog& fog)
@@ -336,8 +338,11 @@ void GlobalFog::OnRenderImage(RenderTexture* source, RenderTexture* destination)
     scene.start = OrvexEngine::RenderSettings::get_fogStartDistance();
     scene.end = OrvexEngine::RenderSettings::get_fogEndDistance();
     const FogShaderValues values = ComputeValues(view, scene);
-    // A camera or fog setting that is not a number would smear the frame.
-    if (!CanDraw(values))
+    // A camera or fog setting that is not a number would smear the frame; a
+    // fog value that is not finite is refused as read, even where the
+    // terms leave it out (a linear fog's end with no span).
+    const bool fogFinite = std::isfinite(scene.density) && std::isfinite(scene.start) && std::isfinite(scene.end);
+    if (!fogFinite || !CanDraw(values))
     {
         OrvexEngine::Graphics::Blit(source, destination);
         return;

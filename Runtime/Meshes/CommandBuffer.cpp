@@ -65,6 +65,14 @@ struct StreamReader
         }
         offset += bytes;
     }
+    // An empty vector's data may be null, and so may an empty stream's: no
+    // copy is made of nothing.
+    void CopyOut(void* to, size_t bytes)
+    {
+        if (bytes > 0)
+            std::memcpy(to, data + offset, bytes);
+        offset += bytes;
+    }
     RenderTargetIdentifier Identifier()
     {
         RenderTargetIdentifier target;
@@ -96,11 +104,9 @@ struct StreamReader
             return;
         }
         entries.resize(size_t(entryCount));
-        std::memcpy(entries.data(), data + offset, entries.size() * sizeof(ShaderPropertyEntry));
-        offset += entries.size() * sizeof(ShaderPropertyEntry);
+        CopyOut(entries.data(), entries.size() * sizeof(ShaderPropertyEntry));
         words.resize(size_t(wordCount));
-        std::memcpy(words.data(), data + offset, words.size() * 4);
-        offset += words.size() * 4;
+        CopyOut(words.data(), words.size() * 4);
         for (const ShaderPropertyEntry& entry : entries)
         {
             const int64_t count =
@@ -202,6 +208,9 @@ template <class T> void RenderingCommandBuffer::Put(const T& value)
 
 void RenderingCommandBuffer::AppendRaw(const void* data, size_t bytes)
 {
+    // An empty block's words may be a null pointer.
+    if (bytes == 0)
+        return;
     const size_t at = m_Stream.size();
     m_Stream.resize_uninitialized(at + bytes);
     std::memcpy(m_Stream.data() + at, data, bytes);

@@ -5,7 +5,7 @@
 // list; on the game tests' stand-in scene the start-up choice runs and the
 // day is recorded. No failure out of either; afterwards a level of 0 to 3 is
 // applied, the guard is gone, no apply is running, and at most 30 days are
-// kept with today last.
+// kept, today among them, oldest first.
 #include "Game/Data/Stats/LaunchDayTracker.h"
 #include "Game/GameRegistration.h"
 #include "Game/Services/Core/Json.h"
@@ -104,10 +104,19 @@ void Run(const uint8_t* data, size_t size)
     LaunchDayTracker::DateList* days = LaunchDayTracker::FromJsonList(saved);
     if (days->get_Count() > LaunchDayTracker::kDaysKept)
         std::abort();
+    // Days before today given as counts back from it, so that an input
+    // holding today reads the same on every day.
+    Dravik::JsonList* back = nullptr;
+    JsonDict::TryGetList(record, ZSTR("daysAgo"), back);
+    for (int32_t i = 0; back && i < back->get_Count() && days->get_Count() < LaunchDayTracker::kDaysKept; ++i)
+        if ((*back)[i] && (*back)[i]->GetClass() == zelkor::ClassOf<int64_t>())
+            days->Add(System::DateTime::get_Today().AddDays(-double(zelkor::Unbox<int64_t>((*back)[i]) % 400)));
     LaunchDayTracker::RecordLaunchDay(days);
-    if (days->get_Count() > LaunchDayTracker::kDaysKept ||
-        (*days)[days->get_Count() - 1] != System::DateTime::get_Today())
+    if (days->get_Count() > LaunchDayTracker::kDaysKept || !days->Contains(System::DateTime::get_Today()))
         std::abort();
+    for (int32_t i = 1; i < days->get_Count(); ++i)
+        if ((*days)[i - 1].get_Ticks() > (*days)[i].get_Ticks())
+            std::abort();
     LaunchDayTracker::DayNumbersText(days);
     if (LaunchDayTracker::PatternText(days)->get_Length() != LaunchDayTracker::kDaysKept)
         std::abort();

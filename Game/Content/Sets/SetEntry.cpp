@@ -7,6 +7,9 @@
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
 
+#include <cmath>
+#include <limits>
+
 ZELKOR_REGISTER_ENUM(Quenmoor::AttachPoint, "", "AttachPoint", "Game")
 {
     using Quenmoor::AttachPoint;
@@ -72,21 +75,27 @@ template <class T> bool Holds(System::Object* value)
     return value && value->GetClass() == zelkor::ClassOf<T>();
 }
 
-// A JSON number of any kind the reader makes; false for anything else.
+// A JSON number of any kind the reader makes, within the float range;
+// false for anything else: a number past the range would read as infinite
+// and be written as null.
 bool ReadNumber(System::Object* value, float& out)
 {
+    double read = 0.0;
     if (Holds<int64_t>(value))
-        out = static_cast<float>(zelkor::Unbox<int64_t>(value));
+        read = static_cast<double>(zelkor::Unbox<int64_t>(value));
     else if (Holds<int32_t>(value))
-        out = static_cast<float>(zelkor::Unbox<int32_t>(value));
+        read = zelkor::Unbox<int32_t>(value);
     else if (Holds<uint64_t>(value))
-        out = static_cast<float>(zelkor::Unbox<uint64_t>(value));
+        read = static_cast<double>(zelkor::Unbox<uint64_t>(value));
     else if (Holds<double>(value))
-        out = static_cast<float>(zelkor::Unbox<double>(value));
+        read = zelkor::Unbox<double>(value);
     else if (Holds<float>(value))
-        out = zelkor::Unbox<float>(value);
+        read = zelkor::Unbox<float>(value);
     else
         return false;
+    if (!(std::fabs(read) <= static_cast<double>(std::numeric_limits<float>::max())))
+        return false;
+    out = static_cast<float>(read);
     return true;
 }
 

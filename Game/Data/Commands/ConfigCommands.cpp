@@ -26,6 +26,7 @@
 #include "ScriptingAPI/Core/PlayerPrefs.h"
 
 #include <algorithm>
+#include <cmath>
 
 ZELKOR_REGISTER_CLASS(Quenmoor::AdsConfigCommand, "", "AdsConfigCommand", "Game")
 {
@@ -647,6 +648,12 @@ bool MessageCommand::Execute(int32_t, Fields* fields)
     double hours = 0.0;
     if (!System::Double::TryParse((*fields)[2], hours))
         return LogLineError("Refresh interval is not a number", fields), false;
+    // Every scheduled run sets its next check to now plus the interval: one
+    // that is no date would stop each of them.
+    const double ticks = static_cast<double>(System::DateTime::get_Now().get_Ticks()) +
+                         hours * static_cast<double>(System::TimeSpan::kTicksPerHour);
+    if (!std::isfinite(hours) || !(ticks >= 0.0 && ticks <= static_cast<double>(System::DateTime::kMaxTicks)))
+        return LogLineError("Refresh interval is out of range", fields), false;
     OrvexEngine::PlayerPrefs::SetString(ConfigScriptRunner::RefreshIntervalKey(), System::Double::ToString(hours));
     return true;
 }

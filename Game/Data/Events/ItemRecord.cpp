@@ -71,9 +71,15 @@ int32_t ReadInt(JsonObject* dictionary, String* key, int32_t fallback, bool& com
     return result;
 }
 
+// A date outside the date range is this record's bad value: it keeps its
+// default and the rest of the record (and of the save) reads on.
 void ReadTime(JsonObject* dictionary, String* key, DateTime& date)
 {
-    if (!JsonDict::TryGetDateTime(dictionary, key, date, true))
+    if (JsonDict::TryGetDateTime(dictionary, key, date, true))
+        return;
+    if (dictionary && dictionary->ContainsKey(key))
+        DravikLog::LogWarning(ItemRecord::LogTag(), ZSTR("An item record's {0} is no date; kept unset"), key);
+    else
         WarnMissing(key);
 }
 

@@ -89,13 +89,23 @@ bool LaunchDayTracker::RecordLaunchDay(DateList*& days)
 {
     if (!days)
         days = DateList::New();
+    // Oldest first, as the trimming below assumes: a saved list may come in
+    // any order (one with today before an older day kept it so for good).
+    days->Sort([](const DateTime& a, const DateTime& b)
+               { return a.get_Ticks() < b.get_Ticks()   ? -1
+                        : a.get_Ticks() > b.get_Ticks() ? 1
+                                                        : 0; });
     const DateTime today = DateTime::get_Today();
     if (Contains(days, today))
         return true;
     const int32_t count = days->get_Count();
     if (count >= kDaysKept)
         days->RemoveRange(0, count - kDaysKept + 1);
-    days->Add(today);
+    // In its place: a day saved while the clock ran ahead stays after it.
+    int32_t at = days->get_Count();
+    while (at > 0 && (*days)[at - 1].get_Ticks() > today.get_Ticks())
+        --at;
+    days->Insert(at, today);
     auto* parameters = System::Collections::Generic::Dictionary<String*, String*>::New();
     parameters->set_Item(NumbersKey(), DayNumbersText(days));
     parameters->set_Item(PatternKey(), PatternText(days));

@@ -75,6 +75,22 @@ float ParseFloatComponent(String* part, bool& ok)
     return ok ? static_cast<float>(value) : 0.0f;
 }
 
+// The epoch plus the seconds, or false when that is no date (outside the
+// date range, or no number): a stored date is outside data, and one bad
+// date must not end the read of everything around it.
+bool TryDateOfSeconds(double seconds, bool keepUtc, DateTime& date)
+{
+    try
+    {
+        date = keepUtc ? JsonDict::FromUnixSecondsUtc(seconds) : JsonDict::FromUnixSeconds(seconds);
+        return true;
+    }
+    catch (const zelkor::Thrown<System::ArgumentException>&)
+    {
+        return false;
+    }
+}
+
 } // namespace
 
 String* JsonDict::OpenDelimiter()
@@ -584,9 +600,8 @@ bool JsonDict::TryGetDateTime(JsonObject* dictionary, String* key, DateTime& dat
     Object* value = nullptr;
     if (!Lookup(dictionary, key, value))
         return false;
-    const double seconds = ToDouble(value);
-    date = keepUtc ? FromUnixSecondsUtc(seconds) : FromUnixSeconds(seconds);
-    return true;
+    // A date outside the range reads as absent: the date is unchanged.
+    return TryDateOfSeconds(ToDouble(value), keepUtc, date);
 }
 
 bool JsonDict::PutDateTimeWithKind(String* key, DateTime date, JsonObject* dictionary, DateTimeKind kind)
@@ -614,13 +629,9 @@ bool JsonDict::TryGetDateTimeWithKind(JsonObject* dictionary, String* key, DateT
     if (!System::DoubleParse::TryParseAny((*parts)[0], seconds))
         zelkor::Raise<System::FormatException>("Input string was not in a correct format.");
     const char16_t marker = (*(*parts)[1])[0];
-    if (marker == u'U')
-        date = FromUnixSecondsUtc(seconds);
-    else if (marker == u'L' || marker == u'X')
-        date = FromUnixSeconds(seconds);
-    else
+    if (marker != u'U' && marker != u'L' && marker != u'X')
         return false;
-    return true;
+    return TryDateOfSeconds(seconds, marker == u'U', date);
 }
 
 bool JsonDict::TryGetBinaryDateTime(JsonObject* dictionary, String* key, DateTime& date)
@@ -631,7 +642,14 @@ bool JsonDict::TryGetBinaryDateTime(JsonObject* dictionary, String* key, DateTim
     String* text = GetString(dictionary, key, String::Empty());
     if (!text)
         text = ZSTR("0");
-    date = DateTime::FromBinary(System::Int64::Parse(text));
+    try
+    {
+        date = DateTime::FromBinary(System::Int64::Parse(text));
+    }
+    catch (const zelkor::Thrown<System::ArgumentException>&)
+    {
+        return false; // ticks past the date range
+    }
     return true;
 }
 
@@ -656,7 +674,10 @@ void JsonDict::GetDateTimeList(JsonObject* dictionary, String* key, List<DateTim
         // A null repeats the seconds before it.
         if (element)
             seconds = ToDouble(element);
-        dates->Add(keepUtc ? FromUnixSecondsUtc(seconds) : FromUnixSeconds(seconds));
+        // An element that is no date is left out.
+        DateTime date{};
+        if (TryDateOfSeconds(seconds, keepUtc, date))
+            dates->Add(date);
     }
 }
 

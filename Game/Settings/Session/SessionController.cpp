@@ -1,5 +1,7 @@
 #include "Game/Settings/Session/SessionController.h"
 
+#include "Game/UIKit/Tween/UITweenBase.h"
+
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Content/Tables/PerkRegistry.h"
 #include "Game/Content/Tables/UpgradeTable.h"
@@ -303,6 +305,9 @@ void SessionController::OnApplicationPause(bool paused)
 void SessionController::OnApplicationQuit()
 {
     SaveDeferredNow();
+    // The session lasts as long as the game, so its quit is the widget
+    // kit's last moment too.
+    UITweenBase::ReleaseStraightCurve();
 }
 
 bool SessionController::TakeFirstQueryFlag()

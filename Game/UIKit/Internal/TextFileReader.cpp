@@ -155,6 +155,11 @@ TextFileReader::Row* TextFileReader::ReadCsvRow()
     {
         if (insideQuotes)
         {
+            // A carriage return and line feed inside the field are one line
+            // break: the feed is no line of its own.
+            const int32_t length = bytes->Length();
+            if (position > 0 && position < length && (*bytes)[position - 1] == 13 && (*bytes)[position] == 10)
+                ++position;
             String* next = ReadLine(false);
             if (!next)
                 return nullptr;
@@ -195,11 +200,12 @@ TextFileReader::Row* TextFileReader::ReadCsvRow()
                         start = i + 1;
                     }
                 }
-                else
+                else if (i == start)
                 {
                     insideQuotes = true;
                     start = i + 1;
                 }
+                // Elsewhere a quote is one of the field's characters.
             }
             else if (c == u',' && !insideQuotes)
             {

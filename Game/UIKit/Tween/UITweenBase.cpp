@@ -92,18 +92,34 @@ void UITweenBase::Ctor()
     rate = 1000.0f;
 }
 
+namespace
+{
+
+// One shared line: its keys cannot change, so sampling skips it. Held from
+// a global (the collector scans globals), so no collection frees it: the
+// quit releases its engine curve.
+OrvexEngine::AnimationCurve* g_StraightCurve = nullptr;
+
+} // namespace
+
 OrvexEngine::AnimationCurve* UITweenBase::StraightCurve()
 {
-    // One shared line: its keys cannot change, so sampling skips it.
-    static OrvexEngine::AnimationCurve* s_Straight = nullptr;
-    if (!s_Straight)
+    if (!g_StraightCurve)
     {
         auto* keys = System::Array<OrvexEngine::Keyframe>::New(2);
         (*keys)[0] = OrvexEngine::Keyframe(0.0f, 0.0f, 0.0f, 1.0f);
         (*keys)[1] = OrvexEngine::Keyframe(1.0f, 1.0f, 1.0f, 0.0f);
-        s_Straight = zelkor::New<OrvexEngine::AnimationCurve>(keys);
+        g_StraightCurve = zelkor::New<OrvexEngine::AnimationCurve>(keys);
     }
-    return s_Straight;
+    return g_StraightCurve;
+}
+
+void UITweenBase::ReleaseStraightCurve()
+{
+    // The object stays, so every tween still knows it as the straight line
+    // (sampling never reads it); only its engine curve goes.
+    if (g_StraightCurve)
+        g_StraightCurve->Cleanup();
 }
 
 void UITweenBase::RefreshRate()

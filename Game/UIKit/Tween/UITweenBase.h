@@ -85,6 +85,8 @@ class UITweenBase : public OrvexEngine::ZelkorBehaviour
     void RemoveOnFinished(EventDelegate* entry);
     // The default curve: a straight line from (0, 0) to (1, 1).
     static OrvexEngine::AnimationCurve* StraightCurve();
+    // At quit: the shared curve's engine side, which nothing else frees.
+    static void ReleaseStraightCurve();
 
     void Update();
     void OnDisable();

@@ -269,9 +269,9 @@ FogShaderValues Expected(const FogCamera& c, const SceneFog& s, float topY, floa
     v.distanceParameters = Vector4(-(push > 0.0f ? push : 0.0f), 0.0f, 0.0f, 0.0f);
     const bool linear = s.mode == 1;
     const float diff = linear ? s.end - s.start : 0.0f;
-    const float inv = diff > 0.0001f ? 1.0f / diff : 0.0f;
+    const float inv = std::isfinite(diff) && diff > 0.0001f ? 1.0f / diff : 0.0f;
     v.sceneFogParameters =
-        Vector4(s.density * 1.2011224f, s.density * 1.4426950f, linear ? -inv : 0.0f, linear ? s.end * inv : 0.0f);
+        Vector4(s.density * 1.2011224f, s.density * 1.4426950f, linear ? -inv : 0.0f, inv != 0.0f ? s.end * inv : 0.0f);
     v.sceneFogMode = Vector4(static_cast<float>(s.mode), radial ? 1.0f : 0.0f, 0.0f, 0.0f);
     v.pass = distanceFog && heightFog ? 0 : (distanceFog ? 1 : 2);
     return v;
@@ -372,6 +372,11 @@ TEST_F(GlobalFogTest, TheSceneFogParametersFollowTheFogModeBitForBit)
         {{1, 0.0f, 20.0f, 120.0f}, {0.0f, 0.0f, -0.01f, 1.2f}},
         // An end before its start (a bad download) is no linear fog either.
         {{1, 0.0f, 120.0f, 20.0f}, {0.0f, 0.0f, -0.0f, 0.0f}},
+        // A start or end that is no number, or infinite, is none either.
+        {{1, 0.0f, 20.0f, NAN}, {0.0f, 0.0f, -0.0f, 0.0f}},
+        {{1, 0.0f, NAN, 120.0f}, {0.0f, 0.0f, -0.0f, 0.0f}},
+        {{1, 0.0f, 20.0f, INFINITY}, {0.0f, 0.0f, -0.0f, 0.0f}},
+        {{1, 0.0f, -INFINITY, 120.0f}, {0.0f, 0.0f, -0.0f, 0.0f}},
     };
     for (const auto& c : cases)
     {
@@ -548,6 +553,7 @@ TEST_F(GlobalFogTest, ACameraOrFogThatIsNotANumberTakesTheCopyRoad)
         {"near plane 0", [](Device& d) { d.nearPlane = 0.0f; }},
         {"density", [](Device& d) { d.fogDensity = inf; }},
         {"fog end", [](Device& d) { d.fogEnd = nan; }},
+        {"fog start", [](Device& d) { d.fogStart = -inf; }},
     };
     for (const auto& c : cases)
     {

@@ -330,21 +330,25 @@ TEST_F(CommandBufferBlockTest, ADrawWithAPropertyBlockDrawsItsValuesAndLeavesThe
     Matrix4x4f identity;
     identity.SetIdentity();
     const ShaderPropertyBlock block = GreenBlock();
+    // Its words are no allocation: written and read without a copy.
+    const ShaderPropertyBlock empty;
     Mesh* mesh = Mesh::CreateMeshFromCode();
     struct Case
     {
         const char* what;
         bool procedural;
-        bool withBlock;
+        const ShaderPropertyBlock* properties;
         uint8_t red, green;
     };
-    for (const Case& c : {Case{"DrawMesh", false, true, 0, 255}, Case{"DrawProcedural", true, true, 0, 255},
-                          Case{"DrawMesh without a block", false, false, 255, 0},
-                          Case{"DrawProcedural without a block", true, false, 255, 0}})
+    for (const Case& c : {Case{"DrawMesh", false, &block, 0, 255}, Case{"DrawProcedural", true, &block, 0, 255},
+                          Case{"DrawMesh without a block", false, nullptr, 255, 0},
+                          Case{"DrawProcedural without a block", true, nullptr, 255, 0},
+                          Case{"DrawMesh with an empty block", false, &empty, 255, 0},
+                          Case{"DrawProcedural with an empty block", true, &empty, 255, 0}})
     {
         ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         auto* buffer = new RenderingCommandBuffer(c.what);
-        const ShaderPropertyBlock* properties = c.withBlock ? &block : nullptr;
+        const ShaderPropertyBlock* properties = c.properties;
         Material* drawn = c.procedural ? procedural : material;
         if (c.procedural)
             buffer->AddDrawProcedural(identity, drawn->GetInstanceID(), 0, kPrimitiveTriangles, 3, 1, properties);

@@ -240,6 +240,21 @@ TEST_F(SetPlacementTableTest, PlacementsWriteVectorsOnlyWhenShownAndNotZeroAndRe
         EXPECT_EQ(read->position, Vector3(0, 0, 0));
         EXPECT_EQ(read->rotation, Vector3(0, 0, 0));
     }
+
+    // A number past the float range is no float: the default, and what is
+    // written reads back.
+    for (const char* text : {R"({"number": 3, "scale": 1.0e308, "position": [1, 2, 1.0e39]})",
+                             R"({"number": 3, "scale": -4.0e38, "rotation": [0, -1.5e300, 0]})"})
+    {
+        SCOPED_TRACE(text);
+        auto* read = zelkor::New<SetPlacement>();
+        EXPECT_TRUE(Json::DeserializeInto(read, String::New(text)));
+        EXPECT_EQ(read->scale, 0.0f);
+        EXPECT_EQ(read->position, Vector3(0, 0, 0));
+        EXPECT_EQ(read->rotation, Vector3(0, 0, 0));
+        String* written = Json::SerializeObject(read);
+        EXPECT_EQ(written->ToUtf8(), R"({"number":3,"scale":0})");
+    }
 }
 
 TEST_F(SetPlacementTableTest, TheTableWritesItsSetsInAscendingOrderAndReadsBackEqual)

@@ -182,6 +182,20 @@ TEST_F(ConfigScriptTest, TheNextCheckIsLeftWithNeitherFlagAndMovedADayWithTheSch
         (System::DateTime::FromBinary(binary).get_Ticks() - before.get_Ticks()) / System::TimeSpan::kTicksPerMinute;
     EXPECT_GE(minutes, 389);
     EXPECT_LE(minutes, 391);
+
+    // An interval that is no number of hours a date can be moved by is
+    // refused with its code and the kept one stays: the scheduled runs
+    // after it still set their next check.
+    for (const char* line : {"1;RefreshInterval;NaN", "1;RefreshInterval;1e308", "1;RefreshInterval;-1e308",
+                             "1;RefreshInterval;Infinity", "1;RefreshInterval;1e17"})
+    {
+        SCOPED_TRACE(line);
+        ErrorLines();
+        EXPECT_EQ(Run(line), 1227);
+        EXPECT_EQ(ErrorLines().size(), 1u);
+        EXPECT_EQ(PlayerPrefs::GetStringOrEmpty(ConfigScriptRunner::RefreshIntervalKey())->ToUtf8(), "6.5");
+        EXPECT_EQ(Run(""), 0);
+    }
 }
 
 TEST_F(ConfigScriptTest, AMalformedLineFailsWithItsCodeAndTheRunGoesOn)

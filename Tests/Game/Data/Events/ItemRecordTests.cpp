@@ -89,6 +89,27 @@ TEST_F(ItemRecordTest, AWrittenRecordReadsBackEqualWithBothTimesAsUtcInstants)
     EXPECT_EQ(read->requirement->MinMemoryMB, 512);
 }
 
+TEST_F(ItemRecordTest, ADateOutsideTheDateRangeIsThatRecordsBadValueNotTheListsEnd)
+{
+    // Before year 1, past year 9999, and no number: each record keeps its
+    // default dates and the rest of it, and the next record still reads.
+    for (const char* date : {"-62315596800", "253402300800", "1.0e308"})
+    {
+        SCOPED_TRACE(date);
+        auto* list = zelkor::New<ItemRecordList>();
+        const std::string text = std::string(R"({"records":[{"id":1,"value":4,"nextOffer":)") + date +
+                                 R"(,"endTime":)" + date + R"(},{"id":2,"value":6}]})";
+        EXPECT_NO_THROW(list->FromDictionary(Parsed(text)));
+        ASSERT_EQ(list->records->get_Count(), 2);
+        ItemRecord* first = (*list->records)[0];
+        EXPECT_EQ(first->id, 1);
+        EXPECT_EQ(first->value, 4);
+        EXPECT_EQ(first->nextOfferTime, DateTime::MinValue());
+        EXPECT_EQ(first->endTime, DateTime::MinValue());
+        EXPECT_EQ((*list->records)[1]->value, 6);
+    }
+}
+
 TEST_F(ItemRecordTest, ListRoundTripSkipsElementsThatAreNoObjects)
 {
     auto* list = ListOf({Record(1, 5, 0), Record(2, 6, 32)});

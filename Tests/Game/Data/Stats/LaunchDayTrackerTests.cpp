@@ -101,6 +101,40 @@ TEST_F(LaunchDayTrackerTest, TheNewestThirtyDaysAreKept)
     }
 }
 
+TEST_F(LaunchDayTrackerTest, ASavedListOutOfOrderIsPutOldestFirstWhetherOrNotTodayIsInIt)
+{
+    const DateTime today = DateTime::Make(2017, 3, 15);
+    for (bool withToday : {true, false})
+    {
+        DateList* days = DateList::New();
+        if (withToday)
+            days->Add(today);
+        days->Add(today.AddDays(-3));
+        days->Add(today.AddDays(-5));
+        LaunchDayTracker::RecordLaunchDay(days);
+        ASSERT_EQ(days->get_Count(), 3) << withToday;
+        EXPECT_EQ((*days)[0], today.AddDays(-5)) << withToday;
+        EXPECT_EQ((*days)[1], today.AddDays(-3)) << withToday;
+        EXPECT_EQ((*days)[2], today) << withToday;
+    }
+    // A day saved while the clock ran ahead stays after today.
+    DateList* ahead = DateList::New();
+    ahead->Add(today.AddDays(2));
+    ahead->Add(today.AddDays(-1));
+    LaunchDayTracker::RecordLaunchDay(ahead);
+    ASSERT_EQ(ahead->get_Count(), 3);
+    EXPECT_EQ((*ahead)[0], today.AddDays(-1));
+    EXPECT_EQ((*ahead)[1], today);
+    EXPECT_EQ((*ahead)[2], today.AddDays(2));
+    // Trimming a full list drops its oldest days, wherever they were saved.
+    DateList* full = DaysBefore(today, 30);
+    full->Reverse();
+    LaunchDayTracker::RecordLaunchDay(full);
+    ASSERT_EQ(full->get_Count(), 30);
+    EXPECT_EQ((*full)[0], today.AddDays(-29));
+    EXPECT_EQ((*full)[29], today);
+}
+
 TEST_F(LaunchDayTrackerTest, DayNumbersCountFromTheLastDayOf2016)
 {
     DateList* days = DateList::New();

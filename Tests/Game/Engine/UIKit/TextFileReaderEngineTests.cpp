@@ -84,6 +84,42 @@ TEST_F(TextFileReaderTest, RowsSplitAtCommasOutsideQuotes)
         EXPECT_EQ(Fields(Reader(c.text)->ReadCsvRow()), c.fields) << c.text;
 }
 
+std::vector<std::vector<std::string>> AllRows(const std::string& text)
+{
+    std::vector<std::vector<std::string>> rows;
+    TextFileReader* reader = Reader(text);
+    for (TextFileReader::Row* row = reader->ReadCsvRow(); row && row->count > 0; row = reader->ReadCsvRow())
+        rows.push_back(Fields(row));
+    return rows;
+}
+
+TEST_F(TextFileReaderTest, ACarriageReturnAndLineFeedInsideAQuotedFieldAreOneLineBreak)
+{
+    using Rows = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(AllRows("key,text\r\n1,\"first line\r\nsecond line\"\r\n2,\"a\r\n\r\nb\"\r\n3,plain\r\n"),
+              (Rows{{"key", "text"}, {"1", "first line\nsecond line"}, {"2", "a\n\nb"}, {"3", "plain"}}));
+    // The same file with line feeds only reads the same.
+    EXPECT_EQ(AllRows("key,text\n1,\"first line\nsecond line\"\n2,\"a\n\nb\"\n3,plain\n"),
+              (Rows{{"key", "text"}, {"1", "first line\nsecond line"}, {"2", "a\n\nb"}, {"3", "plain"}}));
+}
+
+TEST_F(TextFileReaderTest, AQuoteThatDoesNotBeginAFieldIsOneOfItsCharacters)
+{
+    using Rows = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(AllRows("place,latitude,longitude\n"
+                      "Harbour,37°36'37.8\"N,122°22'52.3\"W\n"
+                      "Mill,12°01'02.5\"S,77°02'30.1\"W\n"
+                      "Tower,48°51'29.6\"N,2°17'40.2\"E\n"
+                      "Quay,1°17'00.0\"N,103°51'00.0\"E\n"),
+              (Rows{{"place", "latitude", "longitude"},
+                    {"Harbour", "37°36'37.8\"N", "122°22'52.3\"W"},
+                    {"Mill", "12°01'02.5\"S", "77°02'30.1\"W"},
+                    {"Tower", "48°51'29.6\"N", "2°17'40.2\"E"},
+                    {"Quay", "1°17'00.0\"N", "103°51'00.0\"E"}}));
+    // A quote at a field's start still opens it, after a comma too.
+    EXPECT_EQ(AllRows("a,\"b, c\",d\"e\n"), (Rows{{"a", "b, c", "d\"e"}}));
+}
+
 TEST_F(TextFileReaderTest, AnOpenQuoteAtTheEndLosesItsRowAndTheRowListIsShared)
 {
     TextFileReader* reader = Reader("a,b\n\"open,c\n");

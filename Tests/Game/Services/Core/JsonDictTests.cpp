@@ -183,6 +183,26 @@ TEST_F(JsonDictTest, Dates)
         EXPECT_EQ((*dates)[i].get_Ticks(), DateTime::kUnixEpochTicks + seconds[i] * System::TimeSpan::kTicksPerSecond);
     EXPECT_THROW(JsonDict::GetDateTimeList(Read("{\"d\":5}"), S("d"), dates, true),
                  zelkor::Thrown<System::NullReferenceException>);
+
+    // Seconds outside the date range are no date: the readers answer false
+    // and leave the date as it was; a list leaves that element out.
+    for (bool keepUtc : {true, false})
+    {
+        read = tenSeconds;
+        EXPECT_FALSE(JsonDict::TryGetDateTime(Read("{\"t\":-62315596800}"), S("t"), read, keepUtc));
+        EXPECT_FALSE(JsonDict::TryGetDateTime(Read("{\"t\":253402300800}"), S("t"), read, keepUtc));
+        EXPECT_EQ(read.get_Ticks(), tenSeconds.get_Ticks());
+    }
+    EXPECT_FALSE(JsonDict::TryGetDateTimeWithKind(Read("{\"k\":\"-62315596800,U\"}"), S("k"), read));
+    EXPECT_FALSE(JsonDict::TryGetDateTimeWithKind(Read("{\"k\":\"1e300,L\"}"), S("k"), read));
+    EXPECT_FALSE(JsonDict::TryGetDateTimeWithKind(Read("{\"k\":\"NaN,U\"}"), S("k"), read));
+    EXPECT_FALSE(JsonDict::TryGetBinaryDateTime(Read("{\"b\":\"4611686018427387903\"}"), S("b"), read));
+    EXPECT_EQ(read.get_Ticks(), tenSeconds.get_Ticks());
+    dates->Clear();
+    JsonDict::GetDateTimeList(Read("{\"d\":[10,-62315596800,null,20]}"), S("d"), dates, true);
+    ASSERT_EQ(dates->Count(), 2);
+    EXPECT_EQ((*dates)[0].get_Ticks(), DateTime::kUnixEpochTicks + 10 * System::TimeSpan::kTicksPerSecond);
+    EXPECT_EQ((*dates)[1].get_Ticks(), DateTime::kUnixEpochTicks + 20 * System::TimeSpan::kTicksPerSecond);
 }
 
 TEST_F(JsonDictTest, EpochSecondsCountTheDatesOwnTicksWithoutAZoneConversion)
