@@ -75,16 +75,22 @@ int ClampedLayer(int layer)
     return layer >= 0 && layer < kCullingLayerCount ? layer : 0;
 }
 
+// A node with LOD levels is drawn only at a level its group shows.
+inline int LODVisible(std::uint32_t lodMask, std::uint16_t lodGroupIndex, const CullingParameters& parameters)
+{
+    if (lodMask == 0)
+        return 1;
+    if (parameters.lodGroupMasks == nullptr || lodGroupIndex >= parameters.lodGroupCount)
+        return 0;
+    return (parameters.lodGroupMasks[lodGroupIndex] & lodMask) != 0 ? 1 : 0;
+}
+
 inline int NodeVisible(const SceneEntry& node, const CullingParameters& parameters)
 {
     const int layer = ClampedLayer(node.layer);
     if ((parameters.cullingMask & (1u << layer)) == 0 || node.renderer == nullptr || node.pendingRemoval != 0)
         return 0;
-    if (node.lodMask == 0)
-        return 1;
-    if (parameters.lodGroupMasks == nullptr || node.lodGroupIndex >= parameters.lodGroupCount)
-        return 0;
-    return (parameters.lodGroupMasks[node.lodGroupIndex] & node.lodMask) != 0 ? 1 : 0;
+    return LODVisible(node.lodMask, node.lodGroupIndex, parameters);
 }
 
 // NodeVisible from the node's compact copy: the same answer.
@@ -92,11 +98,7 @@ inline int CullNodeVisible(const SceneCullNode& node, const CullingParameters& p
 {
     if ((parameters.cullingMask & (1u << node.layer)) == 0 || node.drawable == 0)
         return 0;
-    if (node.lodMask == 0)
-        return 1;
-    if (parameters.lodGroupMasks == nullptr || node.lodGroupIndex >= parameters.lodGroupCount)
-        return 0;
-    return (parameters.lodGroupMasks[node.lodGroupIndex] & node.lodMask) != 0 ? 1 : 0;
+    return LODVisible(node.lodMask, node.lodGroupIndex, parameters);
 }
 
 // The same sums as the shared box-against-planes test, in the same order

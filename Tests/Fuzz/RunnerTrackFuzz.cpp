@@ -6,6 +6,8 @@
 // track tests' stand-in scene, and the runner runs 600 frames over it. No failure
 // out of the runner or the track; at the end the runner is on the track
 // (its body at its track point), falling or dead, and never off the numbers.
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/GameRegistration.h"
 #include "Game/Runner/RunnerController.h"
@@ -139,6 +141,11 @@ void Run(const uint8_t* data, size_t size)
 
     RunnerController* runner = motionworld::PlaceRunner(manager, start);
     runner->gameController = fakehierarchy::Make("Game")->AddComponent<Quenmoor::QMGameRunner>();
+    // The runner tells the controller of its stumbles, pick-ups and return:
+    // a run's record and track, as in a run.
+    runner->gameController->runStats = zelkor::New<Quenmoor::QMGameRunner::GameStats>();
+    runner->gameController->trackManager = manager;
+    Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
     motionworld::Subscription subscription;
     subscription.Subscribe(runner);
     std::vector<OrvexEngine::Collider*> colliders;

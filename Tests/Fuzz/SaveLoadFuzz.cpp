@@ -135,7 +135,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
             Fail("the live save was replaced");
         if (!loaded && String::IsNullOrEmpty(error))
             Fail("a failure without a message");
-        if (!loaded && Stripped(live) != before)
+        // A document that does not parse, read or verify leaves the live
+        // save as it was; one that reads but fails part way (no profiles,
+        // seen pieces that do not read) keeps every other key it read.
+        if (!loaded && damaged && Stripped(live) != before)
         {
             std::fprintf(stderr, "%s\n%s\n%s\n", error->ToUtf8().c_str(), before.c_str(), Stripped(live).c_str());
             Fail("a failed document changed the live save");

@@ -214,12 +214,8 @@ def main(argv):
         check_reaches_title(name, *play(args, data, root, name))
         check_written_back(name, root, owned)
 
-    for failure in run.failures:
-        print("FAIL:", failure)
-    if not run.failures:
-        print(f"{runs} damaged copies of {len(saves)} save files and the data text each reached the title;"
+    return run.report(f"{runs} damaged copies of {len(saves)} save files and the data text each reached the title;"
               " the crafted saves came back whole")
-    return 1 if run.failures else 0
 
 
 if __name__ == "__main__":

@@ -330,11 +330,7 @@ def play_at_size(args, flow, data):
             check(False, f"the game seconds at {args.size} differ from {golden_path}'s at their line {first + 1}:\n"
                   f"  got      {got[first] if first < len(got) else '<end>'}\n"
                   f"  expected {expected[first] if first < len(expected) else '<end>'}")
-    for failure in run.failures:
-        print("FAIL:", failure)
-    if not run.failures:
-        print(f"flow {args.flow} at {args.size}: its UI log and seconds, and the golden trace's game seconds")
-    return 1 if run.failures else 0
+    return run.report(f"flow {args.flow} at {args.size}: its UI log and seconds, and the golden trace's game seconds")
 
 
 def main(argv):
@@ -370,11 +366,7 @@ def main(argv):
     run.check_no_missing_resource(again, expected_missing(flow), name="the second run")
     check(save_again == save, "the second run's save differs from the first's")
     compare_frames(args, flow, folder_again, reference=folder)
-    for failure in run.failures:
-        print("FAIL:", failure)
-    if not run.failures:
-        print(f"flow {args.flow}: {len(trace)} trace lines, {len(flow['capture'])} frames and the save match, twice")
-    return 1 if run.failures else 0
+    return run.report(f"flow {args.flow}: {len(trace)} trace lines, {len(flow['capture'])} frames and the save match, twice")
 
 
 if __name__ == "__main__":

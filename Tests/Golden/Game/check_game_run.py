@@ -130,6 +130,15 @@ def check(condition, message):
     return condition
 
 
+def report(success):
+    """Prints every failure, or the success line when there is none; the exit status."""
+    for failure in failures:
+        print("FAIL:", failure)
+    if not failures:
+        print(success)
+    return 1 if failures else 0
+
+
 def compile_tree(args, source, data, contract=True):
     shutil.rmtree(data, ignore_errors=True)
     command = [args.compiler, source, data]
@@ -366,11 +375,7 @@ def main(argv):
     check_readme_runs(args, data, trace)
 
     check_failure_paths(args)
-    for failure in failures:
-        print("FAIL:", failure)
-    if not failures:
-        print(f"the game ran from the title to the runner's death; frames {', '.join(map(str, COMPARED))} match")
-    return 1 if failures else 0
+    return report(f"the game ran from the title to the runner's death; frames {', '.join(map(str, COMPARED))} match")
 
 
 if __name__ == "__main__":

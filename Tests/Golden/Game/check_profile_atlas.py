@@ -83,11 +83,7 @@ def main(argv):
     check(large[1995][0] != large[512][0], "the large and the small device draw the same frame")
     small = {mb: play(args, data, mb, "320x180") for mb in (1995, 512)}
     check(small[1995][1] == small[512][1], f"on 320 x 180 the memory changes the textures: {small}")
-    for failure in run.failures:
-        print("FAIL:", failure)
-    if not run.failures:
-        print("the atlas follows the profile's memory where the screen allows it")
-    return 1 if run.failures else 0
+    return run.report("the atlas follows the profile's memory where the screen allows it")
 
 
 if __name__ == "__main__":

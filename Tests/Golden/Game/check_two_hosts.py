@@ -95,11 +95,7 @@ def main(argv):
     apart = (LATER - start).total_seconds()
     check(pinned is not None and unpinned is not None and abs(unpinned - pinned - apart) < 1,
           f"the unpinned run saved at {unpinned}, the pinned one at {pinned}: not {apart} s apart")
-    for failure in run.failures:
-        print("FAIL:", failure)
-    if not run.failures:
-        print(f"flow {args.flow}: the same trace, frames and save on both machines")
-    return 1 if run.failures else 0
+    return run.report(f"flow {args.flow}: the same trace, frames and save on both machines")
 
 
 if __name__ == "__main__":

@@ -126,8 +126,9 @@ def check_back_key(args, data):
     with open(os.path.join(HERE, "Flows", "video_offer_unfilled", "replay.txt")) as f:
         lines = [line for line in f.read().splitlines() if line.strip() and not line.lstrip().startswith("#")]
     # Up to the first video press, and the second video press after it.
-    first = [line for line in lines if int(line.split()[0]) <= 601]
-    again = [line for line in lines if 700 <= int(line.split()[0]) <= 701]
+    # The view line (its touches' view) stays first.
+    first = [line for line in lines if line.split()[0] == "view" or int(line.split()[0]) <= 601]
+    again = [line for line in lines if line.split()[0] != "view" and 700 <= int(line.split()[0]) <= 701]
     clicks, _ = as_clicks(first)
     second, _ = as_clicks(again)
     frames = 740
