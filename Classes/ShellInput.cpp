@@ -288,6 +288,9 @@ void StepKeySwipe()
     case ReplayWindowKey::kDown:
         to.y += reach;
         break;
+    case ReplayWindowKey::kEscape:
+        // The back key is no swipe; it never joins the swipe queue.
+        break;
     }
     bool done = false;
     if (s_KeySwipeStep == 0)
