@@ -295,7 +295,9 @@ TEST_F(SaveDocumentTest, AReadThatFailsPartWayKeepsEveryOtherKeyAndARefusedOneNo
         EXPECT_FALSE(damaged);
         ASSERT_NE(error, nullptr);
         if (c.error)
+        {
             EXPECT_EQ(error->ToUtf8(), c.error);
+        }
         EXPECT_EQ(manager->saveData->profiles->Count(), c.profiles);
         EXPECT_EQ(manager->saveData->qualityLevel, c.quality);
     }

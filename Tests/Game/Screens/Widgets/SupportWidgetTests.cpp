@@ -126,8 +126,10 @@ TEST_F(SupportWidgetTest, ACodeIsTrimmedBoundedTriedByTheSupportToolsAndNeverLog
         gesture->OnCodeEntered(System::String::New(each.text));
         EXPECT_EQ(gameworld::ShowedError("popup 8001"), each.confirmation == nullptr) << each.text;
         if (each.confirmation)
+        {
             EXPECT_EQ(ScreensOneJournal().With("GameUIManager.ShowMessagePopup"), Calls{each.confirmation})
                 << each.text;
+        }
         for (const std::string& line : LogLines())
             EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
     }
