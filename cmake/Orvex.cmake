@@ -103,6 +103,47 @@ function(orvex_library name)
   set_property(GLOBAL APPEND PROPERTY ORVEX_LIBRARIES orvex_${name})
 endfunction()
 
+# _orvex_test_flags(target [SCRIPT]): what every test program's sources are
+# compiled with. GoogleTest's header is a large share of every test file's
+# compile time, so it is precompiled; with it precompiled, g++ 12 inlines the
+# standard string's moves into the tests' tables of expected strings and then
+# reports out-of-bounds copies that cannot happen; the engine's own code keeps
+# the warning. In the sanitizer build (-O1) it does the same with the stream
+# writer's copy of a test's three-byte array, read as if it were longer.
+function(_orvex_test_flags target script)
+  _orvex_common(${target})
+  # _REENTRANT: most programs get it from a linked package's compile flags,
+  # and a precompiled header is only used where the definitions match.
+  target_compile_definitions(${target} PRIVATE ORVEX_ENABLE_ASSERTS _REENTRANT)
+  if(script)
+    target_compile_options(${target} PRIVATE ${ORVEX_SCRIPT_FLAGS})
+  endif()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+  endif()
+endfunction()
+
+# The precompiled GoogleTest header, made once for the plain test programs
+# and once for the script-side ones (their flags differ), and reused by
+# every program: one per program came to over 9 GB of the build folder.
+function(_orvex_test_header out script)
+  set(host orvex_test_header)
+  if(script)
+    set(host orvex_test_header_script)
+  endif()
+  if(NOT TARGET ${host})
+    set(source "${CMAKE_BINARY_DIR}/${host}.cpp")
+    if(NOT EXISTS "${source}")
+      file(WRITE "${source}" "// Only the precompiled header is made from this target.\n")
+    endif()
+    add_library(${host} STATIC "${source}")
+    _orvex_test_flags(${host} "${script}")
+    target_link_libraries(${host} PRIVATE GTest::gtest GTest::gmock)
+    target_precompile_headers(${host} PRIVATE <gtest/gtest.h>)
+  endif()
+  set(${out} ${host} PARENT_SCOPE)
+endfunction()
+
 function(orvex_test name)
   cmake_parse_arguments(ARG "SCRIPT" "" "DEPS" ${ARGN})
   _orvex_sources(srcs)
@@ -110,23 +151,11 @@ function(orvex_test name)
     return()
   endif()
   add_executable(test_${name} ${srcs})
-  _orvex_common(test_${name})
-  target_compile_definitions(test_${name} PRIVATE ORVEX_ENABLE_ASSERTS)
-  if(ARG_SCRIPT)
-    target_compile_options(test_${name} PRIVATE ${ORVEX_SCRIPT_FLAGS})
-  endif()
+  _orvex_test_flags(test_${name} "${ARG_SCRIPT}")
   _orvex_whole_script_classes(deps ${ARG_DEPS})
   target_link_libraries(test_${name} PRIVATE ${deps} orvex_testmain GTest::gtest GTest::gmock)
-  # GoogleTest's header is a large share of every test file's compile time.
-  # With it precompiled, g++ 12 inlines the standard string's moves into the
-  # tests' tables of expected strings and then reports out-of-bounds copies
-  # that cannot happen; the engine's own code keeps the warning. In the
-  # sanitizer build (-O1) it does the same with the stream writer's copy of a
-  # test's three-byte array, read as if it were longer.
-  target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h>)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(test_${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
-  endif()
+  _orvex_test_header(header "${ARG_SCRIPT}")
+  target_precompile_headers(test_${name} REUSE_FROM ${header})
   add_test(NAME ${name} COMMAND test_${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "MESA_SHADER_CACHE_DISABLE=true;ORVEX_NETWORK_MODE=loopback")
 endfunction()
