@@ -14,7 +14,9 @@ target game_content). The sanitizer options come from the environment
 --check: the shipped replay (GameData/replay.txt) for 720 frames at the
 default size, then the flows CHECKED_FLOWS; for ./orvex test.
 --stress: every flow of Tests/Golden/Game/Flows N times (default 8), M at
-once (default 8), in the order flow 1 .. flow K, N rounds.
+once (default 8), in the order flow 1 .. flow K, N rounds; each round also
+plays the shipped replay from a returning player's save damaged as
+check_damaged_saves.py damages it (cuts, and bit flips seeded by the round).
 
 Each failure is printed with its first report lines; the status is 1 when
 any run failed. Only the goldens' preparation of a run is shared with
@@ -35,6 +37,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FLOWS = os.path.join(ROOT, "Tests", "Golden", "Game", "Flows")
 sys.path.insert(0, os.path.join(ROOT, "Tests", "Golden", "Game"))
 import check_game_flow as flows  # noqa: E402  (a flow's data root, server and command)
+import check_damaged_saves as damaged_saves  # noqa: E402  (the damages of a save)
 
 # A flow with the store (its scripted purchase) and one with a video (the
 # ad layer's stand-in network), and one with pause and resume.
@@ -79,12 +82,17 @@ def environment(root):
     return environment_with_home({"ORVEX_DATA_ROOT": root, "XDG_DATA_HOME": os.path.join(root, "xdg")})
 
 
-def play_replay(build, work):
-    """The shipped replay from a first launch; (status, log)."""
-    root = os.path.join(work, "replay-root")
+def play_replay(build, work, run_name="replay", save=None):
+    """The shipped replay from a first launch, or from save (the bytes of
+    Documents/save.json); (status, log)."""
+    root = os.path.join(work, f"{run_name}-root")
     shutil.rmtree(root, ignore_errors=True)
     os.makedirs(root)
-    out_path = os.path.join(work, "replay.out")
+    if save is not None:
+        os.makedirs(os.path.join(root, "Documents"))
+        with open(os.path.join(root, "Documents", "save.json"), "wb") as f:
+            f.write(save)
+    out_path = os.path.join(work, f"{run_name}.out")
     command = [os.path.join(build, "Classes", "orvex_player"), "--data", os.path.join(build, "GameData"),
                "--frames", str(REPLAY_FRAMES), "--renderer", "null"]
     with open(out_path, "w") as out:
@@ -134,17 +142,32 @@ def check(build, work):
     return failures
 
 
+def start_save_bytes(work):
+    """Documents/save.json of a returning player, as the game seals it."""
+    root = os.path.join(work, "start-save")
+    damaged_saves.run.write_start_save(root, damaged_saves.run.START_SAVE)
+    with open(os.path.join(root, "Documents", "save.json"), "rb") as f:
+        return f.read()
+
+
 def stress(build, work, rounds, jobs):
     names = every_flow()
-    plan = [(n, name) for n in range(rounds) for name in names]
+    save = start_save_bytes(work)
+    plan = []
+    for n in range(rounds):
+        plan += [(n, name, None) for name in names]
+        plan += [(n, f"save-{damage}", data) for damage, data in damaged_saves.damages(save, damaged_saves.SEED + n)]
     lock = threading.Lock()
     counts = {"runs": 0, "failures": 0}
 
     def one(item):
-        n, name = item
+        n, name, damaged = item
         run_name = f"{name}-{n}"
         start = time.monotonic()
-        status, log = play_flow(build, work, name, run_name)
+        if damaged is None:
+            status, log = play_flow(build, work, name, run_name)
+        else:
+            status, log = play_replay(build, work, run_name, damaged)
         seconds = time.monotonic() - start
         bad = failed(status, log)
         with lock:
@@ -159,7 +182,8 @@ def stress(build, work, rounds, jobs):
         if not bad:
             os.remove(os.path.join(work, f"{run_name}.out"))
 
-    print(f"orvex: stress: {len(names)} flows x {rounds} rounds, {jobs} at once, in {build}", flush=True)
+    print(f"orvex: stress: {len(names)} flows and {len(plan) // rounds - len(names)} damaged saves x {rounds} rounds,"
+          f" {jobs} at once, in {build}", flush=True)
     start = time.monotonic()
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         for future in [pool.submit(one, item) for item in plan]:
