@@ -152,7 +152,7 @@ void ResetGameStatics()
     UIText::ResetForTests();
     SessionController::ResetForTests();
     GameBehaviourBase::baseInstance = nullptr;
-    GameControllerOps::ResetForTests();
+
     Dravik::AdMediationManager::ResetForTests();
     ContentPackCatalog::ResetForTests();
     ChallengeCatalog::ResetForTests();
