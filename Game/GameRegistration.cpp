@@ -22,6 +22,7 @@
 #include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Data/Scene/TextTable.h"
 #include "Game/Flow/ApplicationRoot.h"
+#include "Game/Flow/FlowBases.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/RunnerController.h"
@@ -32,7 +33,6 @@
 #include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/MenuScreenNeeds.h"
 #include "Game/Seams/MissionMultiplier.h"
@@ -152,7 +152,7 @@ void ResetGameStatics()
     UIText::ResetForTests();
     SessionController::ResetForTests();
     GameBehaviourBase::baseInstance = nullptr;
-    GameControllerOps::ResetForTests();
+
     Dravik::AdMediationManager::ResetForTests();
     ContentPackCatalog::ResetForTests();
     ChallengeCatalog::ResetForTests();

@@ -4,6 +4,24 @@
 #include "Game/Settings/Input/TouchInput.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
+ZELKOR_REGISTER_CLASS(Quenmoor::GameBehaviourBase, "", "GameBehaviourBase", "Game")
+{
+    using Quenmoor::GameBehaviourBase;
+    ZELKOR_FIELD(firstText, Public);
+    ZELKOR_FIELD(secondText, Public);
+    ZELKOR_FIELD(names, Public);
+    ZELKOR_STATIC_FIELD(baseInstance, Public);
+    ZELKOR_METHOD(Initialize);
+    ZELKOR_METHOD(OnBaseStep);
+    ZELKOR_METHOD(FillNames);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::SceneControllerBase, "", "SceneControllerBase", "Game")
+{
+    using Quenmoor::SceneControllerBase;
+    ZELKOR_METHOD(OnStartHook);
+}
+
 ZELKOR_REGISTER_CLASS(Quenmoor::HookedComponent, "", "HookedComponent", "Game")
 {
     using Quenmoor::HookedComponent;
@@ -48,6 +66,23 @@ ZELKOR_REGISTER_CLASS(Quenmoor::PrefabHolder, "", "PrefabHolder", "Game")
 
 namespace Quenmoor
 {
+
+zelkor::EngineRef<GameBehaviourBase> GameBehaviourBase::baseInstance;
+
+void GameBehaviourBase::Ctor()
+{
+    ZelkorBehaviour::Ctor();
+    firstText = System::String::Empty();
+    secondText = System::String::Empty();
+    names = System::Collections::Generic::List<System::String*>::New();
+}
+
+void GameBehaviourBase::Initialize()
+{
+    baseInstance = this;
+    OnBaseStep(0);
+    FillNames(names);
+}
 
 void SwipeHandlerBase::SetOwner(TouchInput* input)
 {

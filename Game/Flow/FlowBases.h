@@ -1,8 +1,11 @@
 #pragma once
 // Small bases and records beside the game flow: a component base with three
 // empty hooks, the base of the swipe input's handler components, a named
-// value, a behaviour holding one name and a holder of one prefab.
+// value, a behaviour holding one name, a holder of one prefab, and the bases
+// of the game registry and the session controller.
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "Platform/ScriptRuntime/System/String.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 #include "ScriptingAPI/Core/GameObject.h"
 
@@ -68,6 +71,34 @@ class PrefabHolder final : public System::Object
 
     System::String* prefabPath;
     zelkor::EngineRef<OrvexEngine::GameObject> prefab;
+};
+
+// The base of the game's root behaviour: two texts and a list of names; its
+// initialisation, run at the end of the boot, makes it the base's instance
+// and runs its own start step and its name list.
+class GameBehaviourBase : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(GameBehaviourBase, OrvexEngine::ZelkorBehaviour)
+
+    void Ctor();
+    void Initialize();
+    // The overridable step (the boot passes 0, the registry's start 2).
+    virtual void OnBaseStep(int32_t) {}
+    virtual void FillNames(System::Collections::Generic::List<System::String*>*) {}
+
+    System::String* firstText;
+    System::String* secondText;
+    System::Collections::Generic::List<System::String*>* names;
+
+    static zelkor::EngineRef<GameBehaviourBase> baseInstance;
+};
+
+// The base of the scene controllers: its start hook does nothing.
+class SceneControllerBase : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(SceneControllerBase, OrvexEngine::ZelkorBehaviour)
+
+    virtual void OnStartHook() {}
 };
 
 } // namespace Quenmoor

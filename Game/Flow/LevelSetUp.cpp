@@ -41,6 +41,8 @@
 #include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Resources.h"
+#include "ScriptingAPI/Graphics/Material.h"
+#include "ScriptingAPI/Graphics/Renderer.h"
 #include "ScriptingAPI/Core/Time.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Graphics/Graphics.h"
@@ -619,7 +621,16 @@ void QMGameRunner::AddRegionCameraClips()
 
 void QMGameRunner::ApplyMenuMaterial()
 {
-    // The menu material joins the region's menu scenery records.
+    TrackManager* track = trackManager.Get();
+    RegionRecord* region = Alive(track) ? track->GetRegion() : nullptr;
+    OrvexEngine::Material* material = Alive(region) ? region->IdolMaterial.Get() : nullptr;
+    OrvexEngine::GameObject* menu = menuSceneInstance.Get();
+    if (!Alive(material) || !Alive(menu))
+        return;
+    // The first renderer of the menu scene, inactive ones included.
+    System::Array<OrvexEngine::Renderer*>* renderers = menu->GetComponentsInChildren<OrvexEngine::Renderer>(true);
+    if (renderers && renderers->Length() > 0 && Alive((*renderers)[0]))
+        (*renderers)[0]->set_sharedMaterial(material);
 }
 
 // Every zone's tutorial the player has not finished waits for its entry

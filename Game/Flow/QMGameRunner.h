@@ -71,6 +71,14 @@ class QMGameRunner : public ControllerBase
     bool IsRunActive() { return runActive; }
     bool IsRunEnding() { return runEnding; }
     bool IsRunPlayable() { return runActive && !runEnding; }
+    // The dying state's decision (1.25 s after the end began) opens the save
+    // window; the next flow step closes it again.
+    bool IsSafeToSave() { return runEnding; }
+    // A run the session must not save or interrupt: running and not yet at
+    // its end-of-run step.
+    bool IsRunUnsafeToSave() { return runActive && !IsSafeToSave(); }
+    // What the UI manager is handed once the controller is ready.
+    OrvexEngine::Object* GetUiSetup() { return uiSetup.Get(); }
     bool IsTutorialSection();
     GameStats* GetLastRunStats() { return lastRunStats; }
     float GetRunnerTuningValue() { return runnerTuningValue; }

@@ -335,7 +335,8 @@ void QMGameRunner::CollectPackParts(System::Collections::Generic::List<int32_t>*
 
 void QMGameRunner::OnGoalProgress(System::Object*, int32_t progress, int32_t target)
 {
-    // The runner's goal effect comes with its effect attachments.
+    // Which of the effect attachments' effects is the goal effect is not
+    // settled: the request is journaled.
     if (target > 0 && progress < target && GetRunnerController())
         SoundJournal().Record("Runner.ShowGoalEffect");
 }

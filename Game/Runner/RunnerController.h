@@ -195,6 +195,8 @@ class RunnerController : public CharacterBase
     bool StartSurfaceRide(int32_t mode);
     bool StartSurfaceFollowRide(int32_t mode);
     bool StartRollRide(int32_t mode);
+    // The ride effect (kind 3), given the ride prop's variant number.
+    void AttachRideEffect();
     void EndRollRide(bool silent);
     void RestoreModel();
 

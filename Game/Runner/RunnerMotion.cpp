@@ -7,6 +7,8 @@
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/ContentAndSound.h"
+#include "Game/Runner/RunnerEffectAttachments.h"
+#include "Game/Runner/RunnerShadowRig.h"
 #include "Game/Seams/RunnerTrackParts.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Track/PropSpawners.h"
@@ -155,8 +157,7 @@ void RunnerController::Update()
     CheckFallDeath(wasGrounded);
     RunnerAnimationRequests::SyncAnimationSpeed(this);
     if (shadowRig)
-        RunnerRigRequests::FollowShadow(shadowRig.Get(), state == RunnerState::Running, trackPosition,
-                                        body->get_position(), trackDirection);
+        shadowRig->PlaceBlobShadow(state == RunnerState::Running, trackPosition, body->get_position(), trackDirection);
     UpdateLookPoint();
     CheckPathEnd(dt);
 }
@@ -376,7 +377,7 @@ void RunnerController::LandInState()
         if (previousState != state && !stumbling && !animationBlender)
             RunnerAnimationRequests::PlaySlot(this, kSlotRun, false, true, kCrossFade);
         if (state == RunnerState::RollRide && effects)
-            RunnerRigRequests::AttachRideEffect(effects.Get(), kEffectRide, rideProp ? rideProp->variant : 0);
+            AttachRideEffect();
         PlayGameSound(kSoundRideLanding, 0.2f, 1.0f);
         break;
     case RunnerState::PropRide:
@@ -587,7 +588,7 @@ void RunnerController::UpdateSurfaceRide(float dt)
     {
         rideTime += dt;
         if (effects)
-            RunnerRigRequests::PlaceEffect(effects.Get(), kEffectRide, rideEffectOffset);
+            effects->PlaceThemeEffect(kEffectRide, modelTransform.Get(), rideEffectOffset);
     }
     if (effects)
         effects->SetPowerupEffectOffset(Vector3(0.0f, -0.6f, 0.0f));

@@ -8,6 +8,7 @@
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/ContentAndSound.h"
+#include "Game/Runner/RunnerEffectAttachments.h"
 #include "Game/Seams/RunnerTrackParts.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Track/PropSpawners.h"
@@ -603,8 +604,14 @@ bool RunnerController::StartFollowingRide(RunnerState ride, int32_t mode)
     {
         LogUnknownEntryMode(mode);
     }
-    RunnerRigRequests::AttachRideEffect(effects.Get(), kEffectRide, rideProp ? rideProp->variant : 0);
+    AttachRideEffect();
     return true;
+}
+
+void RunnerController::AttachRideEffect()
+{
+    if (effects)
+        effects->AttachThemeEffect(kEffectRide, static_cast<float>(rideProp ? rideProp->variant : 0), false, nullptr);
 }
 
 bool RunnerController::StartSurfaceFollowRide(int32_t mode)

@@ -4,7 +4,7 @@
 
 ZELKOR_REGISTER_CLASS(Quenmoor::BusyIndicator, "", "BusyIndicator", "Game") {}
 
-ZELKOR_REGISTER_CLASS(Quenmoor::RegionReload, "", "RegionReload", "Game") {}
+ZELKOR_REGISTER_CLASS(Quenmoor::ControllerPartsReset, "", "ControllerPartsReset", "Game") {}
 
 namespace Quenmoor
 {
@@ -14,8 +14,6 @@ SeamJournal& QualityLevelJournal()
     static SeamJournal s_Journal;
     return s_Journal;
 }
-
-System::Event<void(int32_t, int32_t)> RegionReload::RegionEvent;
 
 void BusyIndicator::Show(System::String*, System::String*, bool, bool)
 {
@@ -29,27 +27,10 @@ void BusyIndicator::Hide(bool)
         QualityLevelJournal().Record("BusyIndicator.Hide");
 }
 
-void RegionReload::UnloadAndReload(Loaded* loaded)
-{
-    if (SeamJournal::IsRecording())
-        QualityLevelJournal().Record("RegionReload.UnloadAndReload");
-    RegionEvent += loaded;
-}
-
-void RegionReload::ResetControllerParts()
+void ControllerPartsReset::Run()
 {
     if (SeamJournal::IsRecording())
         QualityLevelJournal().Record("GameController.ResetWorldParts");
-}
-
-void RegionReload::RemoveListener(Loaded* loaded)
-{
-    RegionEvent -= loaded;
-}
-
-void RegionReload::RaiseLoaded(int32_t region, int32_t mode)
-{
-    RegionEvent.Raise(region, mode);
 }
 
 } // namespace Quenmoor

@@ -1,9 +1,5 @@
 #include "Game/Seams/RunnerTrackParts.h"
 
-#include "Game/Runner/CharacterBase.h"
-#include "Game/Runner/RunnerEffectAttachments.h"
-#include "Game/Runner/RunnerShadowRig.h"
-#include "Game/Seams/RunnerSeams.h"
 #include "Game/Track/TrackPiece.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -36,15 +32,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SpeedGateHandler, "", "SpeedGateHandler", "Game"
     ZELKOR_METHOD(OnPassed);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::RunnerRigRequests, "", "RunnerRigRequests", "Game")
-{
-    using Quenmoor::RunnerRigRequests;
-    b.Sealed();
-    ZELKOR_METHOD(AttachRideEffect);
-    ZELKOR_METHOD(PlaceEffect);
-    ZELKOR_METHOD(FollowShadow);
-}
-
 namespace Quenmoor
 {
 
@@ -72,30 +59,6 @@ void SpeedGateHandler::OnPassed(OrvexEngine::Collider*, float ratio)
     char text[64];
     std::snprintf(text, sizeof text, "SpeedGateHandler.OnPassed %.3f", static_cast<double>(ratio));
     RunnerTrackJournal().Record(text);
-}
-
-void RunnerRigRequests::AttachRideEffect(RunnerEffectAttachments* effects, int32_t kind, int32_t variant)
-{
-    if (effects)
-        RunnerTrackJournal().Record("RunnerRigRequests.AttachRideEffect " + std::to_string(kind) + " " +
-                                    std::to_string(variant));
-}
-
-void RunnerRigRequests::PlaceEffect(RunnerEffectAttachments* effects, int32_t kind, OrvexEngine::Vector3 offset)
-{
-    if (!effects)
-        return;
-    RunnerTrackJournal().Record("RunnerRigRequests.PlaceEffect " + std::to_string(kind));
-    if (CharacterBase* character = effects->character.Get())
-        effects->PlaceThemeEffect(kind, character->modelTransform.Get(), offset);
-}
-
-void RunnerRigRequests::FollowShadow(RunnerShadowRig* rig, bool running, OrvexEngine::Vector3 trackPosition,
-                                     OrvexEngine::Vector3 position, OrvexEngine::Vector3 direction)
-{
-    // Every frame: kept out of the journal, which would grow without bound.
-    if (rig)
-        rig->PlaceBlobShadow(running, trackPosition, position, direction);
 }
 
 } // namespace Quenmoor

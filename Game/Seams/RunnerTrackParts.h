@@ -3,13 +3,12 @@
 // piece's segment record (the obstacle flags and open sides an edge fall
 // needs, and the collider the surface rides follow), found as a component
 // on the piece's object; the stumble obstacle's and the speed gate's
-// handlers on a marker's parent; and three requests of the runner's effect attachments and
-// shadow rig. Every call is journaled in RunnerTrackJournal().
+// handlers on a marker's parent. Every call is journaled in
+// RunnerTrackJournal().
 #include "Game/Seams/SeamJournal.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "ScriptingAPI/Core/Behaviour.h"
-#include "ScriptingAPI/Math/Vector3.h"
 
 namespace OrvexEngine
 {
@@ -20,8 +19,6 @@ namespace Quenmoor
 {
 
 class ComponentBase;
-class RunnerEffectAttachments;
-class RunnerShadowRig;
 class TrackPiece;
 
 SeamJournal& RunnerTrackJournal();
@@ -61,19 +58,6 @@ class SpeedGateHandler : public OrvexEngine::ZelkorBehaviour
     ZELKOR_CLASS(SpeedGateHandler, OrvexEngine::ZelkorBehaviour)
 
     void OnPassed(OrvexEngine::Collider* gate, float ratio);
-};
-
-// What the runner asks of its effect attachments and shadow rig beyond
-// their own stand-ins: a ride effect of a prop's variant, an effect placed
-// on the model at a local offset, and the blob shadow following the body.
-class RunnerRigRequests final : public System::Object
-{
-    ZELKOR_CLASS(RunnerRigRequests, System::Object)
-
-    static void AttachRideEffect(RunnerEffectAttachments* effects, int32_t kind, int32_t variant);
-    static void PlaceEffect(RunnerEffectAttachments* effects, int32_t kind, OrvexEngine::Vector3 offset);
-    static void FollowShadow(RunnerShadowRig* rig, bool running, OrvexEngine::Vector3 trackPosition,
-                             OrvexEngine::Vector3 position, OrvexEngine::Vector3 direction);
 };
 
 } // namespace Quenmoor

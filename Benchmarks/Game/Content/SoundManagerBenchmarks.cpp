@@ -9,7 +9,6 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Runner/RunnerPowerupState.h"
-#include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Settings/Session/GameRegistry.h"
 
@@ -55,7 +54,7 @@ GameSoundManager* MakeManager()
     powerups->kind3Active = powerups->kind4Active = powerups->kind7Active = powerups->kind8Active = true;
     game->runner = runner;
     Quenmoor::GameRegistry::gameController = game;
-    Quenmoor::GameControllerOps::safeToSave = false;
+    game->runEnding = false;
 
     auto* object = zelkor::New<api::GameObject>(ZSTR("Sounds"));
     auto* sound = object->AddComponent<GameSoundManager>();

@@ -3,7 +3,6 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/ContentAndSound.h"
-#include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Seams/SoundAndPickupSeams.h"
 #include "Game/Services/Core/DravikLog.h"
@@ -748,7 +747,7 @@ void GameSoundManager::Update()
         return;
     const bool paused = controller->IsPaused();
     const RunnerState state = runner->GetState();
-    const bool audible = !paused && !GameControllerOps::IsSafeToSave(controller) && state != RunnerState::Dead;
+    const bool audible = !paused && !controller->IsSafeToSave() && state != RunnerState::Dead;
     const bool blocked = RunnerSoundState::IsLoopBlocked(runner);
     Follow(effect3LoopSource.Get(), runner->IsKindActive(3) && audible);
     Follow(effect7LoopSource.Get(), runner->IsKindActive(7) && audible);

@@ -5,6 +5,7 @@
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Events/EventDefinition.h"
 #include "Game/Data/Events/EventDownloader.h"
+#include "Game/Flow/QMGameRunner.h"
 #include "Game/Data/Events/EventManager.h"
 #include "Game/Data/Events/EventTierSchedule.h"
 #include "Game/Data/Events/ItemRecord.h"
@@ -867,7 +868,7 @@ void EventRules::OnReturnSwitched(bool, int32_t code)
 {
     RemoveEntryHandlers(true);
     QMGameRunner* controller = Controller();
-    if (controller && GameControllerOps::IsInRun(controller))
+    if (controller && controller->IsRunUnsafeToSave())
     {
         DravikLog::LogError(LogTag(), ZSTR("Back from the event during a run: {0}"), code);
         return;

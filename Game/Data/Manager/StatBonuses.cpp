@@ -9,7 +9,6 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/MissionMultiplier.h"
 #include "Game/Seams/RunRecordSeams.h"
 #include "Game/Services/Core/DravikLog.h"
@@ -212,13 +211,13 @@ bool GameDataManager::IsRunActive()
 bool GameDataManager::IsRunUnsafeToSave()
 {
     QMGameRunner* game = GameRegistry::gameController.Get();
-    return game && game->IsRunActive() && !GameControllerOps::IsSafeToSave(game);
+    return game && game->IsRunUnsafeToSave();
 }
 
 bool GameDataManager::IsSafeToSave()
 {
     QMGameRunner* game = GameRegistry::gameController.Get();
-    return game && GameControllerOps::IsSafeToSave(game);
+    return game && game->IsSafeToSave();
 }
 
 } // namespace Quenmoor

@@ -9,7 +9,6 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/CatalogDataItem.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/FlowAndRunner.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Core/VersionNumber.h"
@@ -711,8 +710,8 @@ void RewardManager::EquipRewardItem(int32_t itemId)
     }
     record->SetSlotEntry(AttachPoint::PointA, itemId);
     GameDataManager* manager = GameDataManager::GetInstance();
-    GameControllerOps::SetUpLevel(GameRegistry::gameController.Get(),
-                                  manager ? manager->GetSelectedItemAsset() : nullptr, false);
+    if (QMGameRunner* controller = GameRegistry::gameController.Get())
+        controller->ChangeCharacter(manager ? manager->GetSelectedItemAsset() : nullptr);
 }
 
 void RewardManager::PlaySoundForResult(ResultList* results, int32_t index)

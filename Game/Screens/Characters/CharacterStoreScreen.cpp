@@ -11,7 +11,6 @@
 #include "Game/Screens/Menus/ModeChooserList.h"
 #include "Game/Screens/Widgets/ItemEntryText.h"
 #include "Game/Seams/CharacterScreenNeeds.h"
-#include "Game/Seams/FlowAndRunner.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
@@ -452,7 +451,7 @@ bool CharacterStoreScreen::SelectCenteredCharacter()
     profile->selectedItemCache = nullptr;
     GameDataManager* data = GameDataManager::GetInstance();
     if (GameRegistry::gameController && data)
-        GameControllerOps::SetUpLevel(GameRegistry::gameController.Get(), data->GetSelectedItemAsset(), false);
+        GameRegistry::gameController->ChangeCharacter(data->GetSelectedItemAsset());
     if (GameRegistry::sessionController)
         GameRegistry::sessionController->MarkDirty();
     return true;

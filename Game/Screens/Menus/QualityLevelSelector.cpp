@@ -3,6 +3,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Settings/WorldReload.h"
 #include "Game/Seams/QualityLevelNeeds.h"
 #include "Game/Settings/Quality/QualityProfile.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -181,14 +182,14 @@ void QualityLevelSelector::Apply()
     if (shownLevel != 0 && previous != 0)
         BusyIndicator::Hide(true);
     else
-        RegionReload::UnloadAndReload(RegionReload::Loaded::Bind<&QualityLevelSelector::OnRegionLoaded>(this));
+        WorldReload::Start(RegionManager::LoadedHandler::Bind<&QualityLevelSelector::OnRegionLoaded>(this));
     savedLevel = saveData->qualityLevel;
 }
 
-void QualityLevelSelector::OnRegionLoaded(int32_t, int32_t)
+void QualityLevelSelector::OnRegionLoaded(bool, int32_t)
 {
     BusyIndicator::Hide(true);
-    RegionReload::RemoveListener(RegionReload::Loaded::Bind<&QualityLevelSelector::OnRegionLoaded>(this));
+    WorldReload::StopListening(RegionManager::LoadedHandler::Bind<&QualityLevelSelector::OnRegionLoaded>(this));
 }
 
 } // namespace Quenmoor

@@ -63,7 +63,8 @@ class QualityLevelSelector : public OrvexEngine::ZelkorBehaviour
     int32_t IndexOf(QualityLevelItem* item);
     virtual void Revert();
     virtual void Apply();
-    void OnRegionLoaded(int32_t region, int32_t mode);
+    // The region manager's loaded event (neither value is read).
+    void OnRegionLoaded(bool success, int32_t status);
 
     int32_t savedLevel;
     int32_t shownLevel;

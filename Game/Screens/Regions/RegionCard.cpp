@@ -4,12 +4,14 @@
 #include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Flow/CameraRig.h"
+#include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Regions/RegionListScreen.h"
 #include "Game/Screens/Widgets/SpecialOfferButton.h"
 #include "Game/Seams/CatalogDataItem.h"
 #include "Game/Seams/OfferRulesSupport.h"
-#include "Game/Seams/RegionSelection.h"
+#include "Game/Seams/ActiveEventNotice.h"
 #include "Game/Services/Core/DateTimeUtil.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/Json.h"
@@ -111,6 +113,34 @@ using OrvexEngine::GameObject;
 using System::DateTime;
 using System::String;
 using Callback = ScreenBase::Callback;
+
+namespace
+{
+
+// The controller loads the card's region only when it is not the one in play.
+void RequestRegion(String* key, int32_t loadMode)
+{
+    QMGameRunner* controller = GameRegistry::gameController.Get();
+    if (!controller || String::Equals(controller->selectedRegionName, key))
+        return;
+    controller->SelectRegion(key, loadMode);
+}
+
+// The card hears the region manager's completion and progress while a
+// switch it started runs.
+void ListenToLoader(RegionCard* card, bool on)
+{
+    RegionManager* loader = GameRegistry::regionManager.Get();
+    if (!loader)
+        return;
+    auto* loaded = RegionManager::LoadedHandler::Bind<&RegionCard::OnRegionLoaded>(card);
+    auto* progress = RegionManager::ProgressHandler::Bind<&RegionCard::OnRegionProgress>(card);
+    loader->RemoveListeners(nullptr, progress, loaded, nullptr);
+    if (on)
+        loader->AddListeners(nullptr, progress, loaded, nullptr);
+}
+
+} // namespace
 
 void RegionCard::Ctor()
 {
@@ -487,11 +517,12 @@ void RegionCard::OnPlay()
         StartRegionSwitch(entry);
     else
     {
-        RegionSelection::SelectRegion(zelkor::New<RegionRequest>(regionKey, 1));
-        RegionSelection::BeginRun();
+        RequestRegion(regionKey, 1);
+        if (QMGameRunner* controller = GameRegistry::gameController.Get())
+            controller->BeginRun();
     }
     LogCardEvent(PlayEventName());
-    RegionSelection::NotifyRegionPlayed(regionKey);
+    ActiveEventNotice::NotifyRegionPlayed(regionKey);
 }
 
 void RegionCard::OnOfferPressed()
@@ -530,9 +561,8 @@ System::Collections::IEnumerator* RegionCard::RegionSwitch(String* key)
         Show(downloadBar->get_gameObject(), true);
     }
     co_yield nullptr;
-    RegionSelection::AddListeners(RegionSelection::LoadedHandler::Bind<&RegionCard::OnRegionLoaded>(this),
-                                  RegionSelection::ProgressHandler::Bind<&RegionCard::OnRegionProgress>(this));
-    RegionSelection::SelectRegion(zelkor::New<RegionRequest>(key, afterLoadAction));
+    ListenToLoader(this, true);
+    RequestRegion(key, afterLoadAction);
 }
 
 void RegionCard::OnRegionProgress(float progress)
@@ -544,7 +574,7 @@ void RegionCard::OnRegionProgress(float progress)
     downloadBar->set_value(progress > kLeastBar ? progress : kLeastBar);
 }
 
-void RegionCard::OnRegionLoaded(bool success)
+void RegionCard::OnRegionLoaded(bool success, int32_t)
 {
     if (owner)
         owner->HideLoadingOverlay();
@@ -558,14 +588,16 @@ void RegionCard::OnRegionLoaded(bool success)
         downloadBar->set_value(1.0f);
         Show(downloadBar->get_gameObject(), false);
     }
-    RegionSelection::RemoveListeners(RegionSelection::LoadedHandler::Bind<&RegionCard::OnRegionLoaded>(this),
-                                     RegionSelection::ProgressHandler::Bind<&RegionCard::OnRegionProgress>(this));
+    ListenToLoader(this, false);
     if (!success || !ui)
         return;
     if (afterLoadAction == 1)
     {
         ui->CloseGroupA();
-        RegionSelection::ResetCameraFade();
+        // The new region opens on black, faded in by its intro.
+        if (QMGameRunner* controller = GameRegistry::gameController.Get())
+            if (CameraRig* rig = controller->GetRig())
+                rig->ShowBlack();
     }
     else if (afterLoadAction == 2)
         ui->CloseAllAndOpen(nullptr);
@@ -606,8 +638,7 @@ void RegionCard::OnPictureProgress(String* url, float progress)
 
 void RegionCard::ReleaseListeners()
 {
-    RegionSelection::RemoveListeners(RegionSelection::LoadedHandler::Bind<&RegionCard::OnRegionLoaded>(this),
-                                     RegionSelection::ProgressHandler::Bind<&RegionCard::OnRegionProgress>(this));
+    ListenToLoader(this, false);
     if (!String::IsNullOrEmpty(pictureUrl))
         DropPictureCallbacks();
 }

@@ -68,7 +68,8 @@ class RegionCard : public OrvexEngine::ZelkorBehaviour
 
     void StartRegionSwitch(ContentCatalogEntry* entry);
     System::Collections::IEnumerator* RegionSwitch(System::String* key);
-    void OnRegionLoaded(bool success);
+    // The region manager's answers (its status code is not read here).
+    void OnRegionLoaded(bool success, int32_t status);
     void OnRegionProgress(float progress);
 
     void ReleaseListeners();

@@ -4,7 +4,6 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/RunScreenTuning.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Core/DravikLog.h"
@@ -257,7 +256,7 @@ void ResurrectionOfferScreen::OnDeclineButton()
     declined = true;
     LogResurrection(ZSTR("declined"), -2);
     if (QMGameRunner* game = controller.Get())
-        game->EndRun(GameControllerOps::IsSafeToSave(game));
+        game->EndRun(game->IsSafeToSave());
     if (GameUIManager* ui = UI())
         ui->OpenScreen(LeaveViewName());
 }

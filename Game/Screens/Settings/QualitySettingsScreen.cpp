@@ -2,6 +2,7 @@
 
 #include "Game/Data/Commands/ConfigScriptCommand.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Settings/WorldReload.h"
 #include "Game/Seams/QualityLevelNeeds.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -375,14 +376,14 @@ void QualitySettingsScreen::ApplyIfChanged()
 void QualitySettingsScreen::ReloadWorld()
 {
     BusyIndicator::Show(BusyTitle(), BusyMessage(), true, false);
-    RegionReload::ResetControllerParts();
-    RegionReload::UnloadAndReload(RegionReload::Loaded::Bind<&QualitySettingsScreen::OnRegionReloaded>(this));
+    ControllerPartsReset::Run();
+    WorldReload::Start(RegionManager::LoadedHandler::Bind<&QualitySettingsScreen::OnRegionReloaded>(this));
 }
 
-void QualitySettingsScreen::OnRegionReloaded(int32_t, int32_t)
+void QualitySettingsScreen::OnRegionReloaded(bool, int32_t)
 {
     BusyIndicator::Hide(true);
-    RegionReload::RemoveListener(RegionReload::Loaded::Bind<&QualitySettingsScreen::OnRegionReloaded>(this));
+    WorldReload::StopListening(RegionManager::LoadedHandler::Bind<&QualitySettingsScreen::OnRegionReloaded>(this));
     if (applyCompleted)
         applyCompleted->Invoke(true);
 }

@@ -96,7 +96,8 @@ class QualitySettingsScreen : public MenuScreenBase
     void CloseAfterApply(bool done);
     void ApplyIfChanged();
     void ReloadWorld();
-    void OnRegionReloaded(int32_t region, int32_t mode);
+    // The region manager's loaded event (neither value is read).
+    void OnRegionReloaded(bool success, int32_t status);
     static void SetOptionText(UIPressButton* button, System::String* text);
 
     zelkor::EngineRef<UIScroller> scrollView;

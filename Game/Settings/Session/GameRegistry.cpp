@@ -248,7 +248,7 @@ void GameRegistry::Start()
     RegionManager::SetCatalog(contentCatalog);
     OnBaseStep(2);
     zelkor::NotNull(uiManager.Get())
-        ->OnGameControllerReady(GameControllerOps::GetScreenObject(zelkor::NotNull(gameController.Get())));
+        ->OnGameControllerReady(zelkor::NotNull(gameController.Get())->GetUiSetup());
 
     // The first region waits for the first download of the required content,
     // which the start-up runs once the data is in.
@@ -258,7 +258,7 @@ void GameRegistry::Start()
 
 void GameRegistry::OnApplicationPause(bool paused)
 {
-    if (gameController && GameControllerOps::IsInRun(gameController.Get()))
+    if (gameController && gameController->IsRunUnsafeToSave())
         return;
     if (GameDataManager* manager = GameDataManager::GetInstance())
     {
@@ -306,7 +306,7 @@ void GameRegistry::BeginInterruption()
     if (uiManager)
         uiManager->ShowModalOverlay();
     QMGameRunner* controller = gameController.Get();
-    if (controller && GameControllerOps::IsInRun(controller) && !controller->IsPaused())
+    if (controller && controller->IsRunUnsafeToSave() && !controller->IsPaused())
     {
         controller->Pause();
         resumePending = true;
@@ -316,11 +316,11 @@ void GameRegistry::BeginInterruption()
 void GameRegistry::EndInterruption()
 {
     QMGameRunner* controller = gameController.Get();
-    if (controller && GameControllerOps::IsInRun(controller) && resumePending)
+    if (controller && controller->IsRunUnsafeToSave() && resumePending)
     {
         OrvexEngine::Screen::set_sleepTimeout(-1);
         System::GC::Collect();
-        GameControllerOps::RestoreSavedValue(controller);
+        GameControllerSavedValue::Restore(controller);
         resumePending = false;
     }
     if (uiManager)
@@ -378,8 +378,8 @@ void GameRegistry::StartFirstRegion()
     if (unreachable || !ContentCatalog::IsUsable(chosen))
         regionName = defaultEntry->regionName;
 
-    GameControllerOps::SetRegion(zelkor::NotNull(gameController.Get()), regionName);
-    RegionManager::LoadRegion(regionName);
+    // The first load: the intro plays.
+    zelkor::NotNull(gameController.Get())->SelectRegion(regionName, 1);
 }
 
 void GameRegistry::FillNames(System::Collections::Generic::List<String*>* list)
@@ -442,13 +442,13 @@ void GameRegistry::PromoteDeferredSaveStatic()
 
 int32_t GameRegistry::GetControllerCount()
 {
-    return gameController ? GameControllerOps::GetCounter() : 0;
+    return gameController ? gameController->GetPauseRequests() : 0;
 }
 
 void GameRegistry::IncrementControllerCount()
 {
     if (gameController)
-        GameControllerOps::IncrementCounter();
+        gameController->IncrementPauseRequests();
 }
 
 // Nothing of the registry waits on these yet; the data manager keeps them.

@@ -7,6 +7,7 @@
 // application's pause and resume, interruptions, and offers an unloading of
 // unused assets and a collection that run once at the end of the frame
 // however often they are asked for.
+#include "Game/Flow/FlowBases.h"
 #include "Game/Seams/FlowAndRunner.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"

@@ -265,7 +265,7 @@ void SessionController::AutoSave()
     if (!controller)
         return;
     // Never in the middle of a run: the requests wait for a later frame.
-    if (GameControllerOps::IsInRun(controller))
+    if (controller->IsRunUnsafeToSave())
         return;
     GameDataManager* manager = GameDataManager::GetInstance();
     if (savePending && manager)
@@ -354,7 +354,7 @@ void SessionController::SetQualityLevel()
 {
     DeviceSettings::ApplyLevel(zelkor::NotNull(GameDataManager::GetSaveData())->qualityLevel);
     if (QMGameRunner* controller = GameRegistry::gameController.Get())
-        GameControllerOps::RefreshQualityComponents(controller);
+        controller->RefreshCharacters();
 }
 
 void SessionController::SetOptionFlag(bool on)
@@ -399,7 +399,7 @@ void SessionController::SetUpSelectedLevel()
         DravikLog::LogError(LogTag(), ZSTR("No game data manager to set the selected level up"));
         return;
     }
-    GameControllerOps::SetUpLevel(controller, manager->GetSelectedItemAsset(), false);
+    controller->ChangeCharacter(manager->GetSelectedItemAsset());
 }
 
 void SessionController::LoadSessionConfig()

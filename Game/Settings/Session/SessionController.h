@@ -7,7 +7,7 @@
 //
 // SessionConfig and its two records read the session configuration text;
 // they are never written (ToDictionary gives an empty dictionary).
-#include "Game/Seams/FlowAndRunner.h"
+#include "Game/Flow/FlowBases.h"
 #include "Game/Services/Core/Json.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"

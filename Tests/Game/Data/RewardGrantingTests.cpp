@@ -13,7 +13,7 @@
 #include "Game/Seams/CatalogDataItem.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/FlowAndRunner.h"
+#include "Game/Flow/QMGameRunner.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
@@ -366,13 +366,25 @@ TEST_F(RewardGrantingTest, RewardSoundsFollowTheSourceKind)
 
 TEST_F(RewardGrantingTest, EquippingARewardFillsTheSelectedRecordsSlotsAndSetsTheLevelUp)
 {
+    // The controller in a run refuses each new character with an error, so
+    // each request to set the level up shows.
+    auto* controller = fakehierarchy::Make("Game")->AddComponent<Quenmoor::QMGameRunner>();
+    controller->runActive = true;
+    Quenmoor::GameRegistry::gameController = controller;
+    const auto refusals = [this] {
+        size_t count = 0;
+        for (const std::string& line : ErrorLines())
+            count += line.find("The character cannot change during a run") != std::string::npos;
+        return count;
+    };
+    ErrorLines();
     profile->ownedItems->Clear();
     RewardManager::EquipRewardItem(-1);
     RewardManager::EquipRewardItem(70);
     // Without a selected record only the new mark is cleared.
     EXPECT_TRUE(Quenmoor::DataManagerJournal().Contains("PlayerProfile.ClearNewMark 70"));
     EXPECT_EQ(Quenmoor::DataManagerJournal().With("PlayerProfile.ClearNewMark").size(), 1u);
-    EXPECT_TRUE(Quenmoor::FlowJournal().With("GameController.SetUpLevel").empty());
+    EXPECT_EQ(refusals(), 0u);
 
     Quenmoor::OwnedItem* record = gameworld::OwnItem(profile, profile->selectedItemId);
     record->slotEntries->Set(1, 33);
@@ -398,7 +410,7 @@ TEST_F(RewardGrantingTest, EquippingARewardFillsTheSelectedRecordsSlotsAndSetsTh
         EXPECT_EQ(record->slotEntries->get_Item(1), c.slot1) << c.entry << c.secondPart;
         EXPECT_EQ(record->slotEntries->get_Item(0), 70);
     }
-    EXPECT_EQ(Quenmoor::FlowJournal().With("GameController.SetUpLevel").size(), 3u);
+    EXPECT_EQ(refusals(), 3u);
 }
 
 } // namespace

@@ -21,10 +21,12 @@
 #include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Audio/Audio.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Graphics/Renderer.h"
 #include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Tests/Game/Flow/FlowWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/OwnedUpgrades.h"
+#include "Tests/Game/Track/TrackWorld.h"
 
 #include <limits>
 
@@ -264,6 +266,25 @@ TEST_F(LevelSetUpTest, TheRegionsCameraClipsGoOnTheRigUnderItsNamesAndTheSurplus
     EXPECT_EQ(ErrorLines().size(), 1u);
     game->ClearZoneOverrides();
     EXPECT_TRUE(runnerworld::ClipNames(rig->cameraAnimation.Get()).empty());
+}
+
+TEST_F(LevelSetUpTest, TheRegionsMenuMaterialGoesOnTheMenuScenesFirstRendererEvenAnInactiveOne)
+{
+    OrvexEngine::GameObject* idol = fakehierarchy::Make("Idol", menu);
+    idol->SetActive(false);
+    auto* first = idol->AddComponent<OrvexEngine::Renderer>();
+    auto* second = fakehierarchy::Make("Base", menu)->AddComponent<OrvexEngine::Renderer>();
+    auto* region = fakehierarchy::Make("Region")->AddComponent<Quenmoor::RegionRecord>();
+    manager->Region = region;
+    // A region without one changes nothing.
+    game->ApplyMenuMaterial();
+    EXPECT_EQ(first->get_sharedMaterial(), nullptr);
+
+    OrvexEngine::Material* material = trackworld::MakeMaterial({});
+    region->IdolMaterial = material;
+    game->ApplyMenuMaterial();
+    EXPECT_EQ(first->get_sharedMaterial(), material);
+    EXPECT_EQ(second->get_sharedMaterial(), nullptr);
 }
 
 // A fresh save has a zone tutorial to play: the level starts on it (an open

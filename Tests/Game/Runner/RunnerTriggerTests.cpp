@@ -326,3 +326,21 @@ TEST_F(RunnerTriggerTest, AMissedTurnRunsOnFallsAQuarterSecondAfterLeavingThePat
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(RunnerTriggerTest, ARollRideAttachesTheRideEffectThroughTheEffectAttachments)
+{
+    Place(Start(straight));
+    ErrorLines();
+    ASSERT_TRUE(runner->StartRollRide(1));
+    // The stand-in scene's zone and region carry no prefab table, so the
+    // effect attachments themselves report the ride effect they were asked for.
+    size_t reported = 0;
+    for (const std::string& line : ErrorLines())
+        reported += line.find("No prefab for theme effect 3") != std::string::npos;
+    EXPECT_EQ(reported, 1u);
+}
+
+} // namespace

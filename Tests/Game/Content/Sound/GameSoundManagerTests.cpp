@@ -5,7 +5,6 @@
 #include "Game/Content/Sound/GameSoundManager.h"
 
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Seams/FlowAndRunner.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "ScriptingAPI/Audio/Audio.h"
 #include "Tests/Game/Content/ContentWorld.h"
@@ -35,7 +34,7 @@ protected:
         settingsworld::Reset();
         contentworld::Reset();
         Quenmoor::GameRegistry::gameController->runner = runner;
-        Quenmoor::GameControllerOps::safeToSave = false;
+        Quenmoor::GameRegistry::gameController->runEnding = false;
         for (int32_t id = 0; id < Quenmoor::kSoundIdCount; ++id)
         {
             clips[id] = settingsworld::MakeClip(id == 37 || id == 43 ? 2.0f : 0.5f);
@@ -207,7 +206,8 @@ TEST_F(GameSoundManagerTest, TheRunnersRideLoopsPlayOnlyWhileAudible)
     runner->state = Quenmoor::RunnerState::PropRide;
     Frame(0.1f);
     EXPECT_TRUE(settingsworld::Get().sources[sound->state2LoopSource.Get()].playing);
-    Quenmoor::GameControllerOps::safeToSave = true;
+    // The controller's end-of-run step: saving is safe and the loops fall silent.
+    Quenmoor::GameRegistry::gameController->runEnding = true;
     Frame(0.1f);
     EXPECT_FALSE(settingsworld::Get().sources[sound->state2LoopSource.Get()].playing);
     sound->SetState2Loop(true, 0.5f, -1.0f);

@@ -14,6 +14,7 @@
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/UI/UILabel.h"
 #include "Tests/Game/Screens/PopupFixture.h"
+#include "Tests/Game/Screens/Settings/ReloadWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,8 @@ protected:
         PopupTest::SetUp();
         gameworld::InstallErrorUi();
         fakescene::Get().generation = 16; // a device whose preset is level 2
-        Quenmoor::RegionReload::ResetForTests();
         GameDataManager::instance = zelkor::New<GameDataManager>();
+        world.Make();
         if (!GameDataManager::GetSaveData())
             GameDataManager::instance->saveData = zelkor::New<Quenmoor::SaveData>();
         selector = fakehierarchy::Make("Selector")->AddComponent<QualityLevelSelector>();
@@ -55,7 +56,7 @@ protected:
     }
     void TearDown() override
     {
-        Quenmoor::RegionReload::ResetForTests();
+        Quenmoor::GameRegistry::gameController = nullptr;
         GameDataManager::instance = nullptr;
         PopupTest::TearDown();
     }
@@ -71,6 +72,7 @@ protected:
     void Tap(int32_t index) { Quenmoor::EventDelegate::Execute((*selector->items)[index]->button->onClick); }
 
     QualityLevelSelector* selector = nullptr;
+    reloadworld::World world;
 };
 
 TEST_F(QualityLevelSelectorTest, SavedLevelIsClampedAndNoneShowsTheDeviceDefaultAndAsks)
@@ -106,7 +108,7 @@ TEST_F(QualityLevelSelectorTest, OnlyChangesToOrFromLevelZeroReloadTheRegion)
     } cases[] = {{1, 2, false}, {3, 1, false}, {2, 3, false}, {0, 2, true}, {3, 0, true}};
     for (const auto& each : cases)
     {
-        Quenmoor::RegionReload::ResetForTests();
+        world.Reset();
         Save()->qualityLevel = each.from;
         selector->Refresh();
         QualityLevelJournal().Clear();
@@ -116,15 +118,15 @@ TEST_F(QualityLevelSelectorTest, OnlyChangesToOrFromLevelZeroReloadTheRegion)
         selector->Apply();
         EXPECT_EQ(Save()->qualityLevel, each.to);
         std::vector<std::string> expected{"BusyIndicator.Show"};
-        if (each.reloads)
-            expected.push_back("RegionReload.UnloadAndReload");
-        else
+        if (!each.reloads)
             expected.push_back("BusyIndicator.Hide");
         EXPECT_EQ(QualityLevelJournal().Entries(), expected) << each.from << " to " << each.to;
+        EXPECT_EQ(world.Reloaded(), each.reloads) << each.from << " to " << each.to;
+        EXPECT_EQ(world.Untouched(), !each.reloads) << each.from << " to " << each.to;
         if (each.reloads)
         {
-            Quenmoor::RegionReload::RaiseLoaded(1, 3);
-            Quenmoor::RegionReload::RaiseLoaded(1, 3);
+            world.Loaded();
+            world.Loaded();
             EXPECT_EQ(QualityLevelJournal().With("BusyIndicator.Hide").size(), 1u) << "heard once";
         }
         ScreensOneJournal().Clear();

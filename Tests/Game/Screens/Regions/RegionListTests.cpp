@@ -7,7 +7,11 @@
 #include "Game/Screens/Widgets/SpecialOfferButton.h"
 #include "Game/Seams/CatalogDataItem.h"
 #include "Game/Seams/OfferRulesSupport.h"
-#include "Game/Seams/RegionSelection.h"
+#include "Game/Flow/CameraRig.h"
+#include "Game/Flow/QMGameRunner.h"
+#include "Game/Seams/ActiveEventNotice.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Track/RegionManager.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/Interaction/UIScroller.h"
 #include "Game/UIKit/UI/UIPanel.h"
@@ -91,13 +95,22 @@ protected:
         Quenmoor::GameRegistry::contentCatalog = catalog;
         profile->selectedRegionName = ZSTR("home");
         fakehierarchy::SetCloneHook(&DressClone);
-        Quenmoor::RegionSelection::ResetForTests();
+        Quenmoor::ActiveEventNoticeJournal().Clear();
+        // The game controller plays "home"; a region it is asked for it
+        // keeps in selectedRegionName.
+        controller = fakehierarchy::Make("Game")->AddComponent<Quenmoor::QMGameRunner>();
+        controller->Awake();
+        controller->selectedRegionName = ZSTR("home");
+        controller->regionLoadMode = 0;
+        Quenmoor::GameRegistry::gameController = controller;
+        regions = fakehierarchy::Make("World")->AddComponent<Quenmoor::RegionManager>();
+        regions->Awake();
         Quenmoor::OfferRulesJournal().Clear();
         fakescene::Get().reachability = 1;
     }
     void TearDown() override
     {
-        Quenmoor::RegionSelection::ResetForTests();
+        Quenmoor::GameRegistry::gameController = nullptr;
         Quenmoor::GameRegistry::contentCatalog = savedCatalog;
         fakehierarchy::SetCloneHook(nullptr);
         StoreCellTest::TearDown();
@@ -144,6 +157,8 @@ protected:
 
     ContentCatalog* catalog = nullptr;
     ContentCatalog* savedCatalog = nullptr;
+    Quenmoor::QMGameRunner* controller = nullptr;
+    Quenmoor::RegionManager* regions = nullptr;
 };
 
 struct CardCase
@@ -345,13 +360,7 @@ TEST_F(RegionListTest, TheHostPanelMakesItsListOnceAndRebuildsItAtEveryShow)
     EXPECT_EQ(rect->Edge(0)->targetTransform.Get(), object->get_transform());
 }
 
-using Quenmoor::RegionSelection;
-using Quenmoor::RegionSelectionJournal;
-
-std::vector<std::string> Lines(const Quenmoor::SeamJournal& journal, const char* prefix)
-{
-    return journal.With(prefix);
-}
+using Quenmoor::ActiveEventNoticeJournal;
 
 std::vector<std::string> Ui(const char* prefix)
 {
@@ -365,27 +374,38 @@ TEST_F(RegionListTest, PlayRunsTheCurrentRegionAtOnceAndSwitchesToAnotherOwnedOn
     shore->owned = true;
     RegionCard* other = Card(shore);
     Tap(home->playButton.Get());
-    EXPECT_EQ(RegionSelectionJournal().Entries(),
-              (std::vector<std::string>{"GameController.SelectRegion home 1", "GameController.BeginRun",
-                                        "ActiveEventService.NotifyRegionPlayed home"}));
+    // The region in play is not loaded again; the run is asked for (the
+    // controller, off its title, keeps it pending).
+    EXPECT_EQ(controller->regionLoadMode, 0);
+    EXPECT_TRUE(controller->beginRunPending);
+    EXPECT_EQ(ActiveEventNoticeJournal().Entries(),
+              (std::vector<std::string>{"ActiveEventService.NotifyRegionPlayed home"}));
     EXPECT_EQ(Quenmoor::DataManagerJournal().With("GameAnalytics.LogEvent region_card_play").size(), 1u);
-    RegionSelectionJournal().Clear();
+    ActiveEventNoticeJournal().Clear();
+    controller->beginRunPending = false;
     Tap(other->playButton.Get());
+    EXPECT_EQ(controller->selectedRegionName->ToUtf8(), "home");
     NextFrame();
-    EXPECT_EQ(RegionSelectionJournal().Entries(),
-              (std::vector<std::string>{"ActiveEventService.NotifyRegionPlayed shore",
-                                        "GameController.SelectRegion shore 1"}));
+    // Another region: the controller selects it with the card's load mode, without a run.
+    EXPECT_EQ(controller->selectedRegionName->ToUtf8(), "shore");
+    EXPECT_EQ(controller->regionLoadMode, 1);
+    EXPECT_FALSE(controller->beginRunPending);
+    EXPECT_EQ(ActiveEventNoticeJournal().Entries(),
+              (std::vector<std::string>{"ActiveEventService.NotifyRegionPlayed shore"}));
 }
 
 TEST_F(RegionListTest, ASwitchHoldsTheOverlaysUntilTheLoaderAnswersAndAFailedLoadOnlyRestoresTheCard)
 {
     ui->loadedScreens = Quenmoor::ScreenManagerBase::ScreenList::New();
     ui->openStack = Quenmoor::ScreenManagerBase::ScreenList::New();
+    auto* rig = fakehierarchy::Make("Rig")->AddComponent<Quenmoor::CameraRig>();
+    controller->cameraRig = rig;
     for (bool success : {false, true})
     {
         SCOPED_TRACE(success);
         Quenmoor::ScreensOneJournal().Clear();
-        RegionSelectionJournal().Clear();
+        controller->selectedRegionName = ZSTR("home");
+        rig->fadeVisible = false;
         ContentCatalogEntry* shore = Entry("shore");
         shore->owned = true;
         RegionListScreen* list = MakeList(fakehierarchy::Make("Regions"));
@@ -397,21 +417,22 @@ TEST_F(RegionListTest, ASwitchHoldsTheOverlaysUntilTheLoaderAnswersAndAFailedLoa
         EXPECT_EQ(Ui("GameUIManager.ShowModalOverlay").size(), 1u);
         EXPECT_TRUE(Shown(card->downloadBar.Get()));
         // The loader is asked a frame later; what it says before is not heard.
-        RegionSelection::RaiseProgress(0.5f);
+        regions->LoadProgress.Raise(0.5f);
         EXPECT_FLOAT_EQ(card->downloadBar->get_value(), 0.01f);
         NextFrame();
-        RegionSelection::RaiseProgress(0.005f);
+        regions->LoadProgress.Raise(0.005f);
         EXPECT_FLOAT_EQ(card->downloadBar->get_value(), 0.01f);
-        RegionSelection::RaiseProgress(0.4f);
+        regions->LoadProgress.Raise(0.4f);
         EXPECT_FLOAT_EQ(card->downloadBar->get_value(), 0.4f);
-        RegionSelection::RaiseLoaded(success);
+        regions->RegionLoaded.Raise(success, 0);
         EXPECT_FALSE(list->loadingOverlay->get_activeSelf());
         EXPECT_EQ(card->cardPanel->get_depth(), 3);
         EXPECT_EQ(Ui("GameUIManager.HideModalOverlay").size(), 1u);
         EXPECT_FALSE(Shown(card->downloadBar.Get()));
-        EXPECT_EQ(RegionSelectionJournal().Contains("CameraRig.ResetFade"), success);
+        // A switch that loaded blacks the camera rig's fade.
+        EXPECT_EQ(rig->fadeVisible, success);
         // Heard once: a later answer belongs to another switch.
-        RegionSelection::RaiseLoaded(success);
+        regions->RegionLoaded.Raise(success, 0);
         EXPECT_EQ(Ui("GameUIManager.HideModalOverlay").size(), 1u);
         catalog->entries->Clear();
     }
@@ -437,7 +458,6 @@ TEST_F(RegionListTest, PlayAndBuyAreRefusedOfflineWithoutContentOnAnOldAppAndOnA
         {
             SCOPED_TRACE(std::string(c.name) + (buy ? " buy" : " play"));
             Quenmoor::ScreensOneJournal().Clear();
-            RegionSelectionJournal().Clear();
             ContentCatalogEntry* entry = Entry("shore", 0);
             entry->owned = !buy;
             c.arrange(entry);
@@ -447,7 +467,8 @@ TEST_F(RegionListTest, PlayAndBuyAreRefusedOfflineWithoutContentOnAnOldAppAndOnA
             ASSERT_EQ(Popups().size() + Ui("GameUIManager.ShowErrorPopup").size(), 1u);
             const std::string shown = Quenmoor::ScreensOneJournal().Entries().front();
             EXPECT_EQ(shown.rfind(c.popup, 0), 0u) << shown;
-            EXPECT_TRUE(RegionSelectionJournal().Entries().empty());
+            EXPECT_EQ(controller->selectedRegionName->ToUtf8(), "home");
+            EXPECT_FALSE(controller->beginRunPending);
             catalog->entries->Clear();
         }
     // Offline, a region whose content is not here is not switched to.
@@ -460,7 +481,7 @@ TEST_F(RegionListTest, PlayAndBuyAreRefusedOfflineWithoutContentOnAnOldAppAndOnA
     NextFrame();
     ASSERT_EQ(Ui("GameUIManager.ShowErrorPopup").size(), 1u);
     EXPECT_NE(Ui("GameUIManager.ShowErrorPopup")[0].find("2107"), std::string::npos);
-    EXPECT_TRUE(Lines(RegionSelectionJournal(), "GameController.").empty());
+    EXPECT_EQ(controller->selectedRegionName->ToUtf8(), "home");
     EXPECT_TRUE(Ui("GameUIManager.ShowModalOverlay").empty());
 }
 
@@ -477,7 +498,7 @@ TEST_F(RegionListTest, BuyingConfirmsThenUnlocksAndSwitchesAndARefusedPurchaseLe
     TapChoice(true);
     EXPECT_EQ(card->state, RegionCardState::Locked);
     EXPECT_TRUE(Shown(card->buyButtonA.Get()));
-    EXPECT_TRUE(RegionSelectionJournal().Entries().empty());
+    EXPECT_EQ(controller->selectedRegionName->ToUtf8(), "home");
     profile->currency1 = 300;
     Tap(card->buyButtonA.Get());
     TapChoice(true);
@@ -486,7 +507,8 @@ TEST_F(RegionListTest, BuyingConfirmsThenUnlocksAndSwitchesAndARefusedPurchaseLe
     EXPECT_EQ(card->state, RegionCardState::Unlocked);
     EXPECT_TRUE(Shown(card->playButton.Get()));
     EXPECT_FALSE(Shown(card->buyButtonA.Get()));
-    EXPECT_EQ(RegionSelectionJournal().Entries(), std::vector<std::string>{"GameController.SelectRegion shore 1"});
+    EXPECT_EQ(controller->selectedRegionName->ToUtf8(), "shore");
+    EXPECT_EQ(controller->regionLoadMode, 1);
 }
 
 TEST_F(RegionListTest, ShortOfCurrencyTheCardOffersTheStoreOrOnlyTellsWhenTheStoreIsOpen)

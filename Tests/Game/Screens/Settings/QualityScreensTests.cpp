@@ -16,6 +16,7 @@
 #include "Game/UIKit/UI/UILabel.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Tests/Game/Screens/PopupFixture.h"
+#include "Tests/Game/Screens/Settings/ReloadWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ protected:
     {
         PopupTest::SetUp();
         DeviceSettings::ResetForTests();
-        Quenmoor::RegionReload::ResetForTests();
+        world.Make();
         ui = fakehierarchy::Make("Ui")->AddComponent<qualityscreentests::CountingUi>();
         Quenmoor::GameRegistry::uiManager = ui;
         QualityProfile* current = DeviceSettings::GetCurrent();
@@ -81,7 +82,7 @@ protected:
     }
     void TearDown() override
     {
-        Quenmoor::RegionReload::ResetForTests();
+        Quenmoor::GameRegistry::gameController = nullptr;
         DeviceSettings::ResetForTests();
         Quenmoor::GameRegistry::uiManager = nullptr;
         PopupTest::TearDown();
@@ -115,6 +116,7 @@ protected:
 
     qualityscreentests::CountingUi* ui = nullptr;
     Quenmoor::UILabel* effectValue = nullptr;
+    reloadworld::World world;
 };
 
 TEST_F(QualityScreensTest, OpeningShowsACopyWhoseRefreshWritesNothingBack)
@@ -185,14 +187,14 @@ TEST_F(QualityScreensTest, LeavingClosesAtOnceUnchangedAndAsksWhenChanged)
     screen->ApplyAndClose();
     EXPECT_EQ(DeviceSettings::GetCurrent()->anisotropicFiltering, OrvexEngine::AnisotropicFiltering::Enable);
     EXPECT_EQ(QualityLevelJournal().Entries(),
-              (std::vector<std::string>{"BusyIndicator.Show", "GameController.ResetWorldParts",
-                                        "RegionReload.UnloadAndReload"}));
+              (std::vector<std::string>{"BusyIndicator.Show", "GameController.ResetWorldParts"}));
+    EXPECT_TRUE(world.Reloaded());
     EXPECT_EQ(ui->closes, 2);
-    Quenmoor::RegionReload::RaiseLoaded(0, 3);
+    world.Loaded();
     EXPECT_EQ(ui->closes, 3);
     EXPECT_EQ(QualityLevelJournal().With("BusyIndicator.Hide").size(), 1u);
     // The screen heard the region once.
-    Quenmoor::RegionReload::RaiseLoaded(0, 3);
+    world.Loaded();
     EXPECT_EQ(ui->closes, 3);
     EXPECT_EQ(QualityLevelJournal().With("BusyIndicator.Hide").size(), 1u);
 }
@@ -206,7 +208,8 @@ TEST_F(QualityScreensTest, ApplyingInPlaceReloadsOnlyWhenChangedAndStaysOpen)
     Release(screen->effectAmountBar.Get(), 0.75f);
     screen->ApplyIfChanged();
     EXPECT_FLOAT_EQ(DeviceSettings::GetCurrent()->effectAmount, 0.75f);
-    Quenmoor::RegionReload::RaiseLoaded(0, 3);
+    EXPECT_TRUE(world.Reloaded());
+    world.Loaded();
     EXPECT_EQ(QualityLevelJournal().With("BusyIndicator.Hide").size(), 1u);
     EXPECT_EQ(ui->closes, 0);
 

@@ -17,6 +17,7 @@
 #include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/UI/UITextureWidget.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Tests/Game/Screens/Settings/ReloadWorld.h"
 #include "Tests/Game/Screens/Store/StoreCellFixture.h"
 
 namespace settingswalktests
@@ -145,7 +146,7 @@ protected:
         Dravik::SocialScoreService::ResetForTests();
         Dravik::SocialScoreService::instance =
             fakehierarchy::Make("ScoreService")->AddComponent<settingswalktests::WalkScoreService>();
-        Quenmoor::RegionReload::ResetForTests();
+        world.Make();
         Quenmoor::WheelTuning::ResetForTests();
         Quenmoor::WheelController::ResetForTests();
         Quenmoor::GameDataManager::instance->saveData = zelkor::New<Quenmoor::SaveData>();
@@ -179,7 +180,7 @@ protected:
     void TearDown() override
     {
         Dravik::SocialScoreService::ResetForTests();
-        Quenmoor::RegionReload::ResetForTests();
+        Quenmoor::GameRegistry::gameController = nullptr;
         Quenmoor::WheelTuning::ResetForTests();
         Quenmoor::GameDataManager::instance = nullptr;
         StoreCellTest::TearDown();
@@ -222,6 +223,7 @@ protected:
         }
         calls.push_back("stack [" + ui->DescribeScreenStack()->ToUtf8() + "]");
     }
+    reloadworld::World world;
 };
 
 TEST_F(SettingsWalkTest, SettingsSwitchesAndQualityThenTheWheelSpunToItsRevealAndCollected)
@@ -254,7 +256,8 @@ TEST_F(SettingsWalkTest, SettingsSwitchesAndQualityThenTheWheelSpunToItsRevealAn
     Note("quality 1");
     settings->quality->ShowLevel(0);
     TapChoice(true);
-    Quenmoor::RegionReload::RaiseLoaded(0, 3);
+    EXPECT_TRUE(world.Reloaded());
+    world.Loaded();
     Note("quality 0");
     look();
     EXPECT_EQ(save->qualityLevel, 0);
@@ -304,6 +307,7 @@ TEST_F(SettingsWalkTest, SettingsSwitchesAndQualityThenTheWheelSpunToItsRevealAn
                          "-- switches toggled",
                          "GameController.SetTutorialEnabled off",
                          "TrackManager.UpdateActivePieces",
+                         "GameController.ResetRun",
                          "ScoreService.Authenticate",
                          "stack [MainMenu > Settings]",
                          "tutorial off, score on, quality 2, hints off",
@@ -314,9 +318,13 @@ TEST_F(SettingsWalkTest, SettingsSwitchesAndQualityThenTheWheelSpunToItsRevealAn
                          "stack [MainMenu > Settings]",
                          "-- quality 0",
                          "GameUIManager.ShowChoicePopup Graphics quality: Change the graphics quality?",
+                         // The controller leaves its region: the level's tear-down resets the UI.
+                         "GameUIManager.ResetForLevel",
+                         "GameUIManager.Refresh",
+                         "GameUIManager.RefreshCurrencyDisplays",
                          "BusyIndicator.Show",
-                         "RegionReload.UnloadAndReload",
                          "BusyIndicator.Hide",
+                         "GameDataManager.GetLocalProfile x2",
                          "stack [MainMenu > Settings]",
                          "tutorial off, score on, quality 0, hints off",
                          "-- settings left",

@@ -187,10 +187,10 @@ TEST_F(GameRegistryTest, TheBootFixesTheFrameRateFillsTheSlotsAndWiresTheControl
     EXPECT_GT(GameRegistry::storeComponent->items->get_Count(), 0);
     EXPECT_NE(Dravik::StoreManager::onStoreReady, nullptr);
     EXPECT_TRUE(Dravik::StoreManager::instance.IsAlive());
-    EXPECT_EQ(
-        FlowJournal().Entries(),
-        (std::vector<std::string>{"GameControllerRef.RegisterListeners", "GameControllerRef.InitializeSceneObjects",
-                                  "GameBehaviourBase.Initialize", "GameBehaviourBase.OnBaseStep 0"}));
+    EXPECT_EQ(FlowJournal().Entries(), (std::vector<std::string>{"GameControllerRef.RegisterListeners",
+                                                                  "GameControllerRef.InitializeSceneObjects"}));
+    // The base's initialisation ends the boot.
+    EXPECT_EQ(Quenmoor::GameBehaviourBase::baseInstance.Get(), registry);
     EXPECT_EQ(registry->names->Count(), 3);
     EXPECT_TRUE(ErrorLines().empty());
 }
@@ -261,7 +261,7 @@ TEST_F(GameRegistryTest, AComponentThatCannotBeAddedIsLoggedAndItsInitialisation
     EXPECT_EQ(GameRegistry::eventDownloaderComponent.Get(), nullptr);
     EXPECT_EQ(ErrorLines().size(), 3u);
     // The boot goes on past them.
-    EXPECT_TRUE(FlowJournal().Contains("GameBehaviourBase.Initialize"));
+    EXPECT_EQ(Quenmoor::GameBehaviourBase::baseInstance.Get(), registry);
 }
 
 TEST_F(GameRegistryTest, WithoutAControllerReferenceTheBootEndsAtTheSceneObjects)
@@ -271,7 +271,7 @@ TEST_F(GameRegistryTest, WithoutAControllerReferenceTheBootEndsAtTheSceneObjects
     EXPECT_THROW(registry->Awake(), zelkor::Thrown<System::NullReferenceException>);
 
     EXPECT_NE(GameRegistry::eventDownloaderComponent.Get(), nullptr);
-    EXPECT_FALSE(FlowJournal().Contains("GameBehaviourBase.Initialize"));
+    EXPECT_EQ(Quenmoor::GameBehaviourBase::baseInstance.Get(), nullptr);
 }
 
 TEST_F(GameRegistryTest, TheStartLoadsTheSaveAndTheContentPacksThenPreparesTheRegions)
@@ -302,7 +302,6 @@ TEST_F(GameRegistryTest, TheStartLoadsTheSaveAndTheContentPacksThenPreparesTheRe
     // The region manager's list follows the content catalogue.
     ASSERT_NE(Quenmoor::RegionManager::GetRegionEntries(), nullptr);
     EXPECT_EQ(Quenmoor::RegionManager::GetRegionEntries()->get_Count(), 1);
-    EXPECT_TRUE(FlowJournal().Contains("GameBehaviourBase.OnBaseStep 2"));
     EXPECT_TRUE(ScreensOneJournal().Contains("GameUIManager.OnGameControllerReady"));
     ASSERT_NE(Quenmoor::LocalNotifications::requests, nullptr);
     EXPECT_EQ(Quenmoor::LocalNotifications::requests->Count(), 1);
@@ -345,6 +344,18 @@ TEST_F(GameRegistryTest, TheDeferredRoutinesCannotBeReset)
 {
     EXPECT_THROW(GameRegistry::DeferredUnload()->Reset(), zelkor::Thrown<System::NotSupportedException>);
     EXPECT_THROW(GameRegistry::DeferredCollect()->Reset(), zelkor::Thrown<System::NotSupportedException>);
+}
+
+TEST_F(GameRegistryTest, TheControllerCountIsTheGameControllersOwnCounter)
+{
+    EXPECT_EQ(GameRegistry::GetControllerCount(), 0);
+    GameRegistry::IncrementControllerCount();
+    Quenmoor::QMGameRunner* controller = MakeGameController();
+    EXPECT_EQ(GameRegistry::GetControllerCount(), 0);
+    GameRegistry::IncrementControllerCount();
+    GameRegistry::IncrementControllerCount();
+    EXPECT_EQ(controller->GetPauseRequests(), 2);
+    EXPECT_EQ(GameRegistry::GetControllerCount(), 2);
 }
 
 TEST_F(GameRegistryTest, EndingAnInterruptionThatPausedNothingOnlyHidesTheOverlay)
@@ -406,6 +417,7 @@ TEST_P(FirstRegionTest, TheFirstRegionIsChosenFromTheCatalogue)
     Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
     Quenmoor::GameDataManager::localProfile->selectedRegionName = ZSTR("harbour");
     Quenmoor::QMGameRunner* controller = MakeGameController();
+    controller->regionLoadMode = 0;
     ContentCatalog::defaultEntryName = ZSTR("start");
     AddEntry("start", "meadow");
     ContentCatalogEntry* forced = AddEntry("festival", "lanterns");
@@ -421,7 +433,8 @@ TEST_P(FirstRegionTest, TheFirstRegionIsChosenFromTheCatalogue)
     registry->StartFirstRegion();
 
     EXPECT_EQ(controller->selectedRegionName->ToUtf8(), c.expectedRegion);
-    EXPECT_TRUE(Quenmoor::GameControllerOps::regionChanged);
+    // The controller's own region choice: a first load, whose intro plays.
+    EXPECT_EQ(controller->regionLoadMode, 1);
     EXPECT_EQ(RegionsLoaded(), std::vector<std::string>{c.expectedRegion});
     EXPECT_TRUE(SoundJournal().Contains("ContentCatalog.SelectItem start"));
 }
@@ -440,6 +453,7 @@ TEST_F(GameRegistryTest, AForcedEntryWhoseRegionCannotBeLoadedIsPassedOver)
     Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
     Quenmoor::GameDataManager::localProfile->selectedRegionName = ZSTR("harbour");
     Quenmoor::QMGameRunner* controller = MakeGameController();
+    controller->regionLoadMode = 0;
     ContentCatalog::defaultEntryName = ZSTR("start");
     AddEntry("start", "meadow");
     ContentCatalogEntry* deferred = AddEntry("festival", "lanterns");
@@ -463,6 +477,7 @@ TEST_F(GameRegistryTest, WithoutTheDefaultEntryTheFirstRegionShowsErrorPopup1101
 {
     gameworld::InstallErrorUi();
     Quenmoor::QMGameRunner* controller = MakeGameController();
+    controller->regionLoadMode = 0;
     ContentCatalog::defaultEntryName = ZSTR("start");
     AddEntry("harbour", "docks");
 

@@ -89,13 +89,12 @@ TEST_F(SessionControllerTest, ADirtyMarkAndARequestOfOneFrameSaveBothInThatOrder
 
 TEST_F(SessionControllerTest, ADirtyMarkInARunWaitsUntilTheRunEndsOrSavingIsSafe)
 {
-    // The run ends, saving is marked safe, or the controller reaches its
-    // end-of-run step (past the dying wait) with the run still active.
-    for (int way : {0, 1, 2})
+    // The run ends, or the controller reaches its end-of-run step (past the
+    // dying wait) with the run still active, which makes saving safe.
+    for (int way : {0, 1})
     {
         controller->runActive = true;
         controller->runEnding = false;
-        Quenmoor::GameControllerOps::safeToSave = false;
         session->MarkDirty();
         session->RequestSave(true);
         session->Update();
@@ -104,8 +103,6 @@ TEST_F(SessionControllerTest, ADirtyMarkInARunWaitsUntilTheRunEndsOrSavingIsSafe
 
         if (way == 0)
             controller->runActive = false;
-        else if (way == 1)
-            Quenmoor::GameControllerOps::safeToSave = true;
         else
             controller->runEnding = true;
         session->Update();
@@ -376,15 +373,22 @@ TEST_F(SessionControllerTest, TheVolumeSettersStoreTheValueAndForwardItToTheSoun
 
 TEST_F(SessionControllerTest, SettingTheSelectedLevelUpNeedsBothTheControllerAndTheDataManager)
 {
+    // During a run the controller refuses to change the character: its
+    // refusal shows the request reached it.
+    controller->runActive = true;
     SessionController::SetUpSelectedLevel();
-    EXPECT_TRUE(Quenmoor::FlowJournal().Contains("GameController.SetUpLevel false"));
+    const std::vector<std::string> refused = ErrorLines();
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(refused[0].find("The character cannot change during a run"), std::string::npos);
 
     GameDataManager::instance = nullptr;
     SessionController::SetUpSelectedLevel();
     GameRegistry::gameController = nullptr;
     SessionController::SetUpSelectedLevel();
-    EXPECT_EQ(Quenmoor::FlowJournal().With("GameController.SetUpLevel").size(), 1u);
-    EXPECT_EQ(ErrorLines().size(), 2u);
+    const std::vector<std::string> missing = ErrorLines();
+    EXPECT_EQ(missing.size(), 2u);
+    for (const std::string& line : missing)
+        EXPECT_EQ(line.find("The character cannot change"), std::string::npos);
 }
 
 TEST_F(SessionControllerTest, TheFirstQueryFlagAndTheHandoverAreTakenOnce)

@@ -1,0 +1,39 @@
+#include "Game/Screens/Settings/WorldReload.h"
+
+#include "Game/Content/Sets/PrefabSetManager.h"
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Flow/QMGameRunner.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Platform/ScriptRuntime/Core/Checked.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+
+ZELKOR_REGISTER_CLASS(Quenmoor::WorldReload, "", "WorldReload", "Game")
+{
+    b.Sealed();
+}
+
+namespace Quenmoor
+{
+
+void WorldReload::Start(RegionManager::LoadedHandler* loaded)
+{
+    QMGameRunner* controller = zelkor::NotNull(GameRegistry::gameController.Get());
+    // Read before leaving: leaving forgets the controller's region.
+    System::String* region = zelkor::NotNull(GameDataManager::GetLocalProfile())->selectedRegionName;
+    controller->LeaveRegion();
+    if (GameDataManager* data = GameDataManager::GetInstance())
+        data->UnloadUnusedAssets();
+    if (PrefabSetManager* sets = PrefabSetManager::Instance())
+        sets->Refresh();
+    if (RegionManager* regions = GameRegistry::regionManager.Get())
+        regions->AddListeners(nullptr, nullptr, loaded, nullptr);
+    controller->SelectRegion(region, kReloadMode);
+}
+
+void WorldReload::StopListening(RegionManager::LoadedHandler* loaded)
+{
+    if (RegionManager* regions = GameRegistry::regionManager.Get())
+        regions->RemoveListeners(nullptr, nullptr, loaded, nullptr);
+}
+
+} // namespace Quenmoor
