@@ -326,6 +326,30 @@ void FillRecords(VisibleNode* records, const RecordSources& sources, const Scene
             RefreshAndFillRecord(fill, i);
 }
 
+// Fills the records of the list, in its order: those the collection's
+// early fill left (see RecordCollection).
+void FillListedRecords(VisibleNode* records, const RecordSources& sources, const SceneEntry* sceneNodes,
+                       const ScenePlacement* placements, int placementCount, int count, const std::vector<int>& list)
+{
+    RecordFill fill;
+    fill.records = records;
+    fill.sources = sources;
+    fill.sceneNodes = sceneNodes;
+    fill.placements = placements;
+    fill.placementCount = placementCount;
+    const bool streamed = std::size_t(count) * sizeof(VisibleNode) > s_StreamedRecordBytes;
+    for (int i : list)
+    {
+        const bool written = streamed ? FillRecord<true>(fill, i) : FillRecord<false>(fill, i);
+        if (!written)
+            RefreshAndFillRecord(fill, i);
+    }
+#if defined(__SSE2__)
+    if (streamed)
+        _mm_sfence();
+#endif
+}
+
 // The collection's input, the visible entries of every list in list order,
 // and its output: per entry its renderer, scene node and fade, and the
 // receivers of "OnWillRenderObject". Split into ranges, each range writes
@@ -344,18 +368,48 @@ struct RecordCollection
     float* fades = nullptr;
     float (*rendererFade)(int groupIndex, std::uint32_t rendererMask, const CameraLODSelection& selection) = nullptr;
     const CameraLODSelection* lod = nullptr;
+    // The early fill, null for none: each entry whose scene copy is current
+    // has its record written here, as the fill would write it, while its
+    // node is at hand; the others' records (by index) go to the range's
+    // list for the fill. Entry e is record recordOffset + e.
+    const RecordFill* early = nullptr;
+    int recordOffset = 0;
     BlockRange ranges[kMaxBlockRanges];
     std::vector<BaseRenderer*> receivers[kMaxBlockRanges];
     std::vector<int> receiverNodes[kMaxBlockRanges];
+    std::vector<int> left[kMaxBlockRanges];
     int rangeCount = 0;
 };
 
+// Record i from its scene copy when that is current; false otherwise.
+template <bool Streamed> [[gnu::always_inline]] inline bool FillRecordEarly(const RecordFill& fill, int i)
+{
+    BaseRenderer* renderer = fill.sources.renderers[i];
+    if (renderer == nullptr)
+        return false;
+    const ScenePlacement* placement = CurrentPlacement(fill, i);
+    if (placement == nullptr)
+        return false;
+    const float fade = fill.sources.fades != nullptr ? fill.sources.fades[i] : 0.0f;
+#if defined(__SSE2__)
+    if constexpr (Streamed)
+    {
+        StreamPlacementRecord(*placement, renderer, fade, fill.records[i]);
+        return true;
+    }
+#endif
+    WritePlacementRecord(*placement, renderer, fade, fill.records[i]);
+    return true;
+}
+
 // Entries begin to end. The per-type lists (ofType, null for none) ask each
 // renderer its type: only one pass fills them.
-void CollectEntries(const RecordCollection& collection, int begin, int end, std::vector<BaseRenderer*>& receivers,
-                    std::vector<int>& receiverNodes, std::vector<BaseRenderer*>* ofType,
-                    const EngineCallbackLists& callbacks)
+template <bool Streamed>
+void CollectEntriesOf(const RecordCollection& collection, int begin, int end, std::vector<BaseRenderer*>& receivers,
+                      std::vector<int>& receiverNodes, std::vector<int>& left, std::vector<BaseRenderer*>* ofType,
+                      const EngineCallbackLists& callbacks)
 {
+    const RecordFill* early = collection.early;
     for (int list = 0; list < kRendererListCount; ++list)
     {
         const int start = collection.listStart[list];
@@ -370,7 +424,16 @@ void CollectEntries(const RecordCollection& collection, int begin, int end, std:
         for (int entry = first; entry < last; ++entry)
         {
             if (entry + kNodePrefetchAhead < last)
-                __builtin_prefetch(nodes + indices[entry - start + kNodePrefetchAhead]);
+            {
+                const int ahead = indices[entry - start + kNodePrefetchAhead];
+                __builtin_prefetch(nodes + ahead);
+                if (early != nullptr && inScene && ahead + offset < early->placementCount)
+                {
+                    const char* copy = reinterpret_cast<const char*>(early->placements + ahead + offset);
+                    __builtin_prefetch(copy);
+                    __builtin_prefetch(copy + sizeof(ScenePlacement) - 1);
+                }
+            }
             const int index = indices[entry - start];
             const SceneEntry& node = nodes[index];
             const int sceneNode = inScene ? index + offset : -1;
@@ -395,8 +458,24 @@ void CollectEntries(const RecordCollection& collection, int begin, int end, std:
                 if (inScene)
                     receiverNodes.push_back(sceneNode);
             }
+            if (early != nullptr && !FillRecordEarly<Streamed>(*early, collection.recordOffset + entry))
+                left.push_back(collection.recordOffset + entry);
         }
     }
+#if defined(__SSE2__)
+    if constexpr (Streamed)
+        _mm_sfence();
+#endif
+}
+
+void CollectEntries(const RecordCollection& collection, int begin, int end, std::vector<BaseRenderer*>& receivers,
+                    std::vector<int>& receiverNodes, std::vector<int>& left, std::vector<BaseRenderer*>* ofType,
+                    const EngineCallbackLists& callbacks)
+{
+    if (collection.early != nullptr && collection.early->streamed)
+        CollectEntriesOf<true>(collection, begin, end, receivers, receiverNodes, left, ofType, callbacks);
+    else
+        CollectEntriesOf<false>(collection, begin, end, receivers, receiverNodes, left, ofType, callbacks);
 }
 
 void CollectEntryRange(void* data, unsigned index)
@@ -404,13 +483,13 @@ void CollectEntryRange(void* data, unsigned index)
     RecordCollection& collection = *static_cast<RecordCollection*>(data);
     const BlockRange& range = collection.ranges[index];
     CollectEntries(collection, range.startIndex, range.startIndex + range.rangeSize, collection.receivers[index],
-                   collection.receiverNodes[index], nullptr, EngineCallbackLists::Get());
+                   collection.receiverNodes[index], collection.left[index], nullptr, EngineCallbackLists::Get());
 }
 
 // As jobs where there are workers and enough entries; the per-type lists
 // keep to one pass on the calling thread.
 void CollectRecords(RecordCollection& collection, std::vector<BaseRenderer*>& receivers,
-                    std::vector<int>& receiverNodes, std::vector<BaseRenderer*>* ofType,
+                    std::vector<int>& receiverNodes, std::vector<int>& left, std::vector<BaseRenderer*>* ofType,
                     const EngineCallbackLists& callbacks)
 {
     const int total = collection.listStart[kRendererListCount];
@@ -420,7 +499,7 @@ void CollectRecords(RecordCollection& collection, std::vector<BaseRenderer*>& re
         collection.rangeCount = ConfigureBlockRangesPerThread(collection.ranges, total, kSceneCullingMinNodesPerJob);
     if (collection.rangeCount <= 1)
     {
-        CollectEntries(collection, 0, total, receivers, receiverNodes, ofType, callbacks);
+        CollectEntries(collection, 0, total, receivers, receiverNodes, left, ofType, callbacks);
         return;
     }
     JobFence fence;
@@ -431,6 +510,7 @@ void CollectRecords(RecordCollection& collection, std::vector<BaseRenderer*>& re
         receivers.insert(receivers.end(), collection.receivers[r].begin(), collection.receivers[r].end());
         receiverNodes.insert(receiverNodes.end(), collection.receiverNodes[r].begin(),
                              collection.receiverNodes[r].end());
+        left.insert(left.end(), collection.left[r].begin(), collection.left[r].end());
     }
 }
 } // namespace
@@ -601,11 +681,36 @@ void Camera::CullWithParameters(const CameraCullRequest& request, CameraCullOutp
     collection.fades = withFades ? recordFades.data() + firstRecord : nullptr;
     collection.rendererFade = lodHooks.rendererFade;
     collection.lod = &lod;
-    CollectRecords(collection, results.willRenderReceivers, receiverNodes,
-                   anyTypeListener ? results.visibleOfType : nullptr, callbacks);
-    // Sized once and left unwritten until the fill: the after-cull
+    // Sized once and left unwritten but for the early fill: the after-cull
     // listeners read the visible lists, not the records.
     results.nodes.resize(recordCount);
+    RecordSources sources;
+    sources.renderers = recordRenderers.data();
+    sources.recordNodes = recordNodes.data();
+    sources.fades = withFades ? recordFades.data() : nullptr;
+    // The records whose scene copy is current are written by the
+    // collection, which has their nodes at hand, and stand as long as no
+    // copy, node or removal mark changes before the fill; a scene with
+    // removals pending is left to the fill.
+    RecordFill early;
+    const bool fillEarly = scene.GetPendingRemovalCount() == 0 && visibleTotal > 0;
+    if (fillEarly)
+    {
+        early.records = results.nodes.data();
+        early.sources = sources;
+        early.placements = scene.GetPlacements();
+        early.placementCount = scene.GetPlacedCount();
+        early.streamed = recordCount * sizeof(VisibleNode) > s_StreamedRecordBytes;
+        collection.early = &early;
+        collection.recordOffset = int(firstRecord);
+    }
+    // The earlier records, then those the collection left, in record order.
+    std::vector<int> leftRecords;
+    for (std::size_t i = 0; i < (fillEarly ? firstRecord : 0); ++i)
+        leftRecords.push_back(int(i));
+    const std::uint32_t sourceEdits = scene.GetRecordSourceEditCount();
+    CollectRecords(collection, results.willRenderReceivers, receiverNodes, leftRecords,
+                   anyTypeListener ? results.visibleOfType : nullptr, callbacks);
     callbacks.afterCull.Invoke(&results);
     for (int type = 0; type < EngineCallbackLists::kRendererTypeCount; ++type)
         if (callbacks.visibleRenderersOfType[type].GetCount() > 0)
@@ -631,14 +736,20 @@ void Camera::CullWithParameters(const CameraCullRequest& request, CameraCullOutp
             if (GameObject* owner = static_cast<Renderer*>(node.renderer)->GetGameObjectPtr())
                 owner->SendMessageToComponents(kOnWillRenderObject);
         }
-        RecordSources sources;
-        sources.renderers = recordRenderers.data();
-        sources.recordNodes = recordNodes.data();
-        sources.fades = withFades ? recordFades.data() : nullptr;
         // Only a node waiting in the scene's removal list is marked removed,
-        // so without one the fill reads no scene node.
-        FillRecords(results.nodes.data(), sources, scene.GetPendingRemovalCount() > 0 ? scene.GetNodes() : nullptr,
-                    scene.GetPlacements(), scene.GetPlacedCount(), int(recordCount));
+        // so without one the fill reads no scene node. The early records
+        // stand while the scene's sources are unchanged; the fill then writes
+        // only the rest, unless they are many and there are workers to share
+        // a whole fill.
+        const SceneEntry* sceneNodes = scene.GetPendingRemovalCount() > 0 ? scene.GetNodes() : nullptr;
+        const bool earlyStands = fillEarly && scene.GetRecordSourceEditCount() == sourceEdits &&
+                                 !(JobQueueExists() && leftRecords.size() * 4 > recordCount);
+        if (earlyStands)
+            FillListedRecords(results.nodes.data(), sources, sceneNodes, scene.GetPlacements(), scene.GetPlacedCount(),
+                              int(recordCount), leftRecords);
+        else
+            FillRecords(results.nodes.data(), sources, sceneNodes, scene.GetPlacements(), scene.GetPlacedCount(),
+                        int(recordCount));
     }
     results.isValid = true;
     if (lodHooks.afterCameraCull != nullptr)

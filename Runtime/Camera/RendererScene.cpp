@@ -100,6 +100,7 @@ int RendererScene::AddRenderer(Renderer& renderer)
     if (m_ModificationLock > 0)
         return -1;
     ++m_NodeEdits;
+    ++m_RecordSourceEdits;
     // A clean cache is copied straight; a stale one is refreshed first
     // (which refreshes the cached layer too). The layer is the renderer's
     // cached copy, so the game object is not loaded here.
@@ -132,6 +133,7 @@ BaseRenderer* RendererScene::RemoveRendererAt(int handle)
         return nullptr;
     }
     ++m_NodeEdits;
+    ++m_RecordSourceEdits;
     SceneEntry& node = m_Nodes[std::size_t(handle)];
     BaseRenderer* removed = node.renderer;
     if (m_ModificationLock > 0)
@@ -187,6 +189,7 @@ void RendererScene::UpdateNode(int handle, const AABB& worldBounds, int layer, b
     if (!ValidHandle(handle))
         return;
     ++m_NodeEdits;
+    ++m_RecordSourceEdits;
     SceneEntry& node = m_Nodes[std::size_t(handle)];
     m_Bounds[std::size_t(handle)] = worldBounds;
     node.layer = layer;
@@ -223,6 +226,7 @@ void RendererScene::MarkNodeBoundsDirty(int handle)
 {
     if (!ValidHandle(handle))
         return;
+    ++m_RecordSourceEdits;
     SceneEntry& node = m_Nodes[std::size_t(handle)];
     if (node.boundsDirty == 0)
         m_DirtyBounds.push_back(handle);
@@ -246,6 +250,8 @@ void RendererScene::UpdateDirtyBounds()
 {
     // The copies of the nodes added since the last update.
     const int count = GetNodeCount();
+    if (m_PlacedCount < count || !m_DirtyBounds.empty())
+        ++m_RecordSourceEdits;
     for (int handle = m_PlacedCount; handle < count; ++handle)
         m_Placements[std::size_t(handle)].stale = 1;
     for (int handle = m_PlacedCount; handle < count; ++handle)
@@ -272,6 +278,7 @@ void RendererScene::UpdateDirtyBounds()
 
 void RendererScene::RefreshPlacement(int handle)
 {
+    ++m_RecordSourceEdits;
     const SceneEntry& node = m_Nodes[std::size_t(handle)];
     // A renderer marked dirty without its node keeps a stale copy and is
     // read by the record fill.
@@ -338,6 +345,7 @@ void RendererScene::RebuildStaticIfNeeded()
     if (!m_NeedsStaticRebuild)
         return;
     m_NeedsStaticRebuild = false;
+    ++m_RecordSourceEdits;
     UpdateDirtyBounds();
     // No occlusion data is ever loaded: every node becomes dynamic again.
     for (SceneEntry& node : m_Nodes)
@@ -543,6 +551,7 @@ void RendererScene::Clear()
         if (node.renderer != nullptr && node.pendingRemoval == 0)
             AsRenderer(node.renderer)->SetSceneHandle(-1);
     ++m_NodeEdits;
+    ++m_RecordSourceEdits;
     m_Nodes.clear();
     m_Bounds.clear();
     m_CullNodes.clear();

@@ -79,6 +79,10 @@ public:
     // Counts additions, removals, moves and receiver-byte writes: while it
     // holds still, every node keeps its index and receiver byte.
     std::uint32_t GetNodeEditCount() const { return m_NodeEdits; }
+    // Counts every change that can alter a visible record made from the
+    // scene (a node's renderer, index or removal mark, a copy written or
+    // marked stale): while it holds still, such a record stays as written.
+    std::uint32_t GetRecordSourceEditCount() const { return m_RecordSourceEdits; }
 
     // Empties the scene (clean-up).
     void Clear();
@@ -109,6 +113,7 @@ private:
     int m_StaticCount = 0;
     int m_ModificationLock = 0;
     std::uint32_t m_NodeEdits = 0;
+    std::uint32_t m_RecordSourceEdits = 0;
     bool m_NeedsStaticRebuild = false;
 };
 

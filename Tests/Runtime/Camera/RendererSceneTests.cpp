@@ -231,6 +231,21 @@ TEST_F(RendererSceneTest, RecordsFollowTheirRenderersThroughSceneEdits)
     EXPECT_EQ(centerOf(between, renderers[5]), Vector3f(2, 0, 15));
     EXPECT_EQ(centerOf(between, renderers[6]), Vector3f(0, 0, 25));
 
+    // While the camera culls: a listener only moves a renderer, after the
+    // records whose copies were current were already written.
+    s_MoveAfterCull = renderers[4]->GetGameObjectPtr()->GetTransform();
+    EngineCallbackLists::Get().afterCull.Register(&EditSceneAfterCull);
+    const auto moved = cull();
+    EngineCallbackLists::Get().afterCull.Unregister(&EditSceneAfterCull);
+    s_MoveAfterCull = nullptr;
+    ASSERT_EQ(moved.size(), 6u);
+    for (std::size_t i = 0; i < moved.size(); ++i)
+        EXPECT_EQ(moved[i].first, between[i].first) << i;
+    EXPECT_EQ(centerOf(moved, renderers[4]), Vector3f(3, 0, 30));
+    EXPECT_EQ(centerOf(moved, renderers[5]), Vector3f(2, 0, 15));
+    renderers[4]->GetGameObjectPtr()->GetTransform()->SetPosition(Vector3f(1, 0, 14));
+    ASSERT_EQ(cull().size(), 6u);
+
     // While the camera culls: a listener removes two renderers (moving
     // other nodes into their slots) and moves a third.
     s_DisableAfterCull = {renderers[5], renderers[1]};
