@@ -1,7 +1,8 @@
 // The shipped interface's screen list: every screen the game flow opens by
 // name is listed, no name twice, and each listed prefab is in the tree with
 // a screen behaviour on its root (a prefab without one opens nothing); its
-// HUD sets every part the HUD cannot run without, its countdown digit a sprite a digit.
+// HUD sets every part the HUD cannot run without, its countdown digit a sprite a digit;
+// the UI manager is given every popup it fills.
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Cards/CardSequenceScreen.h"
 #include "Game/Screens/Menus/ChallengesScreen.h"
@@ -16,6 +17,7 @@
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Reflection.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
+#include "Tests/Game/Screens/ShippedContent.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 #include <gtest/gtest.h>
@@ -33,22 +35,8 @@ namespace
 using Dravik::JsonObject;
 using System::String;
 
-// The content's JSON less its whole-line comments.
-JsonObject* ReadContent(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream kept;
-    for (std::string line; std::getline(in, line);)
-        if (line.find_first_not_of(" \t") == std::string::npos || line.compare(line.find_first_not_of(" \t"), 2, "//"))
-            kept << line << '\n';
-    return Dravik::Json::DeserializeDictionary(String::New(kept.str()));
-}
-
-std::string Text(System::Object* value)
-{
-    auto* text = zelkor::As<String>(value);
-    return text ? text->ToUtf8() : std::string();
-}
+using shippedcontent::ReadContent;
+using shippedcontent::Text;
 
 class ShippedScreenListTest : public gameworld::GameTest
 {
@@ -99,6 +87,52 @@ TEST_F(ShippedScreenListTest, EveryScreenTheFlowOpensIsListedOnceWithAScreenPref
           Quenmoor::SelectedItemScreen::ShortcutScreen(), Quenmoor::ProfileScreen::ScreenName(),
           Quenmoor::ChallengesScreen::ScreenName(), Quenmoor::MenuScreenBase::SecondTabScreenName()})
         EXPECT_EQ(names.count(opened->ToUtf8()), 1u) << opened->ToUtf8() << " is opened by name but not listed";
+}
+
+// Without its prefab the manager makes no popup, and every call that fills
+// it does nothing at all.
+TEST_F(ShippedScreenListTest, TheManagerIsGivenEveryPopupItFills)
+{
+    JsonObject* interface = ReadContent(shippedcontent::Root() / "resources" / "Services" / "Interface.json");
+    ASSERT_NE(interface, nullptr);
+    JsonObject* manager = nullptr;
+    for (System::Object* each : *zelkor::As<Dravik::JsonList>(interface->Get(ZSTR("components"))))
+        if (auto* component = zelkor::As<JsonObject>(each); Text(component->Get(ZSTR("script"))) == "GameUIManager")
+            manager = component;
+    ASSERT_NE(manager, nullptr);
+    const struct
+    {
+        const char* field;
+        const char* rootClass;
+    } popups[] = {{"messagePopupPrefab", "MessagePopup"},
+                  {"secondMessagePopupPrefab", "MessagePopup"},
+                  {"picturePopupPrefab", "ImageMessagePopup"},
+                  {"textInputPopupPrefab", "TextInputPopup"},
+                  {"downloadProgressPanelPrefab", "ProgressIndicator"},
+                  {"modalOverlayPrefab", ""},
+                  {"rewardRevealScreenPrefab", "RewardRevealScreen"},
+                  {"rewardListRevealScreenPrefab", "RewardListRevealScreen"}};
+    for (const auto& popup : popups)
+    {
+        const std::string path =
+            manager->ContainsKey(String::New(popup.field)) ? Text(manager->Get(String::New(popup.field))) : "";
+        const std::filesystem::path file = shippedcontent::PrefabNamed(path);
+        if (file.empty())
+        {
+            ADD_FAILURE() << popup.field << " names no prefab (" << path << ")";
+            continue;
+        }
+        if (!*popup.rootClass)
+            continue;
+        JsonObject* prefab = ReadContent(file);
+        ASSERT_NE(prefab, nullptr) << file;
+        bool found = false;
+        for (System::Object* part : *zelkor::As<Dravik::JsonList>(prefab->Get(ZSTR("components"))))
+            found = found || Text(zelkor::As<JsonObject>(part)->ContainsKey(ZSTR("script"))
+                                      ? zelkor::As<JsonObject>(part)->Get(ZSTR("script"))
+                                      : nullptr) == popup.rootClass;
+        EXPECT_TRUE(found) << popup.field << ": the root of " << path << " carries no " << popup.rootClass;
+    }
 }
 
 TEST_F(ShippedScreenListTest, TheShippedHudSetsThePartsItNeedsWhereUsed)
