@@ -7,6 +7,7 @@
 #include "Game/Screens/Cards/CardSequenceScreen.h"
 #include "Game/Screens/Menus/ChallengesScreen.h"
 #include "Game/Screens/Menus/MainMenuScreen.h"
+#include "Game/Screens/Menus/MenuScreenBase.h"
 #include "Game/Screens/Menus/ProfileScreen.h"
 #include "Game/Screens/Menus/SelectedItemScreen.h"
 #include "Game/Screens/Pause/PauseScreen.h"
@@ -54,6 +55,7 @@ TEST_F(ShippedScreenListTest, EveryScreenTheFlowOpensIsListedOnceWithAScreenPref
     ASSERT_NE(definitions, nullptr) << "the interface's UI manager lists no screens";
 
     ZelkorClass* screenClass = zelkor::ClassOf<Quenmoor::ManagedScreen>();
+    ZelkorClass* menuClass = zelkor::ClassOf<Quenmoor::MenuScreenBase>();
     std::set<std::string> names;
     for (System::Object* each : *definitions)
     {
@@ -67,7 +69,7 @@ TEST_F(ShippedScreenListTest, EveryScreenTheFlowOpensIsListedOnceWithAScreenPref
             ADD_FAILURE() << name << ": no prefab " << path;
             continue;
         }
-        bool isScreen = false;
+        bool isScreen = false, isMenu = false, isPanel = false;
         for (System::Object* part : *zelkor::As<Dravik::JsonList>(prefab->Get(ZSTR("components"))))
         {
             auto* component = zelkor::As<JsonObject>(part);
@@ -75,8 +77,13 @@ TEST_F(ShippedScreenListTest, EveryScreenTheFlowOpensIsListedOnceWithAScreenPref
                 continue;
             ZelkorClass* klass = zelkor::FindClassByName(zelkor::As<String>(component->Get(ZSTR("script"))));
             isScreen = isScreen || (klass && zelkor_class_is_subclass_of(klass, screenClass, false));
+            isMenu = isMenu || (klass && zelkor_class_is_subclass_of(klass, menuClass, false));
+            isPanel = isPanel || Text(component->Get(ZSTR("script"))) == "UIPanel";
         }
         EXPECT_TRUE(isScreen) << name << ": the root of " << path << " carries no screen";
+        // The shared header is stretched over the screen's own panel; on a
+        // root without one it lies in the middle, its back button out of reach.
+        EXPECT_TRUE(!isMenu || isPanel) << name << ": the root of the menu screen " << path << " is no panel";
     }
     for (String* opened :
          {Quenmoor::MainMenuScreen::ScreenName(), Quenmoor::PauseScreen::ScreenName(),
@@ -100,18 +107,28 @@ TEST_F(ShippedScreenListTest, TheManagerIsGivenEveryPopupItFills)
         if (auto* component = zelkor::As<JsonObject>(each); Text(component->Get(ZSTR("script"))) == "GameUIManager")
             manager = component;
     ASSERT_NE(manager, nullptr);
+    int32_t screensDepth = -1;
+    for (System::Object* child : *zelkor::As<Dravik::JsonList>(interface->Get(ZSTR("children"))))
+        if (auto* object = zelkor::As<JsonObject>(child); Text(object->Get(ZSTR("name"))) == "Popups")
+            for (System::Object* part : *zelkor::As<Dravik::JsonList>(object->Get(ZSTR("components"))))
+                if (auto* component = zelkor::As<JsonObject>(part); component->ContainsKey(ZSTR("script")) &&
+                                                                    Text(component->Get(ZSTR("script"))) == "UIPanel")
+                    screensDepth = Dravik::JsonDict::GetInt(component, ZSTR("depth"), 0);
+    ASSERT_GE(screensDepth, 0) << "the interface has no panel for its screens";
+    // Each with its root class and whether it shows over the screens.
     const struct
     {
         const char* field;
         const char* rootClass;
-    } popups[] = {{"messagePopupPrefab", "MessagePopup"},
-                  {"secondMessagePopupPrefab", "MessagePopup"},
-                  {"picturePopupPrefab", "ImageMessagePopup"},
-                  {"textInputPopupPrefab", "TextInputPopup"},
-                  {"downloadProgressPanelPrefab", "ProgressIndicator"},
-                  {"modalOverlayPrefab", ""},
-                  {"rewardRevealScreenPrefab", "RewardRevealScreen"},
-                  {"rewardListRevealScreenPrefab", "RewardListRevealScreen"}};
+        bool over;
+    } popups[] = {{"messagePopupPrefab", "MessagePopup", true},
+                  {"secondMessagePopupPrefab", "MessagePopup", true},
+                  {"picturePopupPrefab", "ImageMessagePopup", true},
+                  {"textInputPopupPrefab", "TextInputPopup", true},
+                  {"downloadProgressPanelPrefab", "ProgressIndicator", true},
+                  {"modalOverlayPrefab", "", true},
+                  {"rewardRevealScreenPrefab", "RewardRevealScreen", false},
+                  {"rewardListRevealScreenPrefab", "RewardListRevealScreen", false}};
     for (const auto& popup : popups)
     {
         const std::string path =
@@ -122,16 +139,27 @@ TEST_F(ShippedScreenListTest, TheManagerIsGivenEveryPopupItFills)
             ADD_FAILURE() << popup.field << " names no prefab (" << path << ")";
             continue;
         }
-        if (!*popup.rootClass)
-            continue;
         JsonObject* prefab = ReadContent(file);
         ASSERT_NE(prefab, nullptr) << file;
         bool found = false;
+        int32_t depth = -1;
         for (System::Object* part : *zelkor::As<Dravik::JsonList>(prefab->Get(ZSTR("components"))))
-            found = found || Text(zelkor::As<JsonObject>(part)->ContainsKey(ZSTR("script"))
-                                      ? zelkor::As<JsonObject>(part)->Get(ZSTR("script"))
-                                      : nullptr) == popup.rootClass;
-        EXPECT_TRUE(found) << popup.field << ": the root of " << path << " carries no " << popup.rootClass;
+        {
+            auto* component = zelkor::As<JsonObject>(part);
+            const std::string script =
+                component->ContainsKey(ZSTR("script")) ? Text(component->Get(ZSTR("script"))) : "";
+            found = found || script == popup.rootClass;
+            if (script == "UIPanel")
+                depth = Dravik::JsonDict::GetInt(component, ZSTR("depth"), 0);
+        }
+        EXPECT_TRUE(found || !*popup.rootClass)
+            << popup.field << ": the root of " << path << " carries no " << popup.rootClass;
+        if (!popup.over)
+            continue;
+        // The screens share the popup layer's panel: a popup's own panel at
+        // that depth or below lets a screen's buttons draw over it.
+        EXPECT_GT(depth, screensDepth) << popup.field << ": the panel of " << path
+                                       << " does not lie above the screens'";
     }
 }
 
