@@ -5,7 +5,9 @@
 // pause screen, and its popups by their own calls; each left by back, or
 // closed where back keeps it. The trace of classes reached is pinned, and a
 // second check holds the walk to the registry, so a new screen class left out
-// of it fails by name.
+// of it fails by name. A third holds the shipped interface to the registry:
+// a screen class no prefab the shipped game reaches carries is listed, with
+// why, or fails.
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
@@ -31,11 +33,13 @@
 #include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/UI/UITextureWidget.h"
 #include "Platform/ScriptRuntime/Core/Internal.h"
+#include "Platform/ScriptRuntime/System/Reflection.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/System/Type.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "Tests/Game/Screens/Menus/HomeMenuFixture.h"
 #include "Tests/Game/Screens/PopupFixture.h"
+#include "Tests/Game/Screens/ShippedContent.h"
 #include "Tests/Game/Screens/Widgets/PickerFixture.h"
 
 #include <gtest/gtest.h>
@@ -510,6 +514,54 @@ TEST_F(EveryScreenWalkTest, TheWalkReachesEveryRegisteredScreenClass)
             unknownExceptions.push_back(name);
     EXPECT_EQ(leftOut, std::vector<std::string>{}) << "screen classes the walk does not reach";
     EXPECT_EQ(unknownExceptions, std::vector<std::string>{}) << "exceptions that are no longer needed";
+}
+
+// Screen classes no prefab of the shipped game carries yet, each with why.
+// A class leaves the list when the interface ships it.
+const std::map<std::string, std::string>& NotShipped()
+{
+    static const std::map<std::string, std::string> notShipped = {
+        // Bases: no prefab shows one alone, and no shipped class derives
+        // from them yet.
+        {"CoverableScreen", "a base of overlay panels no shipped panel uses"},
+        {"ObjectivePanelBase", "the base of the two objective list screens below"},
+        {"PanelPopupBase", "a base no shipped popup uses"},
+        // Screens no shipped button, gesture or rule opens yet.
+        {"ActiveObjectivesScreen", "the objectives in progress: the pause panels host a stand-in list"},
+        {"CompletedObjectivesScreen", "the completed objectives: the pause panels host a stand-in list"},
+        {"ChallengeLadderPopup", "the ladder popup: the challenge screen that opens it is not shipped"},
+        {"ContentScreen", "the content screen: no content entry links to it"},
+        {"DeveloperScreen", "the developer screen: no support code opens it"},
+        {"EmptyPanelScreen", "an empty panel no screen shows"},
+        {"PlainMenuScreen", "a plain menu no screen links to"},
+        {"SetPreviewTestScreen", "the set preview test: reached from the developer screen only"},
+        {"TrackSectionDebugView", "the run's section switcher: reached from the developer screen only"},
+    };
+    return notShipped;
+}
+
+// A class counts as shipped when a prefab reachable from the main scene
+// carries it or a class derived from it (a base is never shown alone).
+TEST_F(EveryScreenWalkTest, EveryScreenClassIsReachedFromTheShippedInterface)
+{
+    std::set<std::string> scripts = shippedcontent::ReachableScripts();
+    std::vector<ZelkorClass*> carried;
+    for (const std::string& name : scripts)
+        if (ZelkorClass* klass = zelkor::FindClassByName(System::String::New(name)))
+            carried.push_back(klass);
+    std::vector<std::string> unshipped, shippedNow;
+    for (ZelkorClass* klass : RegisteredScreenClasses())
+    {
+        const bool shipped = std::any_of(carried.begin(), carried.end(),
+                                         [klass](ZelkorClass* each) { return Derives(each, klass); });
+        const std::string name = NameOf(klass);
+        if (!shipped && !NotShipped().count(name))
+            unshipped.push_back(name);
+        if (shipped && NotShipped().count(name))
+            shippedNow.push_back(name);
+    }
+    EXPECT_EQ(unshipped, std::vector<std::string>{}) << "screen classes only a bare prefab reaches";
+    EXPECT_EQ(shippedNow, std::vector<std::string>{}) << "listed as not shipped, but shipped now";
 }
 
 } // namespace

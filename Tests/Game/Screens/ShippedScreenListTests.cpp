@@ -1,11 +1,13 @@
 // The shipped interface's screen list: every screen the game flow opens by
 // name is listed, no name twice, and each listed prefab is in the tree with
 // a screen behaviour on its root (a prefab without one opens nothing); its
-// HUD sets every part the HUD cannot run without, its countdown digit a sprite a digit.
+// HUD sets every part the HUD cannot run without, its countdown digit a sprite a digit;
+// the UI manager is given every popup it fills.
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Cards/CardSequenceScreen.h"
 #include "Game/Screens/Menus/ChallengesScreen.h"
 #include "Game/Screens/Menus/MainMenuScreen.h"
+#include "Game/Screens/Menus/MenuScreenBase.h"
 #include "Game/Screens/Menus/ProfileScreen.h"
 #include "Game/Screens/Menus/SelectedItemScreen.h"
 #include "Game/Screens/Pause/PauseScreen.h"
@@ -16,6 +18,7 @@
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Reflection.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
+#include "Tests/Game/Screens/ShippedContent.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 #include <gtest/gtest.h>
@@ -33,22 +36,8 @@ namespace
 using Dravik::JsonObject;
 using System::String;
 
-// The content's JSON less its whole-line comments.
-JsonObject* ReadContent(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream kept;
-    for (std::string line; std::getline(in, line);)
-        if (line.find_first_not_of(" \t") == std::string::npos || line.compare(line.find_first_not_of(" \t"), 2, "//"))
-            kept << line << '\n';
-    return Dravik::Json::DeserializeDictionary(String::New(kept.str()));
-}
-
-std::string Text(System::Object* value)
-{
-    auto* text = zelkor::As<String>(value);
-    return text ? text->ToUtf8() : std::string();
-}
+using shippedcontent::ReadContent;
+using shippedcontent::Text;
 
 class ShippedScreenListTest : public gameworld::GameTest
 {
@@ -66,6 +55,7 @@ TEST_F(ShippedScreenListTest, EveryScreenTheFlowOpensIsListedOnceWithAScreenPref
     ASSERT_NE(definitions, nullptr) << "the interface's UI manager lists no screens";
 
     ZelkorClass* screenClass = zelkor::ClassOf<Quenmoor::ManagedScreen>();
+    ZelkorClass* menuClass = zelkor::ClassOf<Quenmoor::MenuScreenBase>();
     std::set<std::string> names;
     for (System::Object* each : *definitions)
     {
@@ -79,7 +69,7 @@ TEST_F(ShippedScreenListTest, EveryScreenTheFlowOpensIsListedOnceWithAScreenPref
             ADD_FAILURE() << name << ": no prefab " << path;
             continue;
         }
-        bool isScreen = false;
+        bool isScreen = false, isMenu = false, isPanel = false;
         for (System::Object* part : *zelkor::As<Dravik::JsonList>(prefab->Get(ZSTR("components"))))
         {
             auto* component = zelkor::As<JsonObject>(part);
@@ -87,8 +77,13 @@ TEST_F(ShippedScreenListTest, EveryScreenTheFlowOpensIsListedOnceWithAScreenPref
                 continue;
             ZelkorClass* klass = zelkor::FindClassByName(zelkor::As<String>(component->Get(ZSTR("script"))));
             isScreen = isScreen || (klass && zelkor_class_is_subclass_of(klass, screenClass, false));
+            isMenu = isMenu || (klass && zelkor_class_is_subclass_of(klass, menuClass, false));
+            isPanel = isPanel || Text(component->Get(ZSTR("script"))) == "UIPanel";
         }
         EXPECT_TRUE(isScreen) << name << ": the root of " << path << " carries no screen";
+        // The shared header is stretched over the screen's own panel; on a
+        // root without one it lies in the middle, its back button out of reach.
+        EXPECT_TRUE(!isMenu || isPanel) << name << ": the root of the menu screen " << path << " is no panel";
     }
     for (String* opened :
          {Quenmoor::MainMenuScreen::ScreenName(), Quenmoor::PauseScreen::ScreenName(),
@@ -99,6 +94,73 @@ TEST_F(ShippedScreenListTest, EveryScreenTheFlowOpensIsListedOnceWithAScreenPref
           Quenmoor::SelectedItemScreen::ShortcutScreen(), Quenmoor::ProfileScreen::ScreenName(),
           Quenmoor::ChallengesScreen::ScreenName(), Quenmoor::MenuScreenBase::SecondTabScreenName()})
         EXPECT_EQ(names.count(opened->ToUtf8()), 1u) << opened->ToUtf8() << " is opened by name but not listed";
+}
+
+// Without its prefab the manager makes no popup, and every call that fills
+// it does nothing at all.
+TEST_F(ShippedScreenListTest, TheManagerIsGivenEveryPopupItFills)
+{
+    JsonObject* interface = ReadContent(shippedcontent::Root() / "resources" / "Services" / "Interface.json");
+    ASSERT_NE(interface, nullptr);
+    JsonObject* manager = nullptr;
+    for (System::Object* each : *zelkor::As<Dravik::JsonList>(interface->Get(ZSTR("components"))))
+        if (auto* component = zelkor::As<JsonObject>(each); Text(component->Get(ZSTR("script"))) == "GameUIManager")
+            manager = component;
+    ASSERT_NE(manager, nullptr);
+    int32_t screensDepth = -1;
+    for (System::Object* child : *zelkor::As<Dravik::JsonList>(interface->Get(ZSTR("children"))))
+        if (auto* object = zelkor::As<JsonObject>(child); Text(object->Get(ZSTR("name"))) == "Popups")
+            for (System::Object* part : *zelkor::As<Dravik::JsonList>(object->Get(ZSTR("components"))))
+                if (auto* component = zelkor::As<JsonObject>(part); component->ContainsKey(ZSTR("script")) &&
+                                                                    Text(component->Get(ZSTR("script"))) == "UIPanel")
+                    screensDepth = Dravik::JsonDict::GetInt(component, ZSTR("depth"), 0);
+    ASSERT_GE(screensDepth, 0) << "the interface has no panel for its screens";
+    // Each with its root class and whether it shows over the screens.
+    const struct
+    {
+        const char* field;
+        const char* rootClass;
+        bool over;
+    } popups[] = {{"messagePopupPrefab", "MessagePopup", true},
+                  {"secondMessagePopupPrefab", "MessagePopup", true},
+                  {"picturePopupPrefab", "ImageMessagePopup", true},
+                  {"textInputPopupPrefab", "TextInputPopup", true},
+                  {"downloadProgressPanelPrefab", "ProgressIndicator", true},
+                  {"modalOverlayPrefab", "", true},
+                  {"rewardRevealScreenPrefab", "RewardRevealScreen", false},
+                  {"rewardListRevealScreenPrefab", "RewardListRevealScreen", false}};
+    for (const auto& popup : popups)
+    {
+        const std::string path =
+            manager->ContainsKey(String::New(popup.field)) ? Text(manager->Get(String::New(popup.field))) : "";
+        const std::filesystem::path file = shippedcontent::PrefabNamed(path);
+        if (file.empty())
+        {
+            ADD_FAILURE() << popup.field << " names no prefab (" << path << ")";
+            continue;
+        }
+        JsonObject* prefab = ReadContent(file);
+        ASSERT_NE(prefab, nullptr) << file;
+        bool found = false;
+        int32_t depth = -1;
+        for (System::Object* part : *zelkor::As<Dravik::JsonList>(prefab->Get(ZSTR("components"))))
+        {
+            auto* component = zelkor::As<JsonObject>(part);
+            const std::string script =
+                component->ContainsKey(ZSTR("script")) ? Text(component->Get(ZSTR("script"))) : "";
+            found = found || script == popup.rootClass;
+            if (script == "UIPanel")
+                depth = Dravik::JsonDict::GetInt(component, ZSTR("depth"), 0);
+        }
+        EXPECT_TRUE(found || !*popup.rootClass)
+            << popup.field << ": the root of " << path << " carries no " << popup.rootClass;
+        if (!popup.over)
+            continue;
+        // The screens share the popup layer's panel: a popup's own panel at
+        // that depth or below lets a screen's buttons draw over it.
+        EXPECT_GT(depth, screensDepth) << popup.field << ": the panel of " << path
+                                       << " does not lie above the screens'";
+    }
 }
 
 TEST_F(ShippedScreenListTest, TheShippedHudSetsThePartsItNeedsWhereUsed)
