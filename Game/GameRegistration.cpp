@@ -14,9 +14,11 @@
 #include "Game/Content/Tables/PerkRegistry.h"
 #include "Game/Content/Tables/UpgradeTable.h"
 #include "Game/Content/Track/PooledTrackObject.h"
+#include "Game/Data/Analytics/SamplingHolder.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Challenges/ChallengeSchedule.h"
+#include "Game/Data/Events/EventRules.h"
 #include "Game/Data/Config/RemoteConfig.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/RewardManager.h"
@@ -167,11 +169,10 @@ void ResetGameStatics()
     SamplingHolder::ResetForTests();
     SetPlacementTable::ResetForTests();
     PrefabSetManager::ResetForTests();
-    InboxStore::ResetForTests();
-    ConfigNeighbours::ResetForTests();
     ConfigScriptRunner::ResetForTests();
     SupportTools::ResetForTests();
     ChallengeSchedule::ResetForTests();
+    EventRules::shownClaimId = -1;
     ConfigJournal().Clear();
     TextTable::ResetForTests();
     RequiredContent::Instance = nullptr;

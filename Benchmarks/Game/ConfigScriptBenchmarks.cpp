@@ -7,6 +7,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/GameRegistration.h"
 #include "Game/Seams/ConfigScriptRunner.h"
+#include "Game/Data/Analytics/SamplingHolder.h"
 #include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Settings/Support/SamplingRecords.h"
@@ -82,7 +83,6 @@ void ConfigScript_RunTenThousandMixedLines(benchmark::State& state)
     for (auto _ : state)
     {
         Quenmoor::ServicesConfig::ResetForTests();
-        Quenmoor::InboxStore::ResetForTests();
         benchmark::DoNotOptimize(runner->RunScript(rig.script.Get()));
     }
     state.SetItemsProcessed(state.iterations() * kLines);

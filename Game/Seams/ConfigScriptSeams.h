@@ -1,21 +1,16 @@
 #pragma once
-// Stand-ins for the game services hub's records that the configuration
-// script writes (subsystem 14 does not have them yet): the services
-// configuration record, its weighted entries, and the analytics service's
-// sampling state (the sampling record, the per-event records by id and the
-// event switches). Tests reset them through ResetForTests.
+// Stand-ins for the game services hub's record that the configuration
+// script writes (no Part specifies the hub): the services configuration
+// record and its weighted entries, and the data manager's refresh steps
+// after a run. Tests reset them through ResetForTests.
 #include "Game/Seams/SeamJournal.h"
 
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
-#include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/String.h"
 
 namespace Quenmoor
 {
-
-class SamplingConfig;
-class EventSampling;
 
 // One weighted reward entry: kind -1 unknown, weight 1 to 100.
 class WeightedEntry final : public System::Object
@@ -75,26 +70,6 @@ class ServicesConfig final : public System::Object
     static ServicesConfig* instance;
 };
 
-// The analytics service's sampling state.
-class SamplingHolder final : public System::Object
-{
-    ZELKOR_CLASS(SamplingHolder, System::Object)
-
-    // Null: no sampling record yet.
-    static SamplingConfig* config;
-    // Whether sampling runs (set by RecomputeSampling for an enabled record).
-    static bool active;
-    static int32_t recomputeCount;
-    static System::Collections::Generic::Dictionary<int32_t, EventSampling*>* eventRecords;
-    static System::Collections::Generic::Dictionary<System::String*, bool>* eventSwitches;
-
-    static void SetConfig(SamplingConfig* record);
-    static void RecomputeSampling();
-    static void ReplaceEventRecord(EventSampling* record);
-    static void SetEventSwitch(System::String* name, bool on);
-    static void ResetForTests();
-};
-
 // The data manager's steps after a configuration run that the stand-in
 // manager does not have: journaled.
 class ConfigRunNeighbours final : public System::Object
@@ -104,66 +79,6 @@ class ConfigRunNeighbours final : public System::Object
     static void RefreshStoreData();
     static void RebuildCatalogueObjects();
     static void RecheckRegions();
-};
-
-// An inbox item (id, title, text, icon, amount, premium) and the inbox
-// store's items; an item reads {"id", "title", "text", "icon", "amount",
-// "premium"} and is valid with a title.
-class InboxItem final : public System::Object
-{
-    ZELKOR_CLASS(InboxItem, System::Object)
-
-    void Ctor();
-    // Null for a text that is no JSON object.
-    static InboxItem* FromJson(System::String* json);
-    bool IsValid() { return !System::String::IsNullOrEmpty(title); }
-
-    int32_t id;
-    System::String* title;
-    System::String* text;
-    System::String* icon;
-    int32_t amount;
-    bool isPremium;
-};
-
-class InboxStore final : public System::Object
-{
-    ZELKOR_CLASS(InboxStore, System::Object)
-
-    using Fields = System::Array<System::String*>;
-
-    static void AddItem(InboxItem* item);
-    static bool HasItem(int32_t id);
-    static void SetPendingFlag() { pendingFlag = true; }
-    // The store's JSON table handler: field 2 a JSON list of items.
-    static bool OnTableDownloaded(Fields* fields);
-    static void ResetForTests();
-
-    static System::Collections::Generic::List<InboxItem*>* items;
-    static bool pendingFlag;
-};
-
-// The download handlers the script hands lines to, the message popup, the
-// device's memory and the data manager's pending event definition: each
-// handler is journaled "ConfigNeighbours.<name> <joined fields>" and gives
-// handlerResult.
-class ConfigNeighbours final : public System::Object
-{
-    ZELKOR_CLASS(ConfigNeighbours, System::Object)
-
-    using Fields = System::Array<System::String*>;
-
-    static bool Handle(const char* name, Fields* fields);
-    static void ShowMessagePopup(System::String* title, System::String* body, bool flag);
-    static void ResetForTests();
-
-    static bool handlerResult;
-    static int32_t systemMemoryMB;
-    // The pending event definition: name, start, end and extra text.
-    static System::String* pendingEventName;
-    static int64_t pendingEventStart;
-    static int64_t pendingEventEnd;
-    static System::String* pendingEventExtra;
 };
 
 SeamJournal& ConfigJournal();

@@ -2,7 +2,6 @@
 
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/EventNeighbours.h"
 #include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/PauseScreenNeeds.h"
@@ -48,7 +47,7 @@ void ClearSeamJournals()
 {
     for (SeamJournal* journal : {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(),
                                  &ScreensOneJournal(), &TutorialJournal(), &TargetingJournal(), &FlowJournal(),
-                                 &RunnerSeamJournal(), &EventNeighboursJournal(), &PauseNeedsJournal()})
+                                 &RunnerSeamJournal(), &PauseNeedsJournal()})
         journal->Clear();
 }
 

@@ -113,6 +113,9 @@ class StoreController : public OrvexEngine::ZelkorBehaviour
     bool AddTimedEvent(StoreItemEvent* event);
     void AddOfferFromFields(System::Array<System::String*>* fields);
     void AddDefinitionFromFields(System::Array<System::String*>* fields);
+    // After the event definition changed: the screens that list the
+    // store's items and events build them again.
+    void RefreshEventItems() { RaiseStoreChanged(); }
     // The store rows of the loaded data text (table "StoreOffers"): every
     // item definition, then every offer.
     void ReadStoreRows(DataTableRegistry* registry);

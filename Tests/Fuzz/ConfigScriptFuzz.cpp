@@ -5,6 +5,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/GameRegistration.h"
 #include "Game/Seams/ConfigScriptRunner.h"
+#include "Game/Data/Analytics/SamplingHolder.h"
 #include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Settings/Support/SamplingRecords.h"

@@ -7,7 +7,8 @@
 #include "Game/Data/Save/DocumentDigest.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Seams/PackCatalogueNeeds.h"
+#include "Game/Screens/Queue/CategorizedItemStore.h"
+#include "Game/Screens/Queue/InboxItem.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Core/DravikLog.h"
@@ -131,7 +132,7 @@ constexpr const char* kAtlasPrefix = "PackAtlas_";
 constexpr const char* kAtlasSuffix = "_Atlas";
 constexpr const char* kHdSuffix = "_hd";
 constexpr const char* kSdSuffix = "_sd";
-constexpr int32_t kPackRewardCategory = 3;
+constexpr PopupCategory kPackRewardCategory = PopupCategory::Normal;
 constexpr const char* kPackRewardTitle = "{0}";
 constexpr const char* kPackRewardIcon = "pack_part";
 constexpr const char* kListSeparator = ", ";
@@ -677,9 +678,14 @@ void ContentPackCatalog::GrantPendingParts()
             continue;
         }
         profile->AddPackPart(part->partId, part->drawFilter);
-        String* title = String::Format(String::New(kPackRewardTitle), part->name ? part->name : String::Empty());
-        PackCatalogueNeeds::AddStoreItem(grant.Value, kPackRewardCategory, title, String::New(kPackRewardIcon),
-                                         part->partId);
+        auto* item = zelkor::New<InboxItem>();
+        item->amount = grant.Value;
+        item->category = kPackRewardCategory;
+        item->title = String::Format(String::New(kPackRewardTitle), part->name ? part->name : String::Empty());
+        item->icon = String::New(kPackRewardIcon);
+        item->id = part->partId;
+        if (CategorizedItemStore* store = GameRegistry::storeItemsComponent.Get())
+            store->AddItem(item);
     }
     pendingGrants = kept;
 }

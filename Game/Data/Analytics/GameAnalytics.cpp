@@ -1,5 +1,8 @@
 #include "Game/Data/Analytics/GameAnalytics.h"
 
+#include "Game/Data/Analytics/SamplingHolder.h"
+#include "Game/Settings/Support/SamplingRecords.h"
+
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Stats/StatTotals.h"
@@ -324,6 +327,19 @@ void GameAnalytics::SetEventsEnabled(List<String*>* names, bool enabled)
     for (String* name : *names)
         if (!String::IsNullOrEmpty(name))
             Table()->set_Item(name, enabled);
+}
+
+void GameAnalytics::SetSamplingConfig(SamplingConfig* config)
+{
+    SamplingHolder::SetConfig(config);
+    if (config && config->enabled)
+        SamplingHolder::RecomputeSampling();
+}
+
+void GameAnalytics::ReplaceEventSampling(EventSampling* record)
+{
+    if (record && SamplingHolder::active)
+        SamplingHolder::ReplaceEventRecord(record);
 }
 
 void GameAnalytics::AddProfileStats(Parameters* parameters)

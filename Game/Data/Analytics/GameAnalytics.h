@@ -14,8 +14,10 @@
 namespace Quenmoor
 {
 
+class EventSampling;
 class Experiment;
 class ExperimentSettings;
+class SamplingConfig;
 
 class GameAnalytics final : public System::Object
 {
@@ -45,6 +47,11 @@ class GameAnalytics final : public System::Object
     static void EnableEvents(System::Collections::Generic::List<System::String*>* names);
     static void DisableEvents(System::Collections::Generic::List<System::String*>* names);
     static void SetEventsEnabled(System::Collections::Generic::List<System::String*>* names, bool enabled);
+    // The sampling record (sampling recomputed when it is enabled), and a
+    // per-event record replaced by its id while sampling runs
+    // (SamplingHolder keeps both).
+    static void SetSamplingConfig(SamplingConfig* config);
+    static void ReplaceEventSampling(EventSampling* record);
     static void AddProfileStats(Parameters* parameters);
     static void AddProfileStatsAndBalances(Parameters* parameters);
     // The save helper's record number: its number when the helper is ready,

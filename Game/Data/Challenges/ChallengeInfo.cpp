@@ -383,7 +383,22 @@ void ChallengeCatalog::UpdateProgress(ChallengeKind kind, ChallengeMode mode, Ch
         }
         c->progress = std::min(c->progress, c->target);
         c->shownProgress = std::min(c->shownProgress, c->target);
+        if (!provisional)
+            RecordIfCompleted(c);
     }
+}
+
+void ChallengeCatalog::RecordIfCompleted(ChallengeInfo* challenge)
+{
+    // A challenge without a target is never done; the completed list is what
+    // the profile's bonus and tier count, so each key goes in once.
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    if (!profile || !challenge || challenge->target < 1 || challenge->progress < challenge->target)
+        return;
+    if (!profile->completedMissionIds)
+        profile->completedMissionIds = System::Collections::Generic::List<int32_t>::New();
+    if (!profile->completedMissionIds->Contains(challenge->key))
+        profile->completedMissionIds->Add(challenge->key);
 }
 
 int32_t ChallengeCatalog::GetStatProgress(ChallengeInfo* challenge)

@@ -157,6 +157,9 @@ class ChallengeCatalog final : public System::Object
     static void RefreshDefinition(ChallengeInfo* challenge);
     static void UpdateProgress(ChallengeKind kind, ChallengeMode mode, ChallengeSubject subject, int32_t amount,
                                int32_t entryId, int32_t counterId, bool provisional);
+    // A challenge of the local profile at its target goes into the profile's
+    // completed ids (once).
+    static void RecordIfCompleted(ChallengeInfo* challenge);
     static int32_t GetStatProgress(ChallengeInfo* challenge);
     static bool GetProgressFraction(ChallengeInfo* challenge, bool useShown, float& fraction);
     static void SnapshotProgress();

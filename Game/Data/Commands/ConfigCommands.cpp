@@ -1,14 +1,19 @@
 #include "Game/Data/Commands/ConfigCommands.h"
 
+#include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Content/Sets/PrefabSetManager.h"
 #include "Game/Content/Sets/SetPlacementTable.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Analytics/GameAnalytics.h"
+#include "Game/Data/Analytics/SamplingHolder.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Challenges/ChallengeSchedule.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Manager/GameDataSettings.h"
 #include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Queue/CategorizedItemStore.h"
+#include "Game/Screens/Queue/ServerMessageItem.h"
 #include "Game/Seams/ConfigScriptRunner.h"
 #include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
@@ -21,9 +26,11 @@
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Support/SamplingRecords.h"
 #include "Game/Settings/Support/SupportTools.h"
+#include "Game/Store/StoreController.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "ScriptingAPI/Core/PlayerPrefs.h"
+#include "ScriptingAPI/Core/SystemInfo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -173,6 +180,9 @@ void ShowMessage(String* title, String* body, bool)
     if (GameUIManager* ui = GameRegistry::uiManager.Get())
         ui->ShowMessagePopup(title, body, ZSTR("OK"), nullptr, true);
 }
+
+// At most this much memory the limit is capped at five.
+constexpr int32_t kSmallDeviceMemoryMB = 512;
 
 ServicesConfig* Config()
 {
@@ -428,9 +438,7 @@ bool AnalyticsConfigCommand::Execute(int32_t, Fields* fields)
         auto* config = zelkor::New<SamplingConfig>();
         if (!config->FromDictionary(read))
             return LogLineError("Sampling record refused", fields), false;
-        SamplingHolder::SetConfig(config);
-        if (config->enabled)
-            SamplingHolder::RecomputeSampling();
+        GameAnalytics::SetSamplingConfig(config);
         return true;
     }
     case 1:
@@ -438,8 +446,7 @@ bool AnalyticsConfigCommand::Execute(int32_t, Fields* fields)
         auto* record = zelkor::New<EventSampling>();
         if (!record->FromDictionary(read))
             return LogLineError("Event sampling record refused", fields), false;
-        if (SamplingHolder::active)
-            SamplingHolder::ReplaceEventRecord(record);
+        GameAnalytics::ReplaceEventSampling(record);
         return true;
     }
     default:
@@ -448,14 +455,8 @@ bool AnalyticsConfigCommand::Execute(int32_t, Fields* fields)
         List<String*>* off = nullptr;
         JsonDict::TryGetStringList(read, ZSTR("on"), on);
         JsonDict::TryGetStringList(read, ZSTR("off"), off);
-        if (on)
-            for (String* name : *on)
-                if (!String::IsNullOrEmpty(name))
-                    SamplingHolder::SetEventSwitch(name, true);
-        if (off)
-            for (String* name : *off)
-                if (!String::IsNullOrEmpty(name))
-                    SamplingHolder::SetEventSwitch(name, false);
+        GameAnalytics::SetEventsEnabled(on, true);
+        GameAnalytics::SetEventsEnabled(off, false);
         return true;
     }
     }
@@ -563,13 +564,16 @@ bool GameDataCommand::Execute(int32_t, Fields* fields)
         int32_t value = 0;
         if (!TryInt((*fields)[2], value))
             return true;
-        if (ConfigNeighbours::systemMemoryMB <= 512)
+        if (OrvexEngine::SystemInfo::get_systemMemorySize() <= kSmallDeviceMemoryMB)
             value = std::min(value, 5);
         Config()->limitedCount = value;
         return true;
     }
     default:
-        return Count(fields) > 2 && ConfigNeighbours::Handle("GameDataManager.OnTableDownloaded", fields);
+    {
+        GameDataManager* manager = GameDataManager::GetInstance();
+        return manager && manager->AddContentItemFromLine(RowOf(fields));
+    }
     }
 }
 
@@ -588,10 +592,22 @@ bool ContentPackCommand::Execute(int32_t, Fields* fields)
         Config()->contentPackRows->Add(RowOf(fields));
         return true;
     }
-    static const char* const kHandlers[] = {"", "ContentPackCatalog.OnTableDownloaded",
-                                            "ContentPackCatalog.OnSecondTableDownloaded",
-                                            "ContentPackCatalog.OnThirdTableDownloaded"};
-    return Count(fields) > 2 && ConfigNeighbours::Handle(kHandlers[which], fields);
+    ContentPackCatalog* catalog = ContentPackCatalog::GetInstance();
+    if (!catalog)
+        return false;
+    // The catalogue's handlers read download results: the same texts as objects.
+    auto* result = System::Array<System::Object*>::New(Count(fields));
+    for (int32_t i = 0; i < Count(fields); ++i)
+        (*result)[i] = (*fields)[i];
+    switch (which)
+    {
+    case 1:
+        return catalog->HandleCatalogueInfoData(result);
+    case 2:
+        return catalog->HandleAuxiliaryInfoData(result);
+    default:
+        return catalog->HandlePackData(result);
+    }
 }
 
 // ---- Rows ------------------------------------------------------------------------
@@ -639,7 +655,8 @@ bool MessageCommand::Execute(int32_t, Fields* fields)
         String* title = JsonDict::GetString(read, ZSTR("title"), ZSTR("News"));
         String* body = JsonDict::GetString(read, ZSTR("body"), ZSTR(""));
         bool flag = JsonDict::GetBool(read, ZSTR("flag"), false);
-        InboxStore::SetPendingFlag();
+        if (CategorizedItemStore* store = GameRegistry::storeItemsComponent.Get())
+            store->SetPendingFlag();
         ShowMessage(title, body, flag);
         return true;
     }
@@ -786,25 +803,33 @@ bool EventConfigCommand::Execute(int32_t, Fields* fields)
         bool result = false;
         if (n > 3)
         {
-            ConfigNeighbours::pendingEventName = (*fields)[2];
+            auto* pending = zelkor::New<PendingEventDefinition>();
+            pending->name = (*fields)[2];
             System::DateTime date;
-            ConfigNeighbours::pendingEventStart =
-                ChallengeSchedule::TryParseDate((*fields)[3], date) ? date.get_Ticks() : 0;
-            ConfigNeighbours::pendingEventEnd = 0;
-            ConfigNeighbours::pendingEventExtra = nullptr;
+            if (ChallengeSchedule::TryParseDate((*fields)[3], date))
+                pending->start = date;
             if (n > 4 && ChallengeSchedule::TryParseDate((*fields)[4], date))
-                ConfigNeighbours::pendingEventEnd = date.get_Ticks();
+                pending->end = date;
             if (n > 5)
-                ConfigNeighbours::pendingEventExtra = (*fields)[5];
+                pending->extraText = (*fields)[5];
+            if (GameDataManager* manager = GameDataManager::GetInstance())
+                manager->pendingEvent = pending;
             result = true;
         }
         else
             LogLineError("Event definition line needs a name and a start", fields);
-        ConfigNeighbours::Handle("StoreController.RefreshEventItems", nullptr);
+        if (StoreController* store = GameRegistry::storeComponent.Get())
+            store->RefreshEventItems();
         return result;
     }
     default:
-        return n == 3 && ConfigNeighbours::Handle("StoreController.AddItemFromJson", fields);
+    {
+        StoreController* store = GameRegistry::storeComponent.Get();
+        if (n != 3 || !store)
+            return false;
+        store->AddOfferFromFields(fields);
+        return true;
+    }
     }
 }
 
@@ -826,15 +851,12 @@ bool InboxItemCommand::Execute(int32_t, Fields* fields)
     }
     if (Count(fields) != 3)
         return false;
-    InboxItem* item = InboxItem::FromJson((*fields)[2]);
-    if (!item || !item->IsValid())
-        return true;
-    SaveData* save = GameDataManager::GetSaveData();
+    auto* item = zelkor::New<ServerMessageItem>((*fields)[2]);
+    CategorizedItemStore* store = GameRegistry::storeItemsComponent.Get();
     // An item an earlier run delivered and that has left the store stays
     // gone.
-    if (save && item->id <= save->lastOfferSequence && !InboxStore::HasItem(item->id))
-        return true;
-    InboxStore::AddItem(item);
+    if (store && item->IsEligible() && !store->IsAlreadySeen(item))
+        store->AddItem(item);
     return true;
 }
 

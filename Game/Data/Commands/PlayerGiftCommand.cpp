@@ -5,7 +5,8 @@
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Seams/ConfigScriptSeams.h"
+#include "Game/Screens/Queue/CategorizedItemStore.h"
+#include "Game/Screens/Queue/InboxItem.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -92,11 +93,12 @@ bool PlayerGiftCommand::Execute(int32_t id, Fields* fields)
         auto* item = zelkor::New<InboxItem>();
         item->id = -id;
         item->title = title;
-        item->text = text;
+        item->message = text;
         item->icon = icon;
         item->amount = amount;
         item->isPremium = premium;
-        InboxStore::AddItem(item);
+        if (CategorizedItemStore* store = GameRegistry::storeItemsComponent.Get())
+            store->AddItem(item);
         return true;
     };
 

@@ -9,7 +9,6 @@
 #include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Flow/RunSettings.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/EventNeighbours.h"
 #include "Game/Services/Conditions/TargetingRequirement.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GenericJson.h"

@@ -5,8 +5,10 @@
 #include "Game/Data/Events/ItemRecord.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/EventNeighbours.h"
+#include "Game/Content/Catalogue/ContentPack.h"
+#include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Services/Conditions/TargetingRequirement.h"
+#include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GenericJson.h"
 #include "Game/Services/Core/JsonDict.h"
@@ -244,8 +246,9 @@ void EventDownloader::OnConfigurationRow(List<String*>* fields)
     if (!known || known->version < request->minVersion)
         Enqueue(request);
     contentIdsByEvent->set_Item(request->eventId, request->contentIds);
-    for (int32_t id : *request->contentIds)
-        EventContentLinks::RequestPack(id);
+    if (ContentPackCatalog* catalog = ContentPackCatalog::GetInstance())
+        for (int32_t id : *request->contentIds)
+            catalog->RequestPack(catalog->FindPackInfo(id), nullptr);
 }
 
 void EventDownloader::Enqueue(EventDownloadRequest* request)
@@ -273,7 +276,16 @@ bool EventDownloader::IsContentReady(int64_t eventId)
     List<int32_t>* ids = nullptr;
     if (!contentIdsByEvent->TryGetValue(eventId, ids) || !ids)
         return true;
-    return EventContentLinks::ArePacksCached(ids);
+    // A pack the catalogue does not describe cannot be fetched: the content
+    // is not ready.
+    ContentPackCatalog* catalog = ContentPackCatalog::GetInstance();
+    for (int32_t id : *ids)
+    {
+        ContentPack* pack = catalog ? catalog->FindPackInfo(id) : nullptr;
+        if (!pack || !Dravik::ContentManager::IsBundleCached(catalog->GetBundleName(pack, false), pack))
+            return false;
+    }
+    return true;
 }
 
 String* EventDownloader::BuildUrl(String* idText)

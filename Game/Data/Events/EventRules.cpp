@@ -15,8 +15,8 @@
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Queue/CategorizedItemStore.h"
 #include "Game/Screens/Queue/OfferPopupItems.h"
+#include "Game/Screens/Queue/TierLostNotice.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/EventNeighbours.h"
 #include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/OfferRulesSupport.h"
 #include "Game/Seams/ScreensPartOne.h"
@@ -46,6 +46,7 @@ using System::TimeSpan;
 template <class T> using List = System::Collections::Generic::List<T>;
 
 bool EventRules::checkEntryAvailability = false;
+int64_t EventRules::shownClaimId = -1;
 
 namespace
 {
@@ -432,7 +433,7 @@ void EventRules::RefreshTierLostNotice(bool acknowledge)
         TierLostNotice::Acknowledge(event);
     }
     else
-        TierLostNotice::Post(event->id);
+        TierLostNotice::Post(event);
 }
 
 void EventRules::ClearTierLost(EventDefinition* event)
@@ -533,11 +534,12 @@ void EventRules::ShowClaimPopup(EventDefinition* event)
     if (!tier)
     {
         DravikLog::LogError(LogTag(), ZSTR("No reward tier {0} to claim"), index);
-        EventScreenLinks::ShowMessagePopup(ZSTR("Event over"), ZSTR("There is nothing to claim for this event."),
-                                           ZSTR("OK"));
+        if (GameUIManager* ui = UiManager())
+            ui->ShowMessagePopup(ZSTR("Event over"), ZSTR("There is nothing to claim for this event."), ZSTR("OK"),
+                                 nullptr, true);
         return;
     }
-    auto* rewards = zelkor::New<RewardList>();
+    auto* rewards = zelkor::New<GameUIManager::Rewards>();
     List<RewardBundle*>* bundles = event->rewardBundles;
     if (bundles && index < bundles->get_Count())
         if (RewardDefinition* reward = ChooseAvailableReward((*bundles)[index]))
@@ -545,16 +547,23 @@ void EventRules::ShowClaimPopup(EventDefinition* event)
     String* title = index != 0
                         ? String::Format(ZSTR("You reached {0}!"), tier->rewardId ? tier->rewardId : String::Empty())
                         : ZSTR("Thanks for taking part!");
-    // The popup claims the event it shows, whatever else is claimable by the
-    // time it closes.
+    // The popup grants what it reveals; closing it claims the event it
+    // shows, whatever else is claimable by the time it closes.
     const int64_t eventId = event->id;
-    zelkor::Handle<RewardList> keep(rewards);
-    EventScreenLinks::ShowRewardPopup(title, rewards->get_Count(),
-                                      [eventId, keep] { ClaimEvent(eventId, keep.Get()); });
+    GameUIManager* ui = UiManager();
+    if (!ui || shownClaimId == eventId)
+    {
+        DravikLog::LogError(LogTag(), ZSTR("The claim of event {0} cannot be shown now"), eventId);
+        return;
+    }
+    shownClaimId = eventId;
+    ui->OpenPromptScreen(title, rewards, GameUIManager::Callback::Create([eventId] { ClaimEvent(eventId); }), true);
 }
 
-bool EventRules::ClaimEvent(int64_t eventId, RewardList* rewards)
+bool EventRules::ClaimEvent(int64_t eventId)
 {
+    if (shownClaimId == eventId)
+        shownClaimId = -1;
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
     EventManager* service = GameRegistry::eventService;
     EventDefinition* event = service ? service->FindDefinition(eventId) : nullptr;
@@ -571,13 +580,8 @@ bool EventRules::ClaimEvent(int64_t eventId, RewardList* rewards)
     }
     LogClaimAnalytics(event);
 
-    // The grant, the flag, the counters and the save request go together, so
-    // a quit between them neither loses the rewards nor repeats the claim.
-    if (rewards && rewards->get_Count() > 0)
-    {
-        auto* results = zelkor::New<RewardManager::ResultList>();
-        RewardManager::GrantRewards(rewards, results);
-    }
+    // The flag, the counters and the save request go together, so a quit
+    // between them does not repeat the claim (the popup granted already).
     record->SetClaimed(true);
     if (record->HasParticipated())
     {
@@ -827,7 +831,8 @@ void EventRules::OnEntrySwitchFailed(int32_t code)
 void EventRules::ShowEventStartFailed()
 {
     DravikLog::LogError(LogTag(), ZSTR("The event could not be started"));
-    EventScreenLinks::CloseAllAndOpen(StartFailedScreen());
+    if (GameUIManager* ui = UiManager())
+        ui->CloseAllAndOpen(StartFailedScreen());
 }
 
 void EventRules::ReturnFromEventRun(OrvexEngine::ZelkorBehaviour* host, int32_t fade)
@@ -843,7 +848,8 @@ void EventRules::ReturnFromEventRun(OrvexEngine::ZelkorBehaviour* host, int32_t 
     if (IsPlayable(entry))
     {
         RequestRunIn(event->entryName);
-        EventScreenLinks::CloseAllAndOpen(nullptr);
+        if (GameUIManager* ui = UiManager())
+            ui->CloseAllAndOpen(nullptr);
         return;
     }
     ReloadTransition(fade);
@@ -873,7 +879,8 @@ void EventRules::OnReturnSwitched(bool, int32_t code)
         DravikLog::LogError(LogTag(), ZSTR("Back from the event during a run: {0}"), code);
         return;
     }
-    EventScreenLinks::CloseGroupA();
+    if (GameUIManager* ui = UiManager())
+        ui->CloseGroupA();
 }
 
 void EventRules::OnReturnSwitchFailed(int32_t code)
@@ -898,19 +905,24 @@ bool EventRules::OpenEventScreen(String* extra)
     const int64_t id = GetEventIdForScreen(true);
     if (!IsContentReady(id))
         return false;
-    auto* context = zelkor::New<EventScreenLinks::Context>();
+    GameUIManager* ui = UiManager();
+    if (!ui)
+        return false;
+    auto* context = zelkor::New<Dravik::JsonObject>();
     context->set_Item(ScreenKindKey(), EventScreenName());
     if (!String::IsNullOrEmpty(extra))
         context->set_Item(ExtraKey(), extra);
-    return EventScreenLinks::OpenScreen(EventScreenName(), context);
+    return ui->OpenScreen(EventScreenName(), context) != nullptr;
 }
 
 void EventRules::RefreshEventScreen()
 {
-    if (!UiManager() || !EventScreenLinks::HasScreenRoot())
+    GameUIManager* ui = UiManager();
+    if (!ui || !ui->uiRoot)
         return;
-    if (EventScreenLinks::FindScreen(EventScreenName()))
-        EventScreenLinks::RefreshScreen(EventScreenName());
+    // Entering the open screen again makes it read the event anew.
+    if (ManagedScreen* screen = ui->FindOpenScreen(EventScreenName()))
+        screen->Enter(nullptr);
 }
 
 bool EventRules::GetEventNotice(bool requireStats, bool allowUpcoming, EventDefinition*& event, bool& isActive,
@@ -988,8 +1000,10 @@ void EventRules::LogEventWithContext(String* eventName)
 {
     auto* parameters = zelkor::New<GameAnalytics::Parameters>();
     std::string screens;
-    for (const std::string& name : EventScreenLinks::OpenScreenNames())
-        screens += (screens.empty() ? "" : ScreenSeparator()->ToUtf8()) + name;
+    if (GameUIManager* ui = UiManager(); ui && ui->openStack)
+        for (const auto& open : *ui->openStack)
+            if (open && open->name)
+                screens += (screens.empty() ? "" : ScreenSeparator()->ToUtf8()) + open->name->ToUtf8();
     parameters->set_Item(ScreensParameter(), String::New(screens));
     EventManager* service = GameRegistry::eventService;
     parameters->set_Item(CurrentEventParameter(), service && service->HasCurrentEvent() ? ZSTR("True") : ZSTR("False"));

@@ -96,10 +96,11 @@ public:
 
     // The reward popup of an ended event; closing it claims that event.
     static void ShowClaimPopup(EventDefinition* event);
-    // Grants the rewards, marks the event's record claimed, counts the event
-    // played (and completed at the last tier) and asks for the save, all in
-    // one step; false when the event is unknown or already claimed.
-    static bool ClaimEvent(int64_t eventId, RewardList* rewards);
+    // Marks the event's record claimed (the popup granted its rewards),
+    // counts the event played (and completed at the last tier) and asks for
+    // the save, all in one step; false when the event is unknown or already
+    // claimed.
+    static bool ClaimEvent(int64_t eventId);
     static void LogClaimAnalytics(EventDefinition* event);
 
     static System::String* ClaimAnalyticsEvent() { return ZSTR("EventClaimed"); }
@@ -169,6 +170,9 @@ public:
     // When on, an event whose entry the player does not own must also be
     // available now to start. Nothing sets it.
     static bool checkEntryAvailability;
+    // The event whose claim popup is up (-1: none): the popup grants as it
+    // opens, so the same claim is not shown twice before it closes.
+    static int64_t shownClaimId;
 };
 
 } // namespace Quenmoor

@@ -5,7 +5,7 @@
 #include "Game/Data/Events/ItemRecord.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/EventNeighbours.h"
+#include "Game/Screens/Queue/TierLostNotice.h"
 #include "Game/Services/Core/DravikLog.h"
 
 #include <algorithm>
@@ -178,7 +178,7 @@ void EventTierSchedule::UpdateTierLost(EventDefinition* definition)
     if (tier < record->tierIndex)
     {
         record->SetTierLost(true);
-        TierLostNotice::Post(definition->id);
+        TierLostNotice::Post(definition);
     }
     else
         record->SetTierLost(false);

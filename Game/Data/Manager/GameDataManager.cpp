@@ -109,6 +109,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
     ZELKOR_METHOD(MergeCloudSave);
     ZELKOR_METHOD(StopSaveRoutines);
     ZELKOR_FIELD(eventWindow, Public);
+    ZELKOR_FIELD(pendingEvent, Public);
     ZELKOR_FIELD(achievementsLoadedHandler, Private);
     ZELKOR_FIELD(achievementsFailedHandler, Private);
 }

@@ -26,6 +26,7 @@ namespace Quenmoor
 
 class CharacterRecord;
 class EventWindowRecord;
+class PendingEventDefinition;
 
 class GameDataManager final : public OrvexEngine::ZelkorBehaviour
 {
@@ -447,6 +448,9 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
     static System::String* defaultEventMessage();
     static constexpr int32_t kOfflineErrorCode = 5001;
     EventWindowRecord* eventWindow;
+    // The event definition of the last configuration line that gave one;
+    // null before.
+    PendingEventDefinition* pendingEvent;
     // ---- the catalogue objects' image requests ----
     // From the scene; every catalogue object's image request passes it on.
     bool imageRequestFlag;

@@ -14,6 +14,16 @@ ZELKOR_REGISTER_CLASS(Quenmoor::EventWindowRecord, "", "EventWindowRecord", "Gam
     ZELKOR_FIELD(eventMessage, Public);
 }
 
+ZELKOR_REGISTER_CLASS(Quenmoor::PendingEventDefinition, "", "PendingEventDefinition", "Game")
+{
+    using Quenmoor::PendingEventDefinition;
+    b.Sealed();
+    ZELKOR_FIELD(name, Public);
+    ZELKOR_FIELD(start, Public);
+    ZELKOR_FIELD(end, Public);
+    ZELKOR_FIELD(extraText, Public);
+}
+
 ZELKOR_REGISTER_CLASS(Quenmoor::GameDataSettings, "", "GameDataSettings", "Game")
 {
     using Quenmoor::GameDataSettings;

@@ -23,6 +23,19 @@ class EventWindowRecord final : public System::Object
     System::String* eventMessage;
 };
 
+// The event definition a configuration script line gives the data manager:
+// its name, start and end (the default date when a line leaves one out) and
+// an extra text.
+class PendingEventDefinition final : public System::Object
+{
+    ZELKOR_CLASS(PendingEventDefinition, System::Object)
+
+    System::String* name;
+    System::DateTime start;
+    System::DateTime end;
+    System::String* extraText;
+};
+
 class GameDataSettings final : public OrvexEngine::ZelkorBehaviour
 {
     ZELKOR_CLASS(GameDataSettings, OrvexEngine::ZelkorBehaviour)

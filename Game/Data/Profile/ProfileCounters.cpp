@@ -1,7 +1,6 @@
 // The profile's bonus counters (stacks of a bonus per kind and owner, up to
 // a template's maximum) and its tallies of recorded amounts.
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Seams/TallyStatsSupport.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 
@@ -92,19 +91,20 @@ bool PlayerProfile::AddTally(int32_t amount)
     tallyTotal =
         static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(tallyTotal) + amount, INT32_MIN, INT32_MAX));
     if (!tallyStats)
-        tallyStats = zelkor::New<TallyStats>();
-    TallyStatsSupport::Add(tallyStats, amount);
+        tallyStats = zelkor::New<ActivityLog>();
+    tallyStats->RecordFirst(amount);
     return first;
 }
 
 bool PlayerProfile::AddTallyForKey(String* key, int32_t amount)
 {
     const bool first = AddTally(amount);
-    TallyStatsSupport::Add(GetOrCreateKeyTally(key), amount);
+    if (ActivityLog* keyed = GetOrCreateKeyTally(key))
+        keyed->RecordFirst(amount);
     return first;
 }
 
-TallyStats* PlayerProfile::GetOrCreateKeyTally(String* key)
+ActivityLog* PlayerProfile::GetOrCreateKeyTally(String* key)
 {
     if (!key)
     {
@@ -112,11 +112,11 @@ TallyStats* PlayerProfile::GetOrCreateKeyTally(String* key)
         return nullptr;
     }
     if (!tallyStatsByKey)
-        tallyStatsByKey = System::Collections::Generic::Dictionary<String*, TallyStats*>::New();
-    TallyStats* tally = nullptr;
+        tallyStatsByKey = System::Collections::Generic::Dictionary<String*, ActivityLog*>::New();
+    ActivityLog* tally = nullptr;
     if (!tallyStatsByKey->TryGetValue(key, tally) || !tally)
     {
-        tally = zelkor::New<TallyStats>();
+        tally = zelkor::New<ActivityLog>();
         tallyStatsByKey->Set(key, tally);
     }
     return tally;
@@ -124,24 +124,24 @@ TallyStats* PlayerProfile::GetOrCreateKeyTally(String* key)
 
 int64_t PlayerProfile::GetKeyTallyQueryA(String* key)
 {
-    TallyStatsSupport::QueryA(tallyStats);
-    return TallyStatsSupport::QueryA(GetOrCreateKeyTally(key));
+    ActivityLog* keyed = GetOrCreateKeyTally(key);
+    return keyed ? keyed->SecondsSinceSecond() : -1;
 }
 
 int64_t PlayerProfile::GetKeyTallyQueryB(String* key)
 {
-    TallyStatsSupport::QueryB(tallyStats);
-    return TallyStatsSupport::QueryB(GetOrCreateKeyTally(key));
+    ActivityLog* keyed = GetOrCreateKeyTally(key);
+    return keyed ? keyed->SecondsSinceThird() : -1;
 }
 
 int64_t PlayerProfile::GetTallyQueryA()
 {
-    return TallyStatsSupport::QueryA(tallyStats);
+    return tallyStats ? tallyStats->SecondsSinceSecond() : -1;
 }
 
 int64_t PlayerProfile::GetTallyQueryB()
 {
-    return TallyStatsSupport::QueryB(tallyStats);
+    return tallyStats ? tallyStats->SecondsSinceThird() : -1;
 }
 
 } // namespace Quenmoor

@@ -4,7 +4,6 @@
 // profile owns the default item.
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/GameDataAndRules.h"
-#include "Game/Seams/SaveRecordSeams.h"
 
 namespace Quenmoor
 {

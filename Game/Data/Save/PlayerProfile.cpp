@@ -129,8 +129,8 @@ String* PlayerProfile::profileLogTagCopy()
 void PlayerProfile::Ctor()
 {
     Object::Ctor();
-    tallyStats = zelkor::New<TallyStats>();
-    tallyStatsByKey = Dictionary<String*, TallyStats*>::New();
+    tallyStats = zelkor::New<ActivityLog>();
+    tallyStatsByKey = Dictionary<String*, ActivityLog*>::New();
     packParts = List<PackPart*>::New();
     pendingPackParts = List<PackPart*>::New();
     itemRecords = zelkor::New<ItemRecordList>();
@@ -186,13 +186,13 @@ void PlayerProfile::Ctor(JsonObject* dictionary, List<Object*>* legacyOwnedItems
         tallyCount = JsonDict::GetInt(dictionary, ZSTR("tallyCount"), 0);
         tallyTotal = JsonDict::GetInt(dictionary, ZSTR("tallyTotal"), 0);
         if (has("tallyStats"))
-            tallyStats = RecordFrom<TallyStats>(value);
+            tallyStats = RecordFrom<ActivityLog>(value);
         if (has("tallyStatsByKey"))
         {
             tallyStatsByKey->Clear();
             if (auto* byKey = zelkor::As<JsonObject>(value))
                 for (const auto& entry : *byKey)
-                    tallyStatsByKey->Set(entry.Key, RecordFrom<TallyStats>(entry.Value));
+                    tallyStatsByKey->Set(entry.Key, RecordFrom<ActivityLog>(entry.Value));
         }
         if (has("firstCurrency"))
             currency0 = std::max(0, JsonDict::ToInt(value));
@@ -371,8 +371,8 @@ template <class Sink> void ProfileMembers(PlayerProfile* p, Sink& out)
     out.Value(ZSTR("userId"), p->userId);
     out.Int(ZSTR("tallyCount"), p->tallyCount);
     out.Int(ZSTR("tallyTotal"), p->tallyTotal);
-    if (p->tallyStats && p->tallyStats->Count() > 0)
-        out.Value(ZSTR("tallyStats"), p->tallyStats->ToDictionary());
+    if (JsonObject* tally = p->tallyStats ? p->tallyStats->ToDictionary() : nullptr; tally && tally->Count() > 0)
+        out.Value(ZSTR("tallyStats"), tally);
     out.Nested(ZSTR("tallyStatsByKey"),
                [&](Sink& byKey)
                {

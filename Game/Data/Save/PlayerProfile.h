@@ -5,7 +5,7 @@
 #include "Game/Data/Profile/OwnedItem.h"
 #include "Game/Data/Profile/ProfileRecords.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/SaveRecordSeams.h"
+#include "Game/Data/Stats/ActivityLog.h"
 
 #include "Game/Services/Core/Json.h"
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
@@ -60,8 +60,8 @@ class PlayerProfile final : public System::Object
     System::Collections::Generic::List<BonusCounter*>* bonusCounters;
     int32_t tallyCount;
     int32_t tallyTotal;
-    TallyStats* tallyStats;
-    System::Collections::Generic::Dictionary<System::String*, TallyStats*>* tallyStatsByKey;
+    ActivityLog* tallyStats;
+    System::Collections::Generic::Dictionary<System::String*, ActivityLog*>* tallyStatsByKey;
     // The player's region name is selectedRegionName (saved as "textKey").
     System::String* userId;
     int32_t bestDailyStreak;
@@ -273,7 +273,7 @@ class PlayerProfile final : public System::Object
     // True for the first amount a profile records.
     bool AddTally(int32_t amount);
     bool AddTallyForKey(System::String* key, int32_t amount);
-    TallyStats* GetOrCreateKeyTally(System::String* key);
+    ActivityLog* GetOrCreateKeyTally(System::String* key);
     int64_t GetKeyTallyQueryA(System::String* key);
     int64_t GetKeyTallyQueryB(System::String* key);
     int64_t GetTallyQueryA();

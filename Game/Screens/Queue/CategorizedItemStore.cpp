@@ -27,6 +27,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::CategorizedItemStore, "", "CategorizedItemStore"
     ZELKOR_FIELD(cooldownByCategory, Public).NotSerialized();
     ZELKOR_FIELD(categories, Public).NotSerialized();
     ZELKOR_FIELD(currentItem, Public).NotSerialized();
+    ZELKOR_FIELD(pendingFlag, Public).NotSerialized();
     ZELKOR_METHOD(Init);
     ZELKOR_METHOD(ShowNext);
     ZELKOR_METHOD(RequestImmediateShow);
@@ -96,6 +97,7 @@ void CategorizedItemStore::Ctor()
     chainImmediate = true;
     firstLaunchHoldEnabled = true;
     firstLaunchHoldSeconds = kDefaultHoldSeconds;
+    pendingFlag = false;
 }
 
 void CategorizedItemStore::Init()
@@ -239,6 +241,17 @@ void CategorizedItemStore::RemoveItem(PopupItemKind itemKind)
         Items* list = ListAt(position);
         for (int32_t index = list->Count() - 1; index >= 0; --index)
             if ((*list)[index]->kind == itemKind)
+                list->RemoveAt(index);
+    }
+}
+
+void CategorizedItemStore::RemoveItemsWithId(int32_t identifier)
+{
+    for (int32_t position = 0; position < categories->Length(); ++position)
+    {
+        Items* list = ListAt(position);
+        for (int32_t index = list->Count() - 1; index >= 0; --index)
+            if ((*list)[index]->id == identifier)
                 list->RemoveAt(index);
     }
 }

@@ -45,12 +45,16 @@ class CategorizedItemStore : public OrvexEngine::ZelkorBehaviour, public Dravik:
     bool HasItemOfKind(PopupItemKind itemKind) { return FindItemOfKind(itemKind) != nullptr; }
     QueuedPopupItem* FindItemOfKind(PopupItemKind itemKind);
     void RemoveItem(PopupItemKind itemKind);
+    // Every item with the identifier, from every category.
+    void RemoveItemsWithId(int32_t identifier);
     int32_t FindCategoryOf(QueuedPopupItem* item, PopupCategory& found);
     bool IsAlreadySeen(ServerMessageItem* message);
     void Pause() { paused = true; }
     void Resume() { paused = false; }
     bool OnConfigReceived(Strings* args);
     void SetFirstLaunchHold(CooldownRule* hold);
+    // Set when a configuration script posted a message for the player.
+    void SetPendingFlag() { pendingFlag = true; }
 
     bool FromDictionary(Dravik::JsonObject* dictionary) override;
     Dravik::JsonObject* ToDictionary() override;
@@ -85,6 +89,7 @@ class CategorizedItemStore : public OrvexEngine::ZelkorBehaviour, public Dravik:
     System::Array<CooldownRule*>* cooldownByCategory;
     System::Array<PopupCategory>* categories;
     QueuedPopupItem* currentItem;
+    bool pendingFlag;
 
 private:
     bool Blocked(int32_t position, bool onlyImmediate);

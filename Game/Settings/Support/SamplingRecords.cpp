@@ -1,6 +1,6 @@
 #include "Game/Settings/Support/SamplingRecords.h"
 
-#include "Game/Seams/ConfigScriptSeams.h"
+#include "Game/Data/Analytics/SamplingHolder.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GenericJson.h"
 #include "Game/Services/Core/JsonDict.h"

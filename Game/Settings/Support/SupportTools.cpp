@@ -3,7 +3,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ConfigScriptRunner.h"
-#include "Game/Seams/ConfigScriptSeams.h"
+#include "ScriptingAPI/Core/SystemInfo.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Conditions/TargetingRequirement.h"
 #include "Game/Services/Content/ContentManager.h"
@@ -321,7 +321,7 @@ String* SupportTools::DeviceInfoText()
     return String::Format(ZSTR("Data version: {0}\nSave counter: {1}\nUser: {2}\nSystem memory: {3} MB"),
                           version ? version->ToString() : ZSTR("none"), save ? save->saveCounter : 0,
                           profile && profile->GetUserId() ? profile->GetUserId() : ZSTR("none"),
-                          ConfigNeighbours::systemMemoryMB);
+                          OrvexEngine::SystemInfo::get_systemMemorySize());
 }
 
 } // namespace Quenmoor

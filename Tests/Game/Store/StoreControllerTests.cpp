@@ -325,9 +325,9 @@ TEST_F(StoreControllerTest, RealMoneyPurchasesReachTheSaveAndAContentPackKeepsIt
     EXPECT_EQ(saved->tallyCount, 2);
     EXPECT_EQ(saved->tallyTotal, 25);
     ASSERT_EQ(saved->tallyStatsByKey->get_Count(), 1);
-    EXPECT_EQ(Dravik::Json::Serialize(saved->GetOrCreateKeyTally(ZSTR("store.content.pack1"))->ToDictionary(), false)
-                  ->ToUtf8(),
-              R"({"count":1,"total":20})");
+    Quenmoor::ActivityLog* pack = saved->GetOrCreateKeyTally(ZSTR("store.content.pack1"));
+    EXPECT_EQ(pack->GetFirstCount(), 1);
+    EXPECT_EQ(pack->total, 20);
     // Only the first purchase of a profile is its first.
     EXPECT_FALSE(saved->RecordRealMoneyPurchase(1));
     EXPECT_TRUE(zelkor::New<PlayerProfile>()->RecordRealMoneyPurchase(ZSTR("store.content.pack2"), 0));

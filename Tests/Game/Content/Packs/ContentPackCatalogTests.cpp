@@ -8,6 +8,9 @@
 #include "Game/Data/Random/RandomUtil.h"
 #include "Game/Data/Save/DocumentDigest.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Screens/Queue/CategorizedItemStore.h"
+#include "Game/Screens/Queue/InboxItem.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Services/Content/ContentManager.h"
@@ -136,6 +139,8 @@ TEST_F(ContentPackCatalogTest, ARefusedOrDamagedCatalogueLeavesTheLiveDefinition
 
 TEST_F(ContentPackCatalogTest, PendingGrantsWaitForAProfileAndForTheirPartInsteadOfBeingLost)
 {
+    auto* inbox = fakehierarchy::Make("Inbox")->AddComponent<Quenmoor::CategorizedItemStore>();
+    inbox->Init();
     catalog->AddPendingGrant(10, 2);
     catalog->AddPendingGrant(10, 5); // the first amount stays
     catalog->AddPendingGrant(14, 1); // not in the catalogue yet
@@ -145,7 +150,7 @@ TEST_F(ContentPackCatalogTest, PendingGrantsWaitForAProfileAndForTheirPartInstea
     // No profile: the read grants nothing and keeps both.
     ASSERT_TRUE(catalog->ReadCatalogueText(Signed(kPayload), false));
     EXPECT_EQ(catalog->pendingGrants->get_Count(), 2);
-    EXPECT_TRUE(Quenmoor::SoundJournal().With("CategorizedItemStore.AddItem").empty());
+    EXPECT_EQ(inbox->GetItemCount(), 0);
 
     auto* profile = zelkor::New<PlayerProfile>();
     GameDataManager::localProfile = profile;
@@ -153,10 +158,18 @@ TEST_F(ContentPackCatalogTest, PendingGrantsWaitForAProfileAndForTheirPartInstea
     EXPECT_TRUE(profile->packPartsFlag); // the pending parts' step ran
     ASSERT_EQ(profile->GetPackPartCount(), 1);
     EXPECT_EQ(profile->FindPackPart(10)->count, 1);
-    EXPECT_EQ(Quenmoor::SoundJournal().With("CategorizedItemStore.AddItem"),
-              (std::vector<std::string>{"CategorizedItemStore.AddItem 2 3|Shell|pack_part 10"}));
+    // The grant's notice waits in the inbox.
+    ASSERT_EQ(inbox->GetItemCount(), 1);
+    ASSERT_TRUE(inbox->ShowNext(false));
+    auto* notice = zelkor::As<Quenmoor::InboxItem>(inbox->GetCurrentItem());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->id, 10);
+    EXPECT_EQ(notice->amount, 2);
+    EXPECT_EQ(notice->title->ToUtf8(), "Shell");
+    EXPECT_EQ(notice->icon->ToUtf8(), "pack_part");
     ASSERT_EQ(catalog->pendingGrants->get_Count(), 1);
     EXPECT_TRUE(catalog->pendingGrants->ContainsKey(14));
+    Quenmoor::GameRegistry::storeItemsComponent = nullptr;
 }
 
 TEST_F(ContentPackCatalogTest, TwoRequestsBeforeArrivalLoadOnceAndNeedTwoReleases)

@@ -73,6 +73,28 @@ TEST_F(ChallengeTest, BestOfOneRunTakesOnlyARunThatReachesTheTarget)
     EXPECT_EQ(c->shownProgress, 1000);
 }
 
+TEST_F(ChallengeTest, AChallengeThatReachesItsTargetIsRecordedOnceAndRaisesTheBonus)
+{
+    ASSERT_TRUE(ChallengeCatalog::LoadFromText(ZSTR("{\"challenges\":[{\"key\":8,\"kind\":\"Kind1\","
+                                                    "\"mode\":\"BestOfRun\",\"target\":40,\"rewardAmount\":1}]}")));
+    ChallengeCatalog::RefreshProfileChallenges(profile);
+    ASSERT_EQ(profile->challenges->get_Count(), 1);
+    const int32_t before = ChallengeCatalog::SumCompletedBonus(profile);
+    // A provisional report and a short run record nothing.
+    Report(ChallengeKind::Kind1, ChallengeMode::BestOfRun, 45, true);
+    Report(ChallengeKind::Kind1, ChallengeMode::BestOfRun, 30);
+    EXPECT_FALSE(profile->completedMissionIds->Contains(8));
+    Report(ChallengeKind::Kind1, ChallengeMode::BestOfRun, 45);
+    Report(ChallengeKind::Kind1, ChallengeMode::BestOfRun, 50);
+    ASSERT_EQ(profile->completedMissionIds->get_Count(), 1);
+    EXPECT_EQ(profile->completedMissionIds->get_Item(0), 8);
+    EXPECT_EQ(ChallengeCatalog::SumCompletedBonus(profile), before + 1);
+    // A challenge without a target is never done.
+    Add(ChallengeKind::Kind3, ChallengeMode::Accumulate, -1)->key = 9;
+    Report(ChallengeKind::Kind3, ChallengeMode::Accumulate, 5);
+    EXPECT_FALSE(profile->completedMissionIds->Contains(9));
+}
+
 TEST_F(ChallengeTest, AccumulatedProgressIsClampedAndAProvisionalReportOnlyShows)
 {
     ChallengeInfo* c = Add(ChallengeKind::Kind3, ChallengeMode::Accumulate, 50, 40);

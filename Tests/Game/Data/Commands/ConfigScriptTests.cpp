@@ -4,10 +4,18 @@
 #include "Game/Data/Commands/ConfigCommands.h"
 #include "Game/Data/Commands/PlayerGiftCommand.h"
 
+#include "Game/Content/Catalogue/ContentItem.h"
+#include "Game/Content/Catalogue/ContentPack.h"
+#include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Content/Sets/PrefabSetManager.h"
+#include "Game/Data/Analytics/GameAnalytics.h"
+#include "Game/Data/Analytics/SamplingHolder.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Manager/GameDataSettings.h"
 #include "Game/Screens/Queue/CategorizedItemStore.h"
+#include "Game/Screens/Queue/InboxItem.h"
+#include "Game/Screens/Queue/ServerMessageItem.h"
 #include "Game/Seams/ConfigScriptRunner.h"
 #include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Seams/ContentAndSound.h"
@@ -17,6 +25,7 @@
 #include "Game/Settings/Behaviours/AssetSetLoader.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Support/SamplingRecords.h"
+#include "Game/Store/StoreController.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
 
@@ -92,12 +101,15 @@ protected:
         PlayerPrefs::DeleteKey(ConfigScriptRunner::NextCheckKey());
         PlayerPrefs::DeleteKey(ConfigScriptRunner::RefreshIntervalKey());
         SamplingHolder::SetConfig(zelkor::New<SamplingConfig>());
+        inbox = fakehierarchy::Make("Inbox")->AddComponent<CategorizedItemStore>();
+        inbox->Init();
     }
     void TearDown() override
     {
         PlayerPrefs::DeleteKey(ConfigScriptRunner::NextCheckKey());
         PlayerPrefs::DeleteKey(ConfigScriptRunner::RefreshIntervalKey());
         System::DateTime::SetClock(nullptr, nullptr);
+        gameworld::TheDevice().memory = 1024;
         GameTest::TearDown();
     }
     static int32_t Run(const char* script) { return ConfigScriptRunner::GetInstance()->RunScript(String::New(script)); }
@@ -105,7 +117,18 @@ protected:
     static SaveData* Save() { return GameDataManager::GetSaveData(); }
     static ConfigScriptCommand::Fields* FieldsOf(const char* line) { return String::New(line)->Split(u';'); }
     static size_t Journaled(const std::string& prefix) { return ConfigJournal().With(prefix).size(); }
+    // The inbox's items of one type, in category order.
+    template <class T> std::vector<T*> Inbox()
+    {
+        std::vector<T*> found;
+        for (int32_t position = 0; position < inbox->categories->Length(); ++position)
+            for (QueuedPopupItem* item : *inbox->ListAt(position))
+                if (auto* typed = zelkor::As<T>(item))
+                    found.push_back(typed);
+        return found;
+    }
 
+    CategorizedItemStore* inbox = nullptr;
     PlayerProfile* profile;
     zelkor::Handle<PlayerProfile> keepProfile;
 };
@@ -274,10 +297,10 @@ TEST_F(ConfigScriptTest, AMediationLineSetsTheManagerAndDefaultsTheRestOfTheNetw
 
 TEST_F(ConfigScriptTest, TheLimitIsCappedAtFiveOnSmallDevicesAndANonNumberChangesNothing)
 {
-    ConfigNeighbours::systemMemoryMB = 512;
+    gameworld::TheDevice().memory = 512;
     EXPECT_EQ(Run("1;GameDataLimit;12"), 0);
     EXPECT_EQ(Config()->limitedCount, 5);
-    ConfigNeighbours::systemMemoryMB = 1024;
+    gameworld::TheDevice().memory = 1024;
     Run("2;GameDataLimit;12");
     EXPECT_EQ(Config()->limitedCount, 12);
     EXPECT_EQ(Run("3;GameDataLimit;many"), 0);
@@ -363,10 +386,13 @@ TEST_F(ConfigScriptTest, AnalyticsLinesSetTheSamplingRecordAndTheEventSwitches)
     Run("2;AnalyticsEventSampling;{\"id\": 3, \"groups\": [{\"id\": 1, \"ranges\": [\"1-9\"]}]}");
     ASSERT_TRUE(SamplingHolder::eventRecords->ContainsKey(3));
     EXPECT_EQ(SamplingHolder::eventRecords->get_Item(3)->GroupOf(5), 1);
+    // The switches are the analytics service's event table.
+    GameAnalytics::registeredEvents = nullptr;
     Run("3;AnalyticsEvents;{\"on\": [\"a\", \"\"], \"off\": [\"b\"]}");
-    EXPECT_TRUE(SamplingHolder::eventSwitches->get_Item(ZSTR("a")));
-    EXPECT_FALSE(SamplingHolder::eventSwitches->get_Item(ZSTR("b")));
-    EXPECT_EQ(SamplingHolder::eventSwitches->get_Count(), 2);
+    ASSERT_NE(GameAnalytics::registeredEvents, nullptr);
+    EXPECT_TRUE(GameAnalytics::registeredEvents->get_Item(ZSTR("a")));
+    EXPECT_FALSE(GameAnalytics::registeredEvents->get_Item(ZSTR("b")));
+    EXPECT_EQ(GameAnalytics::registeredEvents->get_Count(), 2);
     EXPECT_EQ(Run("4;AnalyticsEvents;[1]"), 1205);
 }
 
@@ -374,8 +400,6 @@ TEST_F(ConfigScriptTest, TheMessageInboxTableAndPrefabSetLinesReachTheirOwners)
 {
     auto* sets = fakehierarchy::Make("PrefabSets")->AddComponent<PrefabSetManager>();
     PrefabSetManager::instance = sets;
-    auto* inbox = fakehierarchy::Make("Inbox")->AddComponent<CategorizedItemStore>();
-    inbox->Init();
     EXPECT_EQ(Run("1;Message;{};{};{\"title\":\"Hello\",\"body\":\"News today\"}\n"
                   "2;InboxTable;{\"restartAllCooldowns\":false,\"firstLaunchHoldSeconds\":50}\n"
                   "3;PrefabSetTable;{\"name\":\"common\"}\n"
@@ -383,6 +407,7 @@ TEST_F(ConfigScriptTest, TheMessageInboxTableAndPrefabSetLinesReachTheirOwners)
               0);
     EXPECT_EQ(ScreensOneJournal().With("GameUIManager.ShowMessagePopup"),
               std::vector<std::string>{"GameUIManager.ShowMessagePopup Hello: News today"});
+    EXPECT_TRUE(inbox->pendingFlag) << "the message line marks the inbox";
     EXPECT_FALSE(inbox->restartAllCooldowns);
     EXPECT_EQ(inbox->firstLaunchHoldSeconds, 50);
     ASSERT_NE(sets->commonSet, nullptr);
@@ -394,6 +419,47 @@ TEST_F(ConfigScriptTest, TheMessageInboxTableAndPrefabSetLinesReachTheirOwners)
     GameRegistry::storeItemsComponent = nullptr;
     EXPECT_EQ(Run("5;PrefabSetTableB;{\"recordId\":3,\"name\":\"set3\"}"), 1207);
     EXPECT_EQ(Run("6;InboxTable;{}"), 1238);
+}
+
+TEST_F(ConfigScriptTest, TheDataPackAndEventTableLinesReachTheirOwners)
+{
+    // The data manager's downloaded line, the pack catalogue's three
+    // handlers, the event definition and the store's offer line.
+    auto* packs = fakehierarchy::Make("Packs")->AddComponent<ContentPackCatalog>();
+    packs->Awake();
+    auto* store = fakehierarchy::Make("Store")->AddComponent<StoreController>();
+    GameRegistry::storeComponent = store;
+    int32_t storeChanges = 0;
+    auto* changed = System::Delegate<void()>::Create([&] { ++storeChanges; });
+    StoreController::StoreChanged += changed;
+    EXPECT_EQ(Run("1;GameDataTable;{\"recordId\": 7}\n"
+                  "2;ContentPackTable;{\"recordId\": 1}\n"
+                  "3;ContentPackTableB;{\"recordId\": 2}\n"
+                  "4;ContentPackTableC;{\"recordId\": 3}\n"
+                  "5;EventDefinition;Spring;2026-04-01 00:00;2026-04-08 00:00;bonus"),
+              0);
+    StoreController::StoreChanged -= changed;
+    ASSERT_NE(GameDataManager::instance->FindEntryByKey(7), nullptr);
+    ASSERT_NE(packs->catalogueInfo, nullptr);
+    EXPECT_EQ(packs->catalogueInfo->packId, 1);
+    ASSERT_NE(packs->auxiliaryInfo, nullptr);
+    EXPECT_EQ(packs->auxiliaryInfo->packId, 2);
+    EXPECT_NE(packs->FindPackInfo(3), nullptr);
+    PendingEventDefinition* pending = GameDataManager::instance->pendingEvent;
+    ASSERT_NE(pending, nullptr);
+    EXPECT_EQ(pending->name->ToUtf8(), "Spring");
+    EXPECT_EQ(pending->extraText->ToUtf8(), "bonus");
+    EXPECT_LT(pending->start, pending->end);
+    EXPECT_EQ(storeChanges, 1) << "the store's event items were refreshed";
+    EXPECT_EQ(Journaled("ConfigNeighbours."), 0u);
+
+    // Without their owners the lines fail with their own codes.
+    ContentPackCatalog::Instance = nullptr;
+    EXPECT_EQ(Run("6;ContentPackTableC;{\"recordId\": 4}"), 1224);
+    GameRegistry::storeComponent = nullptr;
+    EXPECT_EQ(Run("7;EventStoreItem;{}"), 1237);
+    GameDataManager::instance = nullptr;
+    EXPECT_EQ(Run("8;GameDataTable;{\"recordId\": 8}"), 1220);
 }
 
 TEST_F(ConfigScriptTest, TheSelectionLineReachesTheAssetSetLoaderThroughTheDataManagersRefresh)
@@ -411,10 +477,19 @@ TEST_F(ConfigScriptTest, TheSelectionLineReachesTheAssetSetLoaderThroughTheDataM
 TEST_F(ConfigScriptTest, AnInboxItemAlreadyDeliveredIsNotDeliveredAgainOnceItLeftTheStore)
 {
     Save()->lastOfferSequence = 50;
-    Run("51;InboxItem;{\"id\": 40, \"title\": \"old\"}");
-    EXPECT_FALSE(InboxStore::HasItem(40));
-    Run("52;InboxItem;{\"id\": 60, \"title\": \"new\"}");
-    EXPECT_TRUE(InboxStore::HasItem(60));
+    Run("51;InboxItem;{\"id\": 40, \"active\": true, \"title\": \"old\"}");
+    EXPECT_TRUE(Inbox<ServerMessageItem>().empty());
+    Run("52;InboxItem;{\"id\": 60, \"active\": true, \"title\": \"new\"}");
+    ASSERT_EQ(Inbox<ServerMessageItem>().size(), 1u);
+    EXPECT_EQ(Inbox<ServerMessageItem>()[0]->id, 60);
+    // One the store still holds is delivered again (it replaces itself); an
+    // item that is not enabled never is.
+    Save()->lastOfferSequence = 70;
+    Run("53;InboxItem;{\"id\": 60, \"active\": true, \"title\": \"again\"}");
+    ASSERT_EQ(Inbox<ServerMessageItem>().size(), 1u);
+    EXPECT_EQ(Inbox<ServerMessageItem>()[0]->title->ToUtf8(), "again");
+    Run("54;InboxItem;{\"id\": 80, \"title\": \"off\"}");
+    EXPECT_EQ(Inbox<ServerMessageItem>().size(), 1u);
 }
 
 // ---- Gifts -------------------------------------------------------------------------------------
@@ -444,27 +519,27 @@ TEST_F(ConfigScriptTest, TheGiftRaisesTheAppliedIdBeforeItGrants)
 TEST_F(ConfigScriptTest, ABundleGrantsEachPartAndOneTwoLineInboxItem)
 {
     EXPECT_EQ(Run("1;GiftBundle;player-one;0;0;0"), 0);
-    EXPECT_EQ(InboxStore::items, nullptr);
+    EXPECT_TRUE(Inbox<InboxItem>().empty());
     EXPECT_EQ(Run("2;GiftBundle;player-one;100;0;3"), 0);
     EXPECT_EQ(profile->currency0, 100);
     EXPECT_EQ(profile->dailyStreak, 3);
     EXPECT_EQ(profile->bestDailyStreak, 3);
-    ASSERT_EQ(InboxStore::items->get_Count(), 1);
-    InboxItem* item = InboxStore::items->get_Item(0);
+    ASSERT_EQ(Inbox<InboxItem>().size(), 1u);
+    InboxItem* item = Inbox<InboxItem>()[0];
     EXPECT_EQ(item->id, -2);
-    EXPECT_EQ(item->text->Split(u'\n')->get_Length(), 2);
+    EXPECT_EQ(item->message->Split(u'\n')->get_Length(), 2);
 }
 
 TEST_F(ConfigScriptTest, CurrencyGiftsUseSingularOrPluralTextsAndMarkGemsPremium)
 {
     Run("1;GiftGems;player-one;1\n2;GiftCoins;player-one;5\n3;GiftContentPack;player-one;4");
-    ASSERT_EQ(InboxStore::items->get_Count(), 2);
-    InboxItem* gem = InboxStore::items->get_Item(0);
-    InboxItem* coins = InboxStore::items->get_Item(1);
+    ASSERT_EQ(Inbox<InboxItem>().size(), 2u);
+    InboxItem* gem = Inbox<InboxItem>()[0];
+    InboxItem* coins = Inbox<InboxItem>()[1];
     EXPECT_TRUE(gem->isPremium);
-    EXPECT_EQ(gem->text->ToUtf8(), "You received gems");
+    EXPECT_EQ(gem->message->ToUtf8(), "You received gems");
     EXPECT_FALSE(coins->isPremium);
-    EXPECT_EQ(coins->text->ToUtf8(), "You received 5 coins");
+    EXPECT_EQ(coins->message->ToUtf8(), "You received 5 coins");
     EXPECT_EQ(profile->currency1, 1);
     EXPECT_EQ(profile->currency0, 5);
 }
@@ -474,7 +549,7 @@ TEST_F(ConfigScriptTest, AGiftOfAChallengeAtItsTargetChangesNothing)
     ASSERT_TRUE(ChallengeCatalog::LoadFromText(
         ZSTR(R"({"challenges": [{"key": 9, "id": "nine", "target": 5, "progress": 5}]})")));
     EXPECT_EQ(Run("1;GiftChallenge;player-one;9"), 0);
-    EXPECT_EQ(InboxStore::items, nullptr);
+    EXPECT_TRUE(Inbox<InboxItem>().empty());
     EXPECT_EQ(profile->completedMissionIds->get_Count(), 0);
 }
 

@@ -2,7 +2,10 @@
 // texts, activity tests) and the time-scaled reward tiers with the tier-lost
 // flag.
 #include "Game/Data/Challenges/ChallengeInfo.h"
-#include "Game/Seams/EventNeighbours.h"
+#include "Game/Screens/Queue/CategorizedItemStore.h"
+#include "Game/Screens/Queue/TierLostNotice.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Tests/Game/Data/Events/EventWorld.h"
 
@@ -208,6 +211,8 @@ TEST_F(EventDefinitionTest, RefreshRebuildsAtMostEverySixHours)
 
 TEST_F(EventDefinitionTest, FallingBelowAReachedTierFlagsItOnceAndARebuildRestoringItClears)
 {
+    auto* queue = fakehierarchy::Make("Queue")->AddComponent<Quenmoor::CategorizedItemStore>();
+    queue->Init();
     auto* definition = Definition(1, 1, 72.0, {{0, {100, 200, 300}}, {86400, {100, 200, 500}}});
     ItemRecord* record = profile->itemRecords->GetOrAdd(1, definition->endTime, nullptr);
     record->value = 300;
@@ -216,14 +221,15 @@ TEST_F(EventDefinitionTest, FallingBelowAReachedTierFlagsItOnceAndARebuildRestor
     EventTierSchedule::Refresh(service, definition);
     EXPECT_TRUE(record->IsTierLost());
     EXPECT_EQ(record->tierIndex, 2);
-    EXPECT_EQ(Quenmoor::EventNeighboursJournal().With("TierLostNotice.Post 1").size(), 1u);
+    EXPECT_EQ(queue->GetItemCount(), 1) << "the tier-lost notice";
 
     record->value = 600;
     SetNow(At(30.0));
     EventTierSchedule::Refresh(service, definition);
     EXPECT_FALSE(record->IsTierLost());
     EXPECT_EQ(record->tierIndex, 3);
-    EXPECT_EQ(Quenmoor::EventNeighboursJournal().With("TierLostNotice.Post").size(), 1u);
+    EXPECT_EQ(queue->GetItemCount(), 1);
+    Quenmoor::GameRegistry::storeItemsComponent = nullptr;
 }
 
 } // namespace

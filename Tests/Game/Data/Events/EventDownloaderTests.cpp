@@ -4,7 +4,9 @@
 // hand-over of a downloaded definition.
 #include "Game/Data/Events/EventDownloader.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Seams/EventNeighbours.h"
+#include "Game/Content/Catalogue/ContentPack.h"
+#include "Game/Content/Packs/ContentPackCatalog.h"
+#include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Game/Services/Conditions/TargetingRequirement.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -80,10 +82,17 @@ TEST_F(EventDownloaderTest, RowsThatEndedOrAreKnownOrMalformedAddNoRequest)
     (*broken)[2] = String::New("{\"id\":");
     downloader->OnConfigurationRow(broken);
     EXPECT_EQ(downloader->requests->get_Count(), 0);
-    // A newer version than the one held is still wanted.
+    // A newer version than the one held is still wanted, and its packs
+    // are asked of the pack catalogue.
+    auto* catalog = fakehierarchy::Make("Packs")->AddComponent<Quenmoor::ContentPackCatalog>();
+    catalog->Awake();
+    auto* pack = zelkor::New<Quenmoor::ContentPack>(String::New("reef"));
+    pack->packId = 12;
+    catalog->packs->Add(pack);
     downloader->OnConfigurationRow(Row(2, 5, 0.0, 24.0, "[11,12]"));
     EXPECT_NE(downloader->FindRequest(2), nullptr);
-    EXPECT_TRUE(Quenmoor::EventNeighboursJournal().Contains("EventContentLinks.RequestPack 12"));
+    EXPECT_NE(catalog->FindRequest(catalog->GetBundleName(pack, true)), nullptr);
+    EXPECT_EQ(catalog->requests->get_Count(), 1) << "pack 11 is not described";
     EXPECT_FALSE(downloader->IsContentReady(2));
     EXPECT_TRUE(downloader->IsContentReady(1));
 }

@@ -5,12 +5,13 @@
 #include "Game/Data/Catalogue/ContentCatalogEntry.h"
 #include "Game/Data/Events/EventRules.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Seams/EventNeighbours.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionContentDescriptor.h"
 #include "Game/Track/RegionManager.h"
 #include "Tests/Game/Data/Events/EventWorld.h"
+#include "Tests/Game/Screens/PopupFixture.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Services/Platform/FakeScene.h"
 
@@ -35,7 +36,22 @@ protected:
     {
         EventTest::SetUp();
         GameRegistry::eventService = service;
-        GameRegistry::uiManager = fakehierarchy::Make("UI")->AddComponent<Quenmoor::GameUIManager>();
+        fakehierarchy::SetCloneHook(&popuptests::CopyComponentKinds);
+        ui = fakehierarchy::Make("UI")->AddComponent<Quenmoor::GameUIManager>();
+        GameRegistry::uiManager = ui;
+        // One screen, "Menu", of group A.
+        OrvexEngine::GameObject* prefab = fakehierarchy::Make("Menu");
+        prefab->AddComponent<Quenmoor::ManagedScreen>();
+        fakehierarchy::AddResource("Screens/Menu", prefab);
+        auto* definition = zelkor::New<Quenmoor::ScreenDefinition>();
+        definition->name = ZSTR("Menu");
+        definition->prefabPath = ZSTR("Screens/Menu");
+        ui->screenDefinitions = System::Array<Quenmoor::ScreenDefinition*>::New(1);
+        (*ui->screenDefinitions)[0] = definition;
+        ui->groupAScreens = System::Array<System::String*>::New(1);
+        (*ui->groupAScreens)[0] = ZSTR("Menu");
+        ui->uiRoot = fakehierarchy::Make("Screens");
+        ui->Initialize();
         controller = MakeGameController();
         controller->Awake();
         // Outside the title a begun run waits for it: beginRunPending shows
@@ -56,6 +72,7 @@ protected:
     }
     void TearDown() override
     {
+        fakehierarchy::SetCloneHook(nullptr);
         fakescene::Get().reachability = 0;
         GameRegistry::eventService = nullptr;
         EventTest::TearDown();
@@ -100,6 +117,7 @@ protected:
 
     Quenmoor::QMGameRunner* controller = nullptr;
     RegionManager* regions = nullptr;
+    Quenmoor::GameUIManager* ui = nullptr;
 };
 
 TEST_F(EventEntryTest, TheEventOfTheCurrentRegionStartsInPlaceAtOnce)
@@ -195,9 +213,10 @@ TEST_F(EventEntryTest, TheWayBackClearsTheEventAndRunsInItsEntryWhenPlayable)
 {
     EventDefinition* event = Event(1, "north");
     ASSERT_EQ(EventRules::StartEventRun(event, nullptr), EventRules::kStarted);
+    ui->OpenScreen(ZSTR("Menu"), nullptr);
     EventRules::ReturnFromEventRun(nullptr, 0);
     EXPECT_FALSE(service->HasCurrentEvent());
-    EXPECT_TRUE(Quenmoor::EventNeighboursJournal().Contains("EventScreenLinks.CloseAllAndOpen"));
+    EXPECT_EQ(ui->DescribeScreenStack()->ToUtf8(), "") << "every screen closed";
     EXPECT_TRUE(RegionsLoaded().empty());
 
     // An entry no longer playable goes back to the default one (the
@@ -214,8 +233,10 @@ TEST_F(EventEntryTest, TheWayBackClearsTheEventAndRunsInItsEntryWhenPlayable)
     EventRules::ReturnFromEventRun(nullptr, 1);
     EXPECT_FALSE(service->HasCurrentEvent());
     EXPECT_EQ(RegionsLoaded(), std::vector<std::string>{"north"});
+    ui->OpenScreen(ZSTR("Menu"), nullptr);
+    ASSERT_EQ(ui->DescribeScreenStack()->ToUtf8(), "Menu");
     regions->RegionLoaded.Raise(true, 0);
-    EXPECT_TRUE(Quenmoor::EventNeighboursJournal().Contains("EventScreenLinks.CloseGroupA"));
+    EXPECT_EQ(ui->DescribeScreenStack()->ToUtf8(), "") << "group A closed";
     Quenmoor::ContentCatalog::defaultEntryName = nullptr;
 }
 

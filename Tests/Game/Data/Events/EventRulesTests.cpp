@@ -5,7 +5,9 @@
 #include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Screens/Queue/CategorizedItemStore.h"
 #include "Game/Screens/Queue/OfferPopupItems.h"
-#include "Game/Seams/EventNeighbours.h"
+#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Rewards/RewardListRevealScreen.h"
+#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/OfferRulesSupport.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
@@ -19,7 +21,6 @@ namespace
 using Quenmoor::EventDefinition;
 using Quenmoor::EventRewardTier;
 using Quenmoor::EventRules;
-using Quenmoor::EventScreenLinks;
 using Quenmoor::GameRegistry;
 using Quenmoor::ItemRecord;
 using Quenmoor::RewardBundle;
@@ -35,7 +36,9 @@ protected:
     {
         EventTest::SetUp();
         GameRegistry::eventService = service;
-        EventScreenLinks::ResetForTests();
+        ui = fakehierarchy::Make("UI")->AddComponent<Quenmoor::GameUIManager>();
+        GameRegistry::uiManager = ui;
+        ui->rewardListRevealScreen = fakehierarchy::Make("Rewards")->AddComponent<Quenmoor::RewardListRevealScreen>();
         queue = fakehierarchy::Make("Queue")->AddComponent<Quenmoor::CategorizedItemStore>();
         queue->Init();
         session = fakehierarchy::Make("Session")->AddComponent<Quenmoor::SessionController>();
@@ -43,8 +46,8 @@ protected:
     }
     void TearDown() override
     {
-        EventScreenLinks::ResetForTests();
         GameRegistry::storeItemsComponent = nullptr;
+        GameRegistry::uiManager = nullptr;
         GameRegistry::eventService = nullptr;
         EventTest::TearDown();
     }
@@ -88,6 +91,7 @@ protected:
     }
 
     Quenmoor::CategorizedItemStore* queue = nullptr;
+    Quenmoor::GameUIManager* ui = nullptr;
     Quenmoor::SessionController* session = nullptr;
 };
 
@@ -240,14 +244,19 @@ TEST_F(EventRulesTest, ClosingAPopupClaimsTheEventItShowedOnceWithItsRewardsAndT
     SetNow(At(30.0));
     ASSERT_EQ(EventRules::GetFirstClaimableEvent(), first);
 
-    // Shown twice, counted once: the counters rise with the claim.
-    EventRules::ShowClaimPopup(second);
-    EventRules::ShowClaimPopup(second);
-    EXPECT_EQ(profile->counterA, 0);
-    EXPECT_FALSE(session->savePending);
+    // The popup grants what it reveals; shown twice, it grants and counts
+    // once: the counters rise with the claim when it closes.
     const int32_t coins = profile->currency0;
+    EventRules::ShowClaimPopup(second);
+    EventRules::ShowClaimPopup(second);
+    EXPECT_EQ(profile->currency0, coins + 40);
+    EXPECT_EQ(profile->counterA, 0);
+    EXPECT_FALSE(profile->itemRecords->Find(2)->IsClaimed());
+    session->savePending = false;
 
-    ASSERT_TRUE(EventScreenLinks::ClosePopup());
+    // The screen's close runs its callback.
+    ASSERT_NE(ui->rewardListRevealScreen->onClosed, nullptr);
+    ui->rewardListRevealScreen->onClosed->Invoke();
     EXPECT_TRUE(profile->itemRecords->Find(2)->IsClaimed());
     EXPECT_FALSE(profile->itemRecords->Find(1)->IsClaimed());
     EXPECT_EQ(profile->currency0, coins + 40);
@@ -257,7 +266,7 @@ TEST_F(EventRulesTest, ClosingAPopupClaimsTheEventItShowedOnceWithItsRewardsAndT
     EXPECT_EQ(service->FindDefinition(2), second) << "another profile has yet to claim it";
 
     // A second claim of the same event grants nothing and counts nothing.
-    EXPECT_FALSE(EventRules::ClaimEvent(2, nullptr));
+    EXPECT_FALSE(EventRules::ClaimEvent(2));
     EXPECT_EQ(profile->counterA, 1);
     EXPECT_EQ(profile->currency0, coins + 40);
     EXPECT_EQ(EventRules::GetFirstClaimableEvent(), first);
@@ -270,8 +279,9 @@ TEST_F(EventRulesTest, AnEventWithNoTierReachedShowsAMessageAndClaimsNothing)
     Record(event, 10, false);
     SetNow(At(30.0));
     EventRules::ShowClaimPopup(event);
-    EXPECT_TRUE(Quenmoor::EventNeighboursJournal().Contains("EventScreenLinks.ShowMessagePopup Event over"));
-    EXPECT_FALSE(EventScreenLinks::ClosePopup());
+    EXPECT_TRUE(Quenmoor::ScreensOneJournal().Contains(
+        "GameUIManager.ShowMessagePopup Event over: There is nothing to claim for this event."));
+    EXPECT_EQ(ui->rewardListRevealScreen->onClosed, nullptr) << "no reward popup";
     EXPECT_FALSE(profile->itemRecords->Find(3)->IsClaimed());
 }
 

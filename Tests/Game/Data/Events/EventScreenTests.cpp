@@ -8,24 +8,63 @@
 #include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Seams/EventNeighbours.h"
+#include "Game/Screens/Queue/CategorizedItemStore.h"
+#include "Game/Screens/Queue/TierLostNotice.h"
 #include "Game/Seams/ScreensPartOne.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Tests/Game/Data/Events/EventWorld.h"
+#include "Tests/Game/Screens/PopupFixture.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+namespace EventScreenTests
+{
+// A screen that keeps what each entering gave it.
+class RecordingScreen final : public Quenmoor::ManagedScreen
+{
+    ZELKOR_CLASS(RecordingScreen, Quenmoor::ManagedScreen)
+
+public:
+    void Enter(Dravik::JsonObject* context) override
+    {
+        ManagedScreen::Enter(context);
+        if (!entered)
+            entered = System::Collections::Generic::List<System::String*>::New();
+        std::string line;
+        if (context)
+            for (const char* key : {"extra", "screenKind"})
+            {
+                System::Object* value = nullptr;
+                if (context->TryGetValue(System::String::New(key), value))
+                    if (auto* text = zelkor::As<System::String>(value))
+                        line += std::string(line.empty() ? "" : " ") + key + "=" + text->ToUtf8();
+            }
+        entered->Add(System::String::New(line));
+    }
+    System::Collections::Generic::List<System::String*>* entered = nullptr;
+};
+} // namespace EventScreenTests
+
+ZELKOR_REGISTER_CLASS(EventScreenTests::RecordingScreen, "EventScreenTests", "RecordingScreen", "Game")
+{
+    using EventScreenTests::RecordingScreen;
+    b.Sealed();
+    ZELKOR_FIELD(entered, Public);
+}
+
 namespace
 {
 
+using EventScreenTests::RecordingScreen;
 using Quenmoor::EventDefinition;
 using Quenmoor::EventRules;
-using Quenmoor::EventScreenLinks;
 using Quenmoor::GameRegistry;
 using Quenmoor::ItemRecord;
 using Quenmoor::RewardKind;
@@ -38,17 +77,31 @@ protected:
     {
         EventTest::SetUp();
         GameRegistry::eventService = service;
-        EventScreenLinks::ResetForTests();
-        GameRegistry::uiManager = fakehierarchy::Make("UI")->AddComponent<Quenmoor::GameUIManager>();
+        fakehierarchy::SetCloneHook(&popuptests::CopyComponentKinds);
+        ui = fakehierarchy::Make("UI")->AddComponent<Quenmoor::GameUIManager>();
+        GameRegistry::uiManager = ui;
+        const char* const names[] = {"Main", "EventScreen"};
+        auto* definitions = System::Array<Quenmoor::ScreenDefinition*>::New(2);
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            OrvexEngine::GameObject* prefab = fakehierarchy::Make(names[i]);
+            prefab->AddComponent<RecordingScreen>();
+            fakehierarchy::AddResource((std::string("Screens/") + names[i]).c_str(), prefab);
+            auto* definition = zelkor::New<Quenmoor::ScreenDefinition>();
+            definition->name = System::String::New(names[i]);
+            definition->prefabPath = System::String::New(std::string("Screens/") + names[i]);
+            (*definitions)[i] = definition;
+        }
+        ui->screenDefinitions = definitions;
+        ui->uiRoot = fakehierarchy::Make("Screens");
+        ui->Initialize();
         downloader = fakehierarchy::Make("Downloads")->AddComponent<Quenmoor::EventDownloader>();
         GameRegistry::eventDownloaderComponent = downloader;
-        Quenmoor::EventContentLinks::ResetForTests();
         Quenmoor::ClearSeamJournals();
     }
     void TearDown() override
     {
-        EventScreenLinks::ResetForTests();
-        Quenmoor::EventContentLinks::ResetForTests();
+        fakehierarchy::SetCloneHook(nullptr);
         GameRegistry::eventService = nullptr;
         GameRegistry::eventDownloaderComponent = nullptr;
         GameRegistry::uiManager = nullptr;
@@ -70,8 +123,20 @@ protected:
         packs->Add(5);
         downloader->contentIdsByEvent->set_Item(id, packs);
     }
-    static Lines Seen(const std::string& prefix) { return Quenmoor::EventNeighboursJournal().With(prefix); }
+    // What the event screen was given each time it was entered; none
+    // before it was loaded.
+    Lines EventScreenEntries()
+    {
+        Quenmoor::ManagedScreen* screen = ui->FindOpenScreen(EventRules::EventScreenName());
+        auto* recording = zelkor::As<RecordingScreen>(screen);
+        Lines lines;
+        if (recording && recording->entered)
+            for (System::String* line : *recording->entered)
+                lines.push_back(line->ToUtf8());
+        return lines;
+    }
 
+    Quenmoor::GameUIManager* ui = nullptr;
     Quenmoor::EventDownloader* downloader = nullptr;
 };
 
@@ -79,32 +144,27 @@ TEST_F(EventScreenTest, TheEventScreenOpensWithItsContextOnlyWhenTheEventsConten
 {
     Stored(1, -1.0, 24.0);
     EXPECT_TRUE(EventRules::OpenEventScreen(ZSTR("menu")));
-    EXPECT_TRUE(EventRules::OpenEventScreen(nullptr));
-    EventScreenLinks::openAnswer = false;
-    EXPECT_FALSE(EventRules::OpenEventScreen(System::String::Empty())) << "the UI manager's answer";
-    EXPECT_EQ(Seen("EventScreenLinks.OpenScreen"),
-              (Lines{"EventScreenLinks.OpenScreen EventScreen extra=menu screenKind=EventScreen",
-                     "EventScreenLinks.OpenScreen EventScreen screenKind=EventScreen",
-                     "EventScreenLinks.OpenScreen EventScreen screenKind=EventScreen"}));
+    EXPECT_EQ(EventScreenEntries(), Lines{"extra=menu screenKind=EventScreen"});
+    EXPECT_EQ(ui->DescribeScreenStack()->ToUtf8(), "EventScreen");
 
-    Quenmoor::ClearSeamJournals();
-    EventScreenLinks::openAnswer = true;
     ContentMissing(1);
-    EXPECT_FALSE(EventRules::OpenEventScreen(ZSTR("menu")));
-    EXPECT_TRUE(Seen("EventScreenLinks.OpenScreen").empty());
+    EXPECT_FALSE(EventRules::OpenEventScreen(nullptr));
+    EXPECT_EQ(EventScreenEntries().size(), 1u);
+    GameRegistry::uiManager = nullptr;
+    downloader->contentIdsByEvent->Clear();
+    EXPECT_FALSE(EventRules::OpenEventScreen(nullptr)) << "no screens";
 }
 
 TEST_F(EventScreenTest, TheEventScreenIsRefreshedOnlyWhenOpenUnderAScreenRoot)
 {
     EventRules::RefreshEventScreen();
-    EventScreenLinks::openScreens = {"Main", "EventScreen"};
+    ui->OpenScreen(EventRules::EventScreenName(), nullptr);
     EventRules::RefreshEventScreen();
-    EventScreenLinks::screenRoot = false;
+    ui->uiRoot = nullptr;
     EventRules::RefreshEventScreen();
-    EventScreenLinks::screenRoot = true;
     GameRegistry::uiManager = nullptr;
     EventRules::RefreshEventScreen();
-    EXPECT_EQ(Seen("EventScreenLinks.Refresh"), Lines{"EventScreenLinks.Refresh EventScreen"});
+    EXPECT_EQ(EventScreenEntries(), (Lines{"", ""})) << "opened, then entered again once";
 }
 
 TEST_F(EventScreenTest, TheEventNoticeFollowsTheEventAndThePlayersRecord)
@@ -160,20 +220,19 @@ TEST_F(EventScreenTest, TheEventButtonPlaysForAPlayerWhoTookPartAndOpensTheScree
 {
     EventDefinition* running = Stored(1, -1.0, 72.0);
     EXPECT_EQ(EventRules::OnEventButton(), -1);
-    EXPECT_EQ(Seen("EventScreenLinks.OpenScreen"),
-              Lines{"EventScreenLinks.OpenScreen EventScreen screenKind=EventScreen"});
+    EXPECT_EQ(EventScreenEntries(), Lines{"screenKind=EventScreen"});
 
-    Quenmoor::ClearSeamJournals();
     profile->itemRecords->GetOrAdd(1, running->endTime, nullptr)->SetParticipated(true);
     // Its entry is no playable path: the run is refused, and no screen opens.
     running->entryName = ZSTR("../north");
     EXPECT_EQ(EventRules::OnEventButton(), EventRules::kRefused);
-    EXPECT_TRUE(Seen("EventScreenLinks.OpenScreen").empty());
+    EXPECT_EQ(EventScreenEntries().size(), 1u);
 }
 
 TEST_F(EventScreenTest, TheAnalyticsContextNamesTheOpenScreens)
 {
-    EventScreenLinks::openScreens = {"Main", "EventScreen"};
+    ui->OpenScreen(ZSTR("Main"), nullptr);
+    ui->PushScreen(EventRules::EventScreenName(), nullptr);
     EventRules::LogEventWithContext(ZSTR("EventScreenShown"));
     auto* parameters = Quenmoor::GameAnalytics::lastParameters;
     ASSERT_NE(parameters, nullptr);
@@ -183,15 +242,28 @@ TEST_F(EventScreenTest, TheAnalyticsContextNamesTheOpenScreens)
 
 TEST_F(EventScreenTest, AcknowledgingTheTierLostNoticeRemovesItAndClearsTheFlag)
 {
+    auto* queue = fakehierarchy::Make("Queue")->AddComponent<Quenmoor::CategorizedItemStore>();
+    queue->Init();
     EventDefinition* running = Stored(1, -1.0, 72.0);
     ItemRecord* record = profile->itemRecords->GetOrAdd(1, running->endTime, nullptr);
     record->SetTierLost(true);
     EventRules::RefreshTierLostNotice(false);
+    EventRules::RefreshTierLostNotice(false);
     EXPECT_TRUE(record->IsTierLost());
+    EXPECT_EQ(queue->GetItemCount(), 1) << "one notice, however often posted";
+    ASSERT_TRUE(queue->ShowNext(false));
+    auto* notice = zelkor::As<Quenmoor::TierLostNotice>(queue->GetCurrentItem());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->event, running);
+
+    // Acknowledging takes the waiting notices out and clears the flag.
+    queue->ClearCurrentItem();
+    EventRules::RefreshTierLostNotice(false);
+    EXPECT_EQ(queue->GetItemCount(), 1);
     EventRules::RefreshTierLostNotice(true);
     EXPECT_FALSE(record->IsTierLost());
-    EventRules::RefreshTierLostNotice(true);
-    EXPECT_EQ(Seen("TierLostNotice"), (Lines{"TierLostNotice.Post 1", "TierLostNotice.Remove 8"}));
+    EXPECT_EQ(queue->GetItemCount(), 0);
+    GameRegistry::storeItemsComponent = nullptr;
 }
 
 TEST_F(EventScreenTest, ALoadedEventSetsTheStoreWindowOfItsCatalogueRewards)

@@ -1,7 +1,6 @@
 // The profile's bonus counters (stacks up to a template's maximum, their
 // saved form and merge) and its tallies.
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Seams/TallyStatsSupport.h"
 #include "Game/Services/Core/Json.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
@@ -42,7 +41,6 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        Quenmoor::TallyStatsJournal().Clear();
         profile = zelkor::New<PlayerProfile>();
         // The fixture lives on the heap, which the collector does not scan.
         keepProfile = zelkor::Handle<PlayerProfile>(profile);
@@ -175,12 +173,22 @@ TEST_F(ProfileCounterTest, OnlyTheFirstTallyIsTheFirstAndKeyedTalliesGetTheirOwn
     EXPECT_FALSE(profile->AddTallyForKey(ZSTR("pack.small"), 3));
     EXPECT_EQ(profile->tallyCount, 3);
     EXPECT_EQ(profile->tallyTotal, 8);
-    EXPECT_EQ(
-        Quenmoor::TallyStatsJournal().With("TallyStats.Add"),
-        (std::vector<std::string>{"TallyStats.Add 0", "TallyStats.Add 5", "TallyStats.Add 3", "TallyStats.Add 3"}));
-    Quenmoor::TallyStats* keyed = profile->GetOrCreateKeyTally(ZSTR("pack.small"));
+    // The profile's activity log counts every amount, the key's its own.
+    EXPECT_EQ(profile->tallyStats->GetFirstCount(), 3);
+    EXPECT_EQ(profile->tallyStats->total, 8);
+    Quenmoor::ActivityLog* keyed = profile->GetOrCreateKeyTally(ZSTR("pack.small"));
     EXPECT_EQ(profile->tallyStatsByKey->get_Count(), 1);
-    EXPECT_EQ(Json::Serialize(keyed->ToDictionary(), false)->ToUtf8(), R"({"count":1,"total":3})");
+    EXPECT_EQ(keyed->GetFirstCount(), 1);
+    EXPECT_EQ(keyed->total, 3);
+    EXPECT_EQ(profile->GetKeyTallyQueryA(ZSTR("pack.small")), -1) << "no event of the second kind yet";
+
+    // Both are saved with the profile and read back.
+    PlayerProfile* copy = PlayerProfile::FromDictionary(profile->ToDictionary(), nullptr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->tallyStats->GetFirstCount(), 3);
+    EXPECT_EQ(copy->tallyStats->total, 8);
+    ASSERT_TRUE(copy->tallyStatsByKey->ContainsKey(ZSTR("pack.small")));
+    EXPECT_EQ(copy->tallyStatsByKey->get_Item(ZSTR("pack.small"))->total, 3);
     EXPECT_EQ(profile->GetOrCreateKeyTally(nullptr), nullptr);
 
     // A fresh profile whose saved total is all it has still counts as begun.

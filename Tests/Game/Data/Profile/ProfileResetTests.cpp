@@ -3,7 +3,6 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/GameDataAndRules.h"
-#include "Game/Seams/SaveRecordSeams.h"
 #include "Tests/Game/Support/GameWorld.h"
 #include "Tests/Game/Support/OwnedItems.h"
 #include "Tests/Game/Support/OwnedUpgrades.h"

@@ -11,7 +11,6 @@
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/SaveRecordSeams.h"
 #include "Game/Services/Core/Json.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Tests/Game/Support/FixedClock.h"
@@ -452,8 +451,9 @@ SaveData* RichSave(GameDataManager* manager)
                 record->levelText = String::FromUtf16(u"lv\u20ac\t2");
         }
         profile->ownedItems->Add(nullptr); // left out of both
-        auto* tally = zelkor::New<Quenmoor::TallyStats>();
-        tally->dictionary->Set(ZSTR("runs"), zelkor::Box(3));
+        auto* tally = zelkor::New<Quenmoor::ActivityLog>();
+        tally->total = 3;
+        tally->second->count = 2;
         profile->tallyStatsByKey->set_Item(ZSTR("k\u00e9y"), tally);
         profile->tallyStatsByKey->set_Item(ZSTR("empty"), nullptr);
         save->profiles->Add(profile);

@@ -7,7 +7,6 @@
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/MissionMultiplier.h"
-#include "Game/Seams/SaveRecordSeams.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Tests/Game/Content/Tables/TableDocuments.h"

@@ -3,7 +3,7 @@
 // rule factory.
 #include "Game/Settings/Support/SamplingRecords.h"
 
-#include "Game/Seams/ConfigScriptSeams.h"
+#include "Game/Data/Analytics/SamplingHolder.h"
 #include "Tests/Game/Support/FixedClock.h"
 #include "Tests/Game/Support/GameWorld.h"
 
