@@ -31,6 +31,7 @@
 #include "Game/Seams/ChallengeLadderNeeds.h"
 #include "Game/Seams/CharacterScreenNeeds.h"
 #include "Game/Seams/CharacterSupport.h"
+#include "Game/Seams/CoinCounterSeams.h"
 #include "Game/Seams/ConfigScriptRunner.h"
 #include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Seams/ContentAndSound.h"
@@ -39,7 +40,6 @@
 #include "Game/Seams/MenuScreenNeeds.h"
 #include "Game/Seams/MissionMultiplier.h"
 #include "Game/Seams/MissionNeeds.h"
-#include "Game/Seams/PickupSeams.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Seams/QualityNeighbours.h"
 #include "Game/Seams/RemoteConfigSeams.h"
@@ -95,8 +95,7 @@ void ResetGameStatics()
     AssetSetLoader::ResetForTests();
     GameDataManager::ResetForTests();
     GameSoundManager::instance = nullptr;
-    RunnerSoundState::ResetForTests();
-    PickupHooks::ResetForTests();
+    CoinCounterHooks::ResetForTests();
     RemoteConfig::ResetForTests();
     ResetRemoteConfigSeams();
     RegionManager::ResetForTests();

@@ -1,6 +1,7 @@
 #include "Game/Runner/RunnerAnimationRequests.h"
 
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Runner/RunnerVoice.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/RunnerController.h"
@@ -230,6 +231,8 @@ void RunnerAnimationRequests::StopAllAnimations(RunnerController* runner)
 void RunnerAnimationRequests::Pause(RunnerController* runner)
 {
     FreezeAnimations(runner);
+    if (RunnerVoice* voice = runner->voice.Get())
+        voice->Pause();
     runner->set_enabled(false);
 }
 
@@ -240,6 +243,8 @@ void RunnerAnimationRequests::Resume(RunnerController* runner)
     if (runner->IsSpeedBoosted())
         if (GameSoundManager* sounds = GameSoundManager::GetInstance())
             sounds->PlaySound(kSoundBoost, 1.0f, 1.0f, nullptr);
+    if (RunnerVoice* voice = runner->voice.Get())
+        voice->Resume();
 }
 
 void RunnerAnimationRequests::UpdateTimers(RunnerController* runner)

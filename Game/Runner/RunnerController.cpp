@@ -105,6 +105,9 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RunnerController, "", "RunnerController", "Game"
     ZELKOR_FIELD(coinStreakStep, Public);
     ZELKOR_FIELD(streakLevel, Public).NotSerialized();
     ZELKOR_FIELD(bestStreakLevel, Public).NotSerialized();
+    ZELKOR_FIELD(arrivedCoins, Public).NotSerialized();
+    ZELKOR_FIELD(collectRestricted, Public).NotSerialized();
+    ZELKOR_FIELD(loopBlocked, Public).NotSerialized();
     ZELKOR_FIELD(powerups, Public).NotSerialized();
     ZELKOR_FIELD(voice, Public).NotSerialized();
     ZELKOR_FIELD(triggerSphere, Public).NotSerialized();

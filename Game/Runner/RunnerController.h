@@ -298,6 +298,9 @@ class RunnerController : public CharacterBase
     int32_t coinStreakStep;
     int32_t streakLevel;
     int32_t bestStreakLevel;
+    int32_t arrivedCoins;
+    bool collectRestricted;
+    bool loopBlocked;
     zelkor::EngineRef<RunnerPowerupState> powerups;
     zelkor::EngineRef<RunnerVoice> voice;
     zelkor::EngineRef<OrvexEngine::SphereCollider> triggerSphere;
@@ -472,6 +475,20 @@ public:
     void ActivatePickup(int32_t kind) { CollectPowerup(kind); }
     // The pick-up effect of gems, coin bags and kind 9: power-up slot 0 for a second.
     void PlayPickupEffect();
+    // The collection effect of a coin of level 1 to 3 (a coin's kind + 1):
+    // the pick-up flash and the sound manager's coin sound. Level 0 (a
+    // special pick-up, whose own effect is PlayPickupEffect) shows nothing.
+    void PlayCoinEffect(int32_t level);
+    // A flying coin has reached the coin counter: counted in arrivedCoins.
+    void CoinArrived();
+    // In the surface ride (state 4) the runner collects attracted coins only
+    // while collectRestricted is set.
+    bool IsCollectRestricted() { return collectRestricted; }
+    // While set, the sound manager keeps the state-6 and state-7 loops quiet.
+    bool IsLoopBlocked() { return loopBlocked; }
+    // The runner's own action for a pick-up of kind 9: nothing beyond the
+    // pick-up's common steps.
+    void SpecialPickupAction() {}
     void StartSmallHeadStart();
     void StartLargeHeadStart();
     void ActivatePowerupAmount(int32_t kind, float amount);

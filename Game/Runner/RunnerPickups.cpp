@@ -303,6 +303,21 @@ void RunnerController::PlayPickupEffect()
         effects->AttachPowerupEffect(kEffectSlotFlash, 1.0f, true);
 }
 
+void RunnerController::PlayCoinEffect(int32_t level)
+{
+    if (level < 1 || level > 3)
+        return;
+    PlayPickupEffect();
+    // The coin's own credit (AddCoins) asks for the same clip in the same
+    // frame; the sound manager plays it once.
+    PlayPickupSound(kSoundCoin);
+}
+
+void RunnerController::CoinArrived()
+{
+    arrivedCoins = SaturatingAdd(arrivedCoins, 1);
+}
+
 void RunnerController::StartSmallHeadStart()
 {
     ActivatePowerupAmount(4, kSmallHeadStart);

@@ -10,26 +10,12 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ResourceSlotLoader, "", "ResourceSlotLoader", "G
     ZELKOR_METHOD(Refresh);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::RunnerSoundState, "", "RunnerSoundState", "Game")
-{
-    using Quenmoor::RunnerSoundState;
-    b.Sealed();
-    ZELKOR_STATIC_FIELD(loopBlocked, Public);
-}
-
 namespace Quenmoor
 {
-
-bool RunnerSoundState::loopBlocked = false;
 
 void ResourceSlotLoader::Refresh()
 {
     SoundJournal().Record("ResourceSlotLoader.Refresh");
-}
-
-bool RunnerSoundState::IsLoopBlocked(RunnerController*)
-{
-    return loopBlocked;
 }
 
 } // namespace Quenmoor

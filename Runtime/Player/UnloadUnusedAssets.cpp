@@ -421,6 +421,9 @@ struct MarkingContext
     PPtrRemapTransfer transfer;
     GenericSlowGarbageCollector collector;
     ReferenceLayouts& layouts = Scratch().layouts;
+    // The walk over script memory, while script references are included
+    // and a script bridge answers.
+    ScriptReferenceWalk* scriptWalk = nullptr;
 };
 
 // The managers' objects are marked at once and become roots.
@@ -526,10 +529,25 @@ void TraceObject(MarkingContext& context, Object* object)
         mark(transform.GetParent());
         return;
     }
+    case kClassIDZelkorBehaviour:
+        TraceThroughLayout(context, object, classID);
+        // What its script instance and running coroutines reach, beyond
+        // the fields its script serializes.
+        WalkBehaviourScriptReferences(context.scriptWalk, object);
+        return;
     default:
         TraceThroughLayout(context, object, classID);
         return;
     }
+}
+
+// The liveness walk's report: each engine object a script can reach is
+// marked and traced like any other reference.
+void ReportScriptReferences(const int* instanceIDs, int count, void* userData)
+{
+    MarkingContext& context = *static_cast<MarkingContext*>(userData);
+    for (int i = 0; i < count; ++i)
+        QueueInstanceID(instanceIDs[i], context);
 }
 
 size_t LiveObjectCount()
@@ -687,7 +705,14 @@ void MarkObjects(CollectorState& state, size_t liveAtStart)
     }
     MarkingContext context(state);
     // Script memory is walked by the script bridge; without one no script
-    // object holds a reference.
+    // object holds a reference. Collection of script memory stays off until
+    // the walk ends.
+    if (state.includeScriptReferences)
+    {
+        context.scriptWalk =
+            BeginScriptReferenceWalk(int(std::max<size_t>(state.entries.size(), 1)), &ReportScriptReferences, &context);
+        WalkScriptStaticReferences(context.scriptWalk);
+    }
     state.remainingRoots.store(int(state.roots.size()));
     // Full barrier: several marking passes may share the roots.
     const std::vector<uint32_t>& roots = state.roots;
@@ -703,6 +728,8 @@ void MarkObjects(CollectorState& state, size_t liveAtStart)
     }
     while (context.head < context.queue.size())
         TraceObject(context, context.queue[context.head++]);
+    EndScriptReferenceWalk(context.scriptWalk);
+    context.scriptWalk = nullptr;
     if (LiveObjectCount() != liveAtStart)
         LogError("UnloadUnusedAssets incorrect caused some assets to load. This can easily cause deadlocks or "
                  "crashes.");

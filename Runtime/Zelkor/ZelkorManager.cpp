@@ -16,6 +16,7 @@
 #include "Runtime/Zelkor/ScriptingExceptions.h"
 #include "Runtime/Zelkor/ScriptingInvocation.h"
 #include "Runtime/Zelkor/ScriptingObjects.h"
+#include "Runtime/Zelkor/ScriptReferenceWalk.h"
 #include "Runtime/Zelkor/ZelkorBehaviour.h"
 #include "Runtime/Zelkor/ZelkorClasses.h"
 #include "Runtime/Zelkor/ZelkorScript.h"
@@ -145,6 +146,7 @@ void ZelkorManager::WakeAfterLoad(AwakeFromLoadMode mode)
     hooks.behaviourScriptClass = &BehaviourScriptClassOf;
     hooks.classDerivesFrom = &ClassDerivesFrom;
     hooks.scriptClassName = &ClassNameOf;
+    InstallScriptReferenceWalk();
 }
 
 ScriptingClassPtr ZelkorManager::FindClass(const char*, const char* nameSpace, const char* className) const

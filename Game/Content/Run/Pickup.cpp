@@ -4,7 +4,7 @@
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Seams/PickupSeams.h"
+#include "Game/Seams/CoinCounterSeams.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Pooling/PoolRegistry.h"
 #include "Game/Services/Pooling/SpawnPool.h"
@@ -261,7 +261,8 @@ void Pickup::Despawn()
     {
         flying = false;
         if (QMGameRunner* controller = GameRegistry::gameController.Get(); Alive(controller))
-            PickupHooks::CoinArrived(controller->GetRunnerController());
+            if (RunnerController* runner = controller->GetRunnerController(); Alive(runner))
+                runner->CoinArrived();
     }
     ResetTransform();
 }
@@ -341,7 +342,7 @@ OrvexEngine::Vector3 Pickup::AttractionStep(const OrvexEngine::Vector3& offset, 
 float Pickup::CollectRadius(RunnerController* runner)
 {
     float radius;
-    if (static_cast<int32_t>(runner->GetState()) == 4 && PickupHooks::IsCollectRestricted(runner))
+    if (static_cast<int32_t>(runner->GetState()) == 4 && runner->IsCollectRestricted())
         radius = magnetised ? 2.5f : 0.0f;
     else if (!IsCoin())
         radius = 1.75f;
@@ -381,7 +382,7 @@ void Pickup::Update()
     {
         flightTime += OrvexEngine::Time::get_deltaTime();
         Own()->set_localPosition(
-            OrvexEngine::Vector3::Lerp(flightStart, PickupHooks::GetCounterTarget(controller), flightTime));
+            OrvexEngine::Vector3::Lerp(flightStart, CoinCounterHooks::GetCounterTarget(controller), flightTime));
         if (flightTime > 1.0f)
             EndFlight();
         return;
@@ -411,7 +412,7 @@ void Pickup::Collect(RunnerController* runner)
     QMGameRunner* controller = GameRegistry::gameController.Get();
     runner->AddPickupValue(value);
     controller->CountPickup(kind);
-    PickupHooks::PlayCoinEffect(runner, IsCoin() ? kind + 1 : 0);
+    runner->PlayCoinEffect(IsCoin() ? kind + 1 : 0);
     switch (kind)
     {
     case 3:
@@ -434,7 +435,7 @@ void Pickup::Collect(RunnerController* runner)
         runner->PlayPickupEffect();
         break;
     case 9:
-        PickupHooks::SpecialPickupAction(runner);
+        runner->SpecialPickupAction();
         PlayPickupSound(kSoundPickup);
         PlayPickupSound(kSoundGems);
         runner->PlayPickupEffect();
@@ -463,9 +464,9 @@ void Pickup::StartFlight()
     QMGameRunner* controller = GameRegistry::gameController.Get();
     RunnerController* runner = controller->GetRunnerController();
     const OrvexEngine::Vector3 screen =
-        PickupHooks::RunnerToScreen(controller, runner->get_transform()->get_position());
+        CoinCounterHooks::ToCounterSpace(controller, runner->get_transform()->get_position());
     if (!Alive(counterAnchor.Get()))
-        counterAnchor = PickupHooks::FindCoinCounter(controller);
+        counterAnchor = CoinCounterHooks::FindCoinCounter(controller);
     OrvexEngine::Transform* anchor = counterAnchor.Get();
     if (!Alive(anchor))
     {
@@ -484,7 +485,8 @@ void Pickup::StartFlight()
 void Pickup::EndFlight()
 {
     if (QMGameRunner* controller = GameRegistry::gameController.Get(); Alive(controller))
-        PickupHooks::CoinArrived(controller->GetRunnerController());
+        if (RunnerController* runner = controller->GetRunnerController(); Alive(runner))
+            runner->CoinArrived();
     flying = false;
     ResetTransform();
     if (Alive(modelTransform.Get()))

@@ -748,7 +748,7 @@ void GameSoundManager::Update()
     const bool paused = controller->IsPaused();
     const RunnerState state = runner->GetState();
     const bool audible = !paused && !controller->IsSafeToSave() && state != RunnerState::Dead;
-    const bool blocked = RunnerSoundState::IsLoopBlocked(runner);
+    const bool blocked = runner->IsLoopBlocked();
     Follow(effect3LoopSource.Get(), runner->IsKindActive(3) && audible);
     Follow(effect7LoopSource.Get(), runner->IsKindActive(7) && audible);
     Follow(state2LoopSource.Get(), state2LoopForced || (state == RunnerState::PropRide && audible));

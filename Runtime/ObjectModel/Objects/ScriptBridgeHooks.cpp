@@ -68,6 +68,12 @@ std::string NoClassName(ScriptingClassPtr, bool)
     return std::string();
 }
 void NoStaticCall(const StaticScriptMethod&, Object*) {}
+ScriptReferenceWalk* NoWalk(int, ScriptReferenceReport, void*)
+{
+    return nullptr;
+}
+void NoBehaviourWalk(ScriptReferenceWalk*, Object*) {}
+void NoWalkStep(ScriptReferenceWalk*) {}
 // No script runtime to raise in: the message is not lost.
 void LogInsteadOfRaising(const char* message)
 {
@@ -78,7 +84,8 @@ constexpr ScriptBridgeHooks kDefaultHooks = {
     &NoCachedPtr,          &NoInstanceID,     &NoHandle,    &NoHandleFree,   &NoExecutionOrder, &NoScriptCopy,
     &NoScriptObject,       &NoClass,          &NoMethod,    &NoInvocation,   &NoScriptType,     &NoUnloadPreparation,
     &NoAnimationEventCall, &NoBehaviourCall,  &NoAttribute, &NoLoadedScript, &NoScriptString,   &LogInsteadOfRaising,
-    &LogInsteadOfRaising,  &NoBehaviourClass, &NoSubclass,  &NoClassName,    &NoStaticCall};
+    &LogInsteadOfRaising,  &NoBehaviourClass, &NoSubclass,  &NoClassName,    &NoStaticCall,     &NoWalk,
+    &NoBehaviourWalk,      &NoWalkStep,       &NoWalkStep};
 ScriptBridgeHooks s_Hooks = kDefaultHooks;
 } // namespace
 
@@ -205,4 +212,27 @@ std::string ScriptClassNameOf(ScriptingClassPtr klass, bool fullName)
 void ScriptingInvokeStaticMethodWithObject(const StaticScriptMethod& method, Object* argument)
 {
     s_Hooks.invokeStaticMethodWithObject(method, argument);
+}
+
+ScriptReferenceWalk* BeginScriptReferenceWalk(int capacity, ScriptReferenceReport report, void* userData)
+{
+    return s_Hooks.beginScriptReferenceWalk(capacity, report, userData);
+}
+
+void WalkBehaviourScriptReferences(ScriptReferenceWalk* walk, Object* behaviour)
+{
+    if (walk != nullptr)
+        s_Hooks.walkBehaviourScriptReferences(walk, behaviour);
+}
+
+void WalkScriptStaticReferences(ScriptReferenceWalk* walk)
+{
+    if (walk != nullptr)
+        s_Hooks.walkScriptStaticReferences(walk);
+}
+
+void EndScriptReferenceWalk(ScriptReferenceWalk* walk)
+{
+    if (walk != nullptr)
+        s_Hooks.endScriptReferenceWalk(walk);
 }

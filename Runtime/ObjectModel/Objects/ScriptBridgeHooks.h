@@ -50,6 +50,11 @@ struct StaticScriptMethod
     const char* methodName;
 };
 
+// One walk of the unused-asset collector over script memory, and where it
+// reports the instance IDs it finds.
+struct ScriptReferenceWalk;
+using ScriptReferenceReport = void (*)(const int* instanceIDs, int count, void* userData);
+
 struct ScriptBridgeHooks
 {
     // Stores the native object pointer in the script object's header.
@@ -119,6 +124,17 @@ struct ScriptBridgeHooks
     // of the assembly) with the object's script object as its one argument;
     // nothing when there is no such method, a script exception is logged.
     void (*invokeStaticMethodWithObject)(const StaticScriptMethod& method, Object* argument);
+    // The unused-asset collector's walk over script memory. begin gives
+    // null without a bridge; otherwise every script object of an engine
+    // object reachable from what the walk is given is reported once, as its
+    // instance ID (0 for a destroyed one), in batches of at most capacity.
+    ScriptReferenceWalk* (*beginScriptReferenceWalk)(int capacity, ScriptReferenceReport report, void* userData);
+    // From a script behaviour's bound script object (none is made) and the
+    // enumerators of its running coroutines, in their list's order.
+    void (*walkBehaviourScriptReferences)(ScriptReferenceWalk* walk, Object* behaviour);
+    // From the static fields of every script class.
+    void (*walkScriptStaticReferences)(ScriptReferenceWalk* walk);
+    void (*endScriptReferenceWalk)(ScriptReferenceWalk* walk);
 };
 
 // Never null; the bridge overwrites entries, and may restore the defaults
@@ -150,3 +166,7 @@ ScriptingClassPtr GetBehaviourScriptClass(Object* behaviour);
 bool ScriptClassDerivesFrom(ScriptingClassPtr klass, ScriptingClassPtr base);
 std::string ScriptClassNameOf(ScriptingClassPtr klass, bool fullName);
 void ScriptingInvokeStaticMethodWithObject(const StaticScriptMethod& method, Object* argument);
+ScriptReferenceWalk* BeginScriptReferenceWalk(int capacity, ScriptReferenceReport report, void* userData);
+void WalkBehaviourScriptReferences(ScriptReferenceWalk* walk, Object* behaviour);
+void WalkScriptStaticReferences(ScriptReferenceWalk* walk);
+void EndScriptReferenceWalk(ScriptReferenceWalk* walk);

@@ -14,6 +14,9 @@ D gives the format). Checks, for each run:
     the flow's "log" asks for;
   - the UI log lines of flow.json appear in that order, the forbidden ones
     never; the per-second expectations hold;
+  - with an "audio" key, the mix the player writes (--audio-out) has sound
+    in every second it names and each named pick-up's tone right after its
+    frame;
   - the player's and the game's second lines equal D/NAME/trace.txt, the
     named frames D/NAME/frame-<label>.png within 2/255 per channel, the
     data root's files (canonical JSON, masked fields) D/NAME/save.json;
@@ -25,7 +28,9 @@ per-second expectations as above, and the game's seconds those of
 D/NAME/trace.txt; no frames, no save.
 """
 import argparse
+import cmath
 import json
+import math
 import os
 import re
 import shutil
@@ -70,6 +75,7 @@ def load_flow(folder):
     flow.setdefault("mask", [])
     flow.setdefault("server", None)
     flow.setdefault("startSave", None)
+    flow.setdefault("audio", None)
     return flow
 
 
@@ -220,6 +226,8 @@ def play_flow(args, flow, data, name, size=None, host=None, pins=run.PINS):
     # The goldens are the flows' view's frames.
     if flow["capture"] and not size:
         command += ["--capture", folder]
+    if flow["audio"]:
+        command += ["--audio-out", mix_path(args, name)]
     out_path = os.path.join(args.work, f"{name}.out")
     env = frames_lib.environment({"ORVEX_DATA_ROOT": root, "XDG_DATA_HOME": os.path.join(root, "xdg"), **(host or {})})
     # One file for both streams keeps the life-cycle calls (standard error)
@@ -233,6 +241,78 @@ def play_flow(args, flow, data, name, size=None, host=None, pins=run.PINS):
     with open(out_path, errors="replace") as f:
         stdout = f.read()
     return result.returncode, stdout, "", folder, save_of(root, flow["mask"])
+
+
+# ---- the mix ---------------------------------------------------------------
+
+FRAME_RATE = 60
+# Quieter than any shipped sound at its default volume (the music at 0.5
+# gives about 0.07), louder than the mixer's rounding.
+SOUND_RMS = 0.005
+# A pick-up's tone at its default volume gives 0.15 or more over its window;
+# the neighbouring tones of the music leak less than 0.01 into it.
+TONE_AMPLITUDE = 0.05
+
+
+def mix_path(args, name):
+    return os.path.join(args.work, f"{name}.wav")
+
+
+def read_mix(path):
+    """(rate, the channels' mean) of the player's 32-bit float WAV, or None."""
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except OSError:
+        return None
+    if len(data) < 44 or data[0:4] != b"RIFF" or data[8:16] != b"WAVEfmt ":
+        return None
+    audio_format, channels, rate = struct.unpack_from("<HHI", data, 20)
+    bits = struct.unpack_from("<H", data, 34)[0]
+    size = struct.unpack_from("<I", data, 40)[0]
+    if audio_format != 3 or bits != 32 or channels < 1 or data[36:40] != b"data" or 44 + size > len(data):
+        return None
+    samples = struct.unpack_from(f"<{size // 4}f", data, 44)
+    frames = len(samples) // channels
+    mono = [sum(samples[i * channels:(i + 1) * channels]) / channels for i in range(frames)]
+    return rate, mono
+
+
+def level(samples):
+    return math.sqrt(sum(v * v for v in samples) / len(samples)) if samples else 0.0
+
+
+def tone_amplitude(samples, rate, hertz):
+    """The amplitude of one frequency over the samples (a single DFT bin)."""
+    if not samples:
+        return 0.0
+    step = -2j * math.pi * hertz / rate
+    total = sum(v * cmath.exp(step * i) for i, v in enumerate(samples))
+    return 2.0 * abs(total) / len(samples)
+
+
+def check_mix(flow, path):
+    """Sound in every second the flow's "audio" names (game second N is the
+    mix's N-th second), and each pick-up's tone within its window after the
+    pick-up's frame."""
+    audio = flow["audio"]
+    mix = read_mix(path)
+    if not check(mix is not None, f"the run wrote no readable mix at {path}"):
+        return
+    rate, mono = mix
+    for first, last in audio.get("sound", []):
+        for second in range(first, last + 1):
+            part = mono[(second - 1) * rate:second * rate]
+            check(len(part) == rate, f"the mix ends before game second {second}")
+            check(level(part) >= SOUND_RMS,
+                  f"game second {second} of the mix is silent (level {level(part):.5f})")
+    for pickup in audio.get("pickups", []):
+        start = pickup["frame"] * rate // FRAME_RATE
+        part = mono[start:start + int(pickup.get("seconds", 0.25) * rate)]
+        amplitude = tone_amplitude(part, rate, pickup["hertz"])
+        check(amplitude >= TONE_AMPLITUDE,
+              f"no {pickup['hertz']} Hz tone ({pickup.get('what', 'pick-up')}) after frame {pickup['frame']} "
+              f"(amplitude {amplitude:.5f})")
 
 
 def expected_missing(flow):
@@ -359,6 +439,8 @@ def main(argv):
     compare_text("trace", "\n".join(trace) + "\n", os.path.join(args.flow_dir, "trace.txt"))
     compare_text("save", save, os.path.join(args.flow_dir, "save.json"))
     compare_frames(args, flow, folder)
+    if flow["audio"]:
+        check_mix(flow, mix_path(args, "first"))
 
     status, again, _, folder_again, save_again = play_flow(args, flow, data, "second")
     check(status == 0, f"the second run's exit status is {status}")

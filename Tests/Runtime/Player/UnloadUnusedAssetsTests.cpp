@@ -395,6 +395,75 @@ TEST_F(UnloadUnusedAssetsTest, UnusedScriptsAreToldAndWhatTheyDestroyIsSkipped)
     EXPECT_NE(text.find("\nUnloading 3 unused Assets to reduce memory usage."), std::string::npos) << text;
 }
 
+// The script bridge's walk as the collector sees it: the statics reach one
+// asset, the scene's script behaviour another (through its instance); each
+// is marked and traced like any reference.
+struct FakeScriptWalk
+{
+    int fromStatics = 0;
+    int fromBehaviour = 0;
+    int behaviour = 0;
+    ScriptReferenceReport report = nullptr;
+    void* userData = nullptr;
+    int begun = 0;
+    int ended = 0;
+};
+FakeScriptWalk s_Walk;
+
+ScriptReferenceWalk* BeginFakeWalk(int, ScriptReferenceReport report, void* userData)
+{
+    s_Walk.report = report;
+    s_Walk.userData = userData;
+    ++s_Walk.begun;
+    return reinterpret_cast<ScriptReferenceWalk*>(&s_Walk);
+}
+void FakeWalkFromBehaviour(ScriptReferenceWalk*, Object* behaviour)
+{
+    if (behaviour->GetInstanceID() == s_Walk.behaviour)
+        s_Walk.report(&s_Walk.fromBehaviour, 1, s_Walk.userData);
+}
+void FakeWalkFromStatics(ScriptReferenceWalk*)
+{
+    const int ids[] = {s_Walk.fromStatics, 0};
+    s_Walk.report(ids, 2, s_Walk.userData);
+}
+void EndFakeWalk(ScriptReferenceWalk*)
+{
+    ++s_Walk.ended;
+}
+
+TEST_F(UnloadUnusedAssetsTest, WhatScriptsReachIsKeptOnlyWhenScriptReferencesAreIncluded)
+{
+    ScriptBridgeHooks& hooks = GetScriptBridgeHooks();
+    hooks.beginScriptReferenceWalk = &BeginFakeWalk;
+    hooks.walkBehaviourScriptReferences = &FakeWalkFromBehaviour;
+    hooks.walkScriptStaticReferences = &FakeWalkFromStatics;
+    hooks.endScriptReferenceWalk = &EndFakeWalk;
+    for (bool included : {false, true})
+    {
+        GameObject& scene = Make("Scene");
+        ZelkorBehaviour* behaviour = AddComponent<ZelkorBehaviour>(scene);
+        LinkedAsset* heldByStatic = NewObject<LinkedAsset>();
+        Texture2D* throughHeld = NewObject<Texture2D>();
+        heldByStatic->m_Shader = throughHeld;
+        Texture2D* heldByInstance = NewObject<Texture2D>();
+        Texture2D* unused = NewObject<Texture2D>();
+        s_Walk =
+            FakeScriptWalk{heldByStatic->GetInstanceID(), heldByInstance->GetInstanceID(), behaviour->GetInstanceID()};
+        const int ids[] = {heldByStatic->GetInstanceID(), throughHeld->GetInstanceID(), heldByInstance->GetInstanceID(),
+                           unused->GetInstanceID()};
+        ConsoleCapture console;
+        CollectUnusedAssets(included);
+        EXPECT_EQ(IsAlive(ids[0]), included);
+        EXPECT_EQ(IsAlive(ids[1]), included);
+        EXPECT_EQ(IsAlive(ids[2]), included);
+        EXPECT_FALSE(IsAlive(ids[3]));
+        EXPECT_EQ(s_Walk.begun, included ? 1 : 0);
+        EXPECT_EQ(s_Walk.ended, s_Walk.begun);
+    }
+    ResetScriptBridgeHooks();
+}
+
 // Marking finds a class's references from the first of its objects it
 // traces (here holding nothing), or walks every object's transfer when the
 // references are not all in the object; either way what the others hold

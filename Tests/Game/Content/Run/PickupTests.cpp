@@ -10,7 +10,9 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerPowerupState.h"
 #include "Game/Seams/GameDataAndRules.h"
-#include "Game/Seams/PickupSeams.h"
+#include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Seams/CoinCounterSeams.h"
+#include "Game/Seams/SeamJournal.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/System/String.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -32,7 +35,7 @@ namespace
 
 using OrvexEngine::Vector3;
 using Quenmoor::Pickup;
-using Quenmoor::PickupHooks;
+using Quenmoor::CoinCounterHooks;
 
 constexpr float kFixedStep = 0.02f;
 constexpr int32_t kNormal = 20;
@@ -82,7 +85,7 @@ protected:
         zelkor_add_internal_call("OrvexEngine.Transform::INTERNAL_get_localRotation",
                                  reinterpret_cast<const void*>(&GetLocalRotation));
         Pickup::ResetForTests();
-        PickupHooks::ResetForTests();
+        CoinCounterHooks::ResetForTests();
         Quenmoor::RunTuning::ResetForTests();
         Quenmoor::DeviceSettings::ResetForTests();
         Quenmoor::DeviceSettings::GetCurrent()->effectAmount = 1.0f;
@@ -94,12 +97,12 @@ protected:
         controller->paused = false;
         runner->state = Quenmoor::RunnerState::Running;
         counter = fakehierarchy::Make("coinCounter")->get_transform();
-        PickupHooks::coinCounter = counter;
+        CoinCounterHooks::coinCounter = counter;
     }
     void TearDown() override
     {
         Pickup::ResetForTests();
-        PickupHooks::ResetForTests();
+        CoinCounterHooks::ResetForTests();
         Quenmoor::DeviceSettings::ResetForTests();
         RunnerTest::TearDown();
     }
@@ -121,7 +124,8 @@ protected:
     }
     bool Collected(Pickup* pickup) { return pickup->collected; }
     int32_t Coins() { return controller->runStats->coins; }
-    std::vector<std::string> Calls() { return Quenmoor::PickupJournal().Entries(); }
+    // The one-shots the sound manager was asked for.
+    std::vector<std::string> Sounds() { return Quenmoor::SoundJournal().With("GameSoundManager.PlaySound"); }
 
     Quenmoor::QMGameRunner* controller = nullptr;
     OrvexEngine::Transform* counter = nullptr;
@@ -161,7 +165,7 @@ TEST_F(PickupTest, TheCollectRadiusDependsOnTheKindTheAttractionAndEffectFour)
 TEST_F(PickupTest, RestrictedCollectionOnTheSurfaceRideTakesOnlyAttractedPickups)
 {
     runner->state = Quenmoor::RunnerState::SurfaceRide;
-    PickupHooks::collectRestricted = true;
+    runner->collectRestricted = true;
     Pickup* special = Make(3, Vector3(0.0f, 0.0f, 0.5f));
     Frame(special);
     EXPECT_FALSE(Collected(special));
@@ -179,7 +183,10 @@ TEST_F(PickupTest, CoinKindsAddTheirValuesAndCountTheKind)
     // Counted coins, through the runner's streak.
     EXPECT_EQ(Coins(), 30);
     EXPECT_EQ(runner->coinStreak, 30);
-    EXPECT_EQ(Calls()[0], "Runner.PlayCoinEffect 1");
+    // Each coin asked for the coin sound twice: its credit and its
+    // collection effect (the sound manager plays it once a frame).
+    const std::vector<std::string> sounds = Sounds();
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "GameSoundManager.PlaySound 12 1 1"), 6);
     auto* counts = controller->runStats->pickupCounts;
     EXPECT_EQ((*counts)[0], 1);
     EXPECT_EQ((*counts)[1], 1);
@@ -240,7 +247,7 @@ TEST_F(PickupTest, ACoinAtThePickupPointItselfIsCollectedWithoutAMove)
 
 TEST_F(PickupTest, AFlyingCoinReachesTheCounterAfterOneSecondAndHides)
 {
-    PickupHooks::counterTarget = Vector3(5.0f, 7.0f, 1.0f);
+    CoinCounterHooks::counterTarget = Vector3(5.0f, 7.0f, 1.0f);
     Pickup* coin = Make(0, Vector3(0.0f, 0.0f, 0.1f));
     Frame(coin);
     ASSERT_TRUE(coin->IsFlying());
@@ -254,7 +261,7 @@ TEST_F(PickupTest, AFlyingCoinReachesTheCounterAfterOneSecondAndHides)
     Frame(coin, 0.01f);
     EXPECT_FALSE(coin->IsFlying());
     EXPECT_EQ(fakehierarchy::NodeOf(coin->get_gameObject()).layer, kHidden);
-    EXPECT_EQ(Calls().back(), "Runner.CoinArrived");
+    EXPECT_EQ(runner->arrivedCoins, 1);
 }
 
 TEST_F(PickupTest, AFlightLevelBetweenZeroAndOneAlternatesFlyingCoins)
@@ -282,38 +289,30 @@ TEST_F(PickupTest, AFlightLevelBetweenZeroAndOneAlternatesFlyingCoins)
 
 TEST_F(PickupTest, ACoinCollectedWithNoCounterOnScreenEndsItsFlightAtOnceAndHides)
 {
-    PickupHooks::coinCounter = nullptr;
+    CoinCounterHooks::coinCounter = nullptr;
     Pickup* coin = Make(1, Vector3(0.0f, 0.0f, 0.1f));
     Frame(coin);
     EXPECT_TRUE(Collected(coin));
     EXPECT_FALSE(coin->IsFlying());
     EXPECT_EQ(fakehierarchy::NodeOf(coin->get_gameObject()).layer, kHidden);
-    EXPECT_EQ(Calls().back(), "Runner.CoinArrived");
+    EXPECT_EQ(runner->arrivedCoins, 1);
 }
 
 TEST_F(PickupTest, SpecialKindsStartTheRunnersPowerUpsOrPayTheCoinBagThenHide)
 {
     Quenmoor::CoinBagSettings::value = 30;
-    struct Case
+    for (int32_t kind : {3, 7, 6, 8, 9})
     {
-        int32_t kind;
-        std::vector<std::string> calls;
-    };
-    const Case cases[] = {
-        {3, {"Runner.PlayCoinEffect 0"}},
-        {7, {"Runner.PlayCoinEffect 0"}},
-        {6, {"Runner.PlayCoinEffect 0"}},
-        {8, {"Runner.PlayCoinEffect 0"}},
-        {9, {"Runner.PlayCoinEffect 0", "Runner.SpecialPickupAction"}},
-    };
-    for (const Case& c : cases)
-    {
-        Quenmoor::PickupJournal().Clear();
-        Pickup* pickup = Make(c.kind, Vector3(0.0f, 0.0f, 1.0f));
+        Quenmoor::SoundJournal().Clear();
+        Pickup* pickup = Make(kind, Vector3(0.0f, 0.0f, 1.0f));
         Frame(pickup);
-        EXPECT_EQ(Calls(), c.calls) << "kind " << c.kind;
+        EXPECT_TRUE(Collected(pickup)) << "kind " << kind;
         EXPECT_FALSE(pickup->IsFlying());
         EXPECT_EQ(fakehierarchy::NodeOf(pickup->get_gameObject()).layer, kHidden);
+        // No coin effect (level 0); only the coin bag's coins sound.
+        const std::vector<std::string> sounds = Sounds();
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "GameSoundManager.PlaySound 12 1 1"), kind == 6 ? 1 : 0)
+            << "kind " << kind;
     }
     EXPECT_TRUE(powerups->kind3Active);
     EXPECT_TRUE(powerups->kind7Active);
@@ -414,3 +413,19 @@ TEST_F(PickupTest, SpinningCoinsTurnAboutTheirUpAxisByTheFrameTimeTimesTheirOwnS
 }
 
 } // namespace
+
+TEST_F(PickupTest, TheRunnersCoinEffectFlashesAndSoundsForCoinLevelsOnly)
+{
+    for (int32_t level : {-1, 0, 1, 2, 3, 4})
+    {
+        Quenmoor::SoundJournal().Clear();
+        runner->PlayCoinEffect(level);
+        const bool coin = level >= 1 && level <= 3;
+        EXPECT_EQ(Sounds(), coin ? std::vector<std::string>{"GameSoundManager.PlaySound 12 1 1"}
+                                 : std::vector<std::string>{})
+            << "level " << level;
+    }
+    runner->CoinArrived();
+    runner->CoinArrived();
+    EXPECT_EQ(runner->arrivedCoins, 2);
+}

@@ -17,7 +17,10 @@
 #include "Game/Seams/RemoteConfigSeams.h"
 #include "Game/Seams/SoundAndPickupSeams.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Runtime/ObjectModel/Objects/Object.h"
+#include "Runtime/Player/UnloadUnusedAssets.h"
 #include "ScriptingAPI/Audio/Audio.h"
+#include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/PlayerPrefs.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -113,6 +116,34 @@ TEST_F(ContentEngineTest, TheSoundManagerLoadsEveryClipAndTimesTheLongVoiceByIts
     sound->PlayVoice(37, true, 1.0f, 1.0f);
     EXPECT_GT(sound->longSoundTimer, 1.9f);
     EXPECT_EQ(sound->playedThisFrame->get_Count(), 0);
+}
+
+// Only its instance ID outlives the call: no script reference to the clip
+// is left where the sweep could see it.
+int32_t LoadClipAndForgetIt(const char* path)
+{
+    return api::Resources::Load<api::AudioClip>(System::String::New(path))->GetInstanceID();
+}
+
+TEST_F(ContentEngineTest, TheSoundManagersClipsSurviveTheUnusedAssetSweepAndAnUnheldClipGoes)
+{
+    api::GameObject* object = Make("Sounds");
+    auto* sound = object->AddComponent<GameSoundManager>();
+    sound->effectSource = object->AddComponent<api::AudioSource>();
+    Frame();
+    ASSERT_TRUE(Alive(sound->GetClip(12)));
+    // The manager keeps its clips in a list of its own, which no field of
+    // its script serializes.
+    api::AudioClip* coin = sound->GetClip(12);
+    const int32_t unheld = LoadClipAndForgetIt("Sounds/Effect45");
+    sound->clips->set_Item(45, nullptr);
+
+    UnloadUnusedAssetsImmediate(true);
+
+    for (int32_t id = 0; id < 45; ++id)
+        EXPECT_TRUE(Alive(sound->GetClip(id))) << Quenmoor::SoundIdName(id);
+    EXPECT_EQ(sound->GetClip(12), coin);
+    EXPECT_EQ(FindLiveObject(unheld), nullptr);
 }
 
 TEST_F(ContentEngineTest, ALoopFadesInOnARealChannelSourceAndStopsWhenItsFadeOutEnds)
