@@ -289,7 +289,13 @@ void GameDataTables::HandOverLoadedRows(DataTableRegistry* tables)
         // and the catalogue is built anew from the content items now known
         // (the selected character's bundle asked for).
         if (manager->FindProfileById(1))
+        {
             manager->ResetItemLists();
+            // The characters beside the selected one load from their
+            // shipped bundles too, so the character store can show and sell
+            // them; no Part says who asks for them.
+            manager->PreloadAroundSelected(false);
+        }
     }
     // The store's rows after the characters: its character items name them.
     if (StoreController* store = GameRegistry::storeComponent.Get())

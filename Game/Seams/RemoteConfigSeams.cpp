@@ -1,6 +1,7 @@
 #include "Game/Seams/RemoteConfigSeams.h"
 
 #include "Game/Data/DataTableRegistry.h"
+#include "Game/Seams/ConfigScriptRunner.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
@@ -99,6 +100,9 @@ void RemoteConfigDownloader::OnTablesLoaded()
         loadedText = tables->DataText();
         GameDataTables::HandOverLoadedRows(tables);
     }
+    // The configuration script's shipped copy comes with the configuration
+    // (the advertising networks' weights among it).
+    ConfigScriptRunner::RunShippedScript();
     if (completedHandler)
         completedHandler->Invoke();
 }
