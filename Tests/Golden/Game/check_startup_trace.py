@@ -12,9 +12,11 @@ controller loads the static tables, completes the data manager's start-up
 (the save file) and waits for the remote configuration; the configuration's
 first refresh completes; the session has the data manager initialised, its
 steps 1 to 8 in order (1, the first cloud synchronisation, only for a save
-read from file), then the required content downloaded. No step runs twice,
-each run raises nothing, reaches the title and asks for no bundle that the
-shipped content lacks.
+read from file), then the pack catalogue asked for and the required content
+downloaded. No step runs twice,
+each run raises nothing and reaches the title; the two downloads only a
+content server gives (the pack catalogue, the content index) fail with a
+log line saying what is missing and why the game goes on.
 """
 import argparse
 import os
@@ -51,6 +53,7 @@ ORDER = [
     "GameDataManager.Initialize.6 AttachSavedPrices ConfigureCataloguePrices RebuildGroups",
     "GameDataManager.Initialize.7 CommandRowRegistry.Refresh",
     "GameDataManager.Initialize.8 UpdateMissions AddOwnedItem InitAdvertising LogStartupEvents",
+    "ContentPackCatalog.RequestCatalogue",
     "RequiredContent.DownloadMissing",
 ]
 CLOUD_SYNC = "GameDataManager.Initialize.1 SaveAsync true"
@@ -72,9 +75,14 @@ def check_run(name, log, status, returning):
           "\ndiffer from the order\n  " + "\n  ".join(expected))
     # The required downloads end, with nothing left to fetch or with what was fetched.
     check("RequiredContent.DownloadFinished" in steps, f"{name}: the required downloads never finished")
-    for bundle in ("packcatalogue.bundle", "contentindex.bundle"):
-        check(not re.search(r"contentDownloadFailed.*" + re.escape(bundle), log),
-              f"{name}: {bundle} failed to load: the shipped content lacks it")
+    # Without a content server the two downloads fail; the log says what is
+    # missing and why the game goes on.
+    for bundle, why in (("packcatalogue.bundle", "the game goes on without downloadable packs"),
+                        ("contentindex.bundle", "the game goes on with the characters it ships")):
+        if re.search(r"contentDownloadFailed\s*\n\s*bundle<!--!>" + re.escape(bundle), log):
+            check(re.search(re.escape(bundle) + r" did not load \(No content server is set\.\); " + re.escape(why),
+                            log) is not None,
+                  f"{name}: {bundle} failed to load and the log does not say why the game goes on")
 
 
 def main(argv):
