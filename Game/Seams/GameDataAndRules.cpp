@@ -3,7 +3,11 @@
 #include "Game/Data/DataTableRegistry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Runner/PowerUpItem.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Services/Core/DravikLog.h"
+#include "Game/Store/StoreController.h"
+#include "Game/Track/RegionManager.h"
+#include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
@@ -259,6 +263,43 @@ void GameDataTables::DataTablesFinish(DataTableRegistry*)
 {
     GameDataJournal().Record("DataTablesFinish");
     ++finishCount;
+}
+
+void GameDataTables::HandOverLoadedRows(DataTableRegistry* tables)
+{
+    GameDataJournal().Record("HandOverLoadedRows");
+    if (!GameRegistry::contentCatalog)
+        GameRegistry::contentCatalog = zelkor::New<ContentCatalog>();
+    GameRegistry::contentCatalog->ReadEntries(tables);
+    RegionManager::SetCatalog(GameRegistry::contentCatalog);
+    if (GameDataManager* manager = GameDataManager::instance)
+    {
+        for (System::Array<String*>* fields : *RecordingTable::RowsNamed(tables, ZSTR("ContentItems")))
+        {
+            if (!fields)
+                continue;
+            auto* parts = GameDataManager::TextList::New();
+            for (String* field : *fields)
+                parts->Add(field);
+            if (!manager->AddContentItemFromLine(parts))
+                Dravik::DravikLog::LogError(ZSTR("Data"), ZSTR("A content row of {0} fields does not read"),
+                                            zelkor::Box(fields->Length()));
+        }
+        // The item lists start over as a configuration reload leaves them,
+        // and the catalogue is built anew from the content items now known
+        // (the selected character's bundle asked for).
+        if (manager->FindProfileById(1))
+        {
+            manager->ResetItemLists();
+            // The characters beside the selected one load from their
+            // shipped bundles too, so the character store can show and sell
+            // them; no Part says who asks for them.
+            manager->PreloadAroundSelected(false);
+        }
+    }
+    // The store's rows after the characters: its character items name them.
+    if (StoreController* store = GameRegistry::storeComponent.Get())
+        store->ReadStoreRows(tables);
 }
 
 void GameDataTables::DataTablesNotify(bool changed)

@@ -134,6 +134,10 @@ class GameDataTables final : public System::Object
     static void DataTablesBegin(DataTableRegistry* registry);
     static void DataTablesFinish(DataTableRegistry* registry);
     static void DataTablesNotify(bool changed);
+    // A loaded data text's rows to the managers that read them: the content
+    // catalogue's entries (and the regions' catalogue), the data manager's
+    // item lists and content items, then the store's rows.
+    static void HandOverLoadedRows(DataTableRegistry* registry);
 
     // Every table made since the last reset, in order.
     static System::Collections::Generic::List<RecordingTable*>* created;

@@ -1,5 +1,8 @@
 #include "Game/Seams/RemoteConfigSeams.h"
 
+#include "Game/Data/DataTableRegistry.h"
+#include "Game/Seams/ConfigScriptRunner.h"
+#include "Game/Seams/GameDataAndRules.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
 #include <string>
@@ -13,6 +16,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RemoteConfigDownloader, "", "RemoteConfigDownloa
     ZELKOR_FIELD(startedHandler, Public);
     ZELKOR_FIELD(progressHandler, Public);
     ZELKOR_FIELD(completedHandler, Public);
+    ZELKOR_METHOD(OnTablesLoaded);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::CommandRowRegistry, "", "CommandRowRegistry", "Game")
@@ -73,11 +77,49 @@ void RemoteConfigDownloader::Begin(System::String* assetKey, int32_t mode, bool 
     startedHandler = onStarted;
     progressHandler = onProgress;
     completedHandler = onCompleted;
+    // In the shipped game the configuration's rows come with the game's data
+    // text: the registry on the same object loads it (the saved copy, a
+    // download or the shipped copy), and its loaded text is the
+    // configuration. Without a registry tests drive the callbacks.
+    DataTableRegistry* tables = GetComponent<DataTableRegistry>();
+    if (!OrvexEngine::Object::op_Implicit(tables))
+        return;
+    busy = true;
+    ready = false;
+    tables->StartUpdate(System::String::Empty(), false, false, onStarted, onProgress,
+                        DataTableRegistry::LoadedHandler::Bind<&RemoteConfigDownloader::OnTablesLoaded>(this));
+}
+
+void RemoteConfigDownloader::OnTablesLoaded()
+{
+    RemoteConfigJournal().Record("RemoteConfigDownloader.OnTablesLoaded");
+    busy = false;
+    ready = true;
+    if (DataTableRegistry* tables = GetComponent<DataTableRegistry>())
+    {
+        loadedText = tables->DataText();
+        GameDataTables::HandOverLoadedRows(tables);
+    }
+    // The configuration script's shipped copy comes with the configuration
+    // (the advertising networks' weights among it).
+    ConfigScriptRunner::RunShippedScript();
+    if (completedHandler)
+        completedHandler->Invoke();
 }
 
 void CommandRowRegistry::ApplyConfigRow(System::Array<System::String*>* row)
 {
     RemoteConfigJournal().Record("CommandRowRegistry.ApplyConfigRow " + RowText(row));
+}
+
+void CommandRowRegistry::ApplySavedValueA(Dravik::JsonObject* state)
+{
+    RemoteConfigJournal().Record(std::string("CommandRowRegistry.ApplySavedValueA ") + (state ? "state" : "none"));
+}
+
+void CommandRowRegistry::ApplySavedValueB(Dravik::JsonObject* state)
+{
+    RemoteConfigJournal().Record(std::string("CommandRowRegistry.ApplySavedValueB ") + (state ? "state" : "none"));
 }
 
 bool CommandRowRegistry::refreshResult = true;

@@ -6,6 +6,8 @@
 // events' configuration rows. Journal: RemoteConfigJournal().
 #include "Game/Seams/SeamJournal.h"
 
+#include "Game/Services/Core/Json.h"
+
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Delegate.h"
@@ -32,6 +34,8 @@ class RemoteConfigDownloader : public OrvexEngine::ZelkorBehaviour
     bool IsBusy() { return busy; }
     bool IsReady() { return ready; }
     System::String* LoadedText() { return loadedText; }
+    // The data table registry on the same object finished its load.
+    void OnTablesLoaded();
 
     bool busy;
     bool ready;
@@ -47,6 +51,10 @@ class CommandRowRegistry final : public System::Object
     ZELKOR_CLASS(CommandRowRegistry, System::Object)
 
     void ApplyConfigRow(System::Array<System::String*>* row);
+    // The save's two store states handed back at start-up
+    // ("CommandRowRegistry.ApplySavedValueA" / "...B", "none" when absent).
+    void ApplySavedValueA(Dravik::JsonObject* state);
+    void ApplySavedValueB(Dravik::JsonObject* state);
     static CommandRowRegistry* instance;
     // The registry's own refresh after the item lists changed
     // ("CommandRowRegistry.Refresh"); answers refreshResult.

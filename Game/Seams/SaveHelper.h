@@ -24,6 +24,9 @@ class SaveHelper final : public System::Object
     static SaveHelperRecord* GetCurrentRecord() { return currentRecord; }
     static bool IsReady() { return ready; }
     static void PrepareSave(SaveData*) { ++preparedSaves; }
+    // The save data handed over at the data manager's initialisation.
+    static void Attach(SaveData* save) { attachedSave = save; }
+    static inline SaveData* attachedSave = nullptr;
 
     static SaveHelperRecord* currentRecord;
     static bool ready;
@@ -33,6 +36,7 @@ class SaveHelper final : public System::Object
         currentRecord = nullptr;
         ready = false;
         preparedSaves = 0;
+        attachedSave = nullptr;
     }
 };
 

@@ -1,4 +1,5 @@
 #include "Game/Content/Downloads/RequiredContent.h"
+#include "Game/Data/Manager/StartupTrace.h"
 
 #include "Game/Content/Catalogue/ContentItem.h"
 #include "Game/Content/Catalogue/ContentPack.h"
@@ -216,6 +217,7 @@ int32_t RequiredContent::DownloadMissing()
     {
         if (Dravik::ReachabilityMonitor::IsInternetReachable())
         {
+            StartupTrace::Record("RequiredContent.DownloadStarted " + std::to_string(count));
             DownloadStarted.Raise();
             // A request can be answered inside the call (a cached or refused
             // file), and the last answer empties the list: walk a copy.
@@ -234,6 +236,7 @@ int32_t RequiredContent::DownloadMissing()
         downloadFailed = true;
         pendingBundles = BundleList::New();
     }
+    StartupTrace::Record("RequiredContent.DownloadFinished");
     DownloadFinished.Raise();
     return 0;
 }
@@ -313,6 +316,7 @@ void RequiredContent::OnBundleDone(MissingBundle* bundle, bool failed)
             AddRequiredId(entry->contentId);
     completedCount = 0;
     pendingBundles = BundleList::New();
+    StartupTrace::Record("RequiredContent.DownloadFinished");
     DownloadFinished.Raise();
 }
 

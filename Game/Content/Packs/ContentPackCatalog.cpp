@@ -1,4 +1,5 @@
 #include "Game/Content/Packs/ContentPackCatalog.h"
+#include "Game/Data/Manager/StartupTrace.h"
 
 #include "Game/Content/Catalogue/CatalogueObject.h"
 #include "Game/Content/Catalogue/ContentPack.h"
@@ -250,6 +251,16 @@ void ContentPackCatalog::Awake()
 
 void ContentPackCatalog::RequestCatalogue()
 {
+    // Before the data manager set the content folders up there is no place
+    // to load from: the start-up asks again once they are set.
+    if (String::IsNullOrEmpty(ContentManager::get_BuiltInRoot()) &&
+        String::IsNullOrEmpty(ContentManager::get_RemoteRoot()))
+    {
+        Dravik::DravikLog::LogInfo(ZSTR("ContentPacks"),
+                                   ZSTR("No content folder is set yet; the pack catalogue is asked for at start-up"));
+        return;
+    }
+    StartupTrace::Record("ContentPackCatalog.RequestCatalogue");
     String* name = String::Concat(String::New(kCatalogueBundle), ContentManager::GetBundleFileSuffix());
     ContentManager::RequestBundle(
         name, catalogueInfo, IsBuiltIn(catalogueInfo) ? 1 : 0, false,
@@ -263,8 +274,14 @@ void ContentPackCatalog::OnCatalogueProgress(String*, float fraction)
     catalogueProgress = fraction;
 }
 
-void ContentPackCatalog::OnCatalogueFailed(String*, String*)
+void ContentPackCatalog::OnCatalogueFailed(String* name, String* message)
 {
+    // The catalogue comes only from a content server: without it the
+    // shipped regions play and no pack is offered.
+    Dravik::DravikLog::LogWarning(ZSTR("ContentPacks"),
+                                  ZSTR("The pack catalogue {0} did not load ({1}); the game goes on without "
+                                       "downloadable packs"),
+                                  name, message ? message : String::Empty());
     catalogueProgress = -1.0f;
 }
 

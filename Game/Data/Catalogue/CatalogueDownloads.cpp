@@ -371,11 +371,20 @@ void GameDataManager::OnContentProgress(String* bundleName, float progress)
         object->loadProgress = progress;
 }
 
-void GameDataManager::OnContentFailed(String* bundleName, String*)
+void GameDataManager::OnContentFailed(String* bundleName, String* message)
 {
     const int32_t key = FindKeyByBundle(bundleName);
     if (key == -1)
+    {
+        // The index comes only from a content server; without one the
+        // characters the game ships are the whole catalogue.
+        if (bundleName && bundleName->StartsWith(indexBundleName()))
+            Dravik::DravikLog::LogWarning(dataManagerTag(),
+                                          ZSTR("The content index {0} did not load ({1}); the game goes on with the "
+                                               "characters it ships"),
+                                          bundleName, message ? message : String::Empty());
         return;
+    }
     if (CatalogueObject* object = SlotAt(this, key))
     {
         object->loadProgress = -1.0f;

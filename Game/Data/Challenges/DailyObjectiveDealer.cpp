@@ -94,6 +94,9 @@ int32_t DailyObjectiveDealer::DealIfDue()
     // Expiry below walks the slots; a query it makes must not deal again.
     if (dealing)
         return 0;
+    // The schedule's first use starts its statics over, this set among them:
+    // it happens before the set is read, never in the middle of a deal.
+    ChallengeSchedule::SlotList* slots = ChallengeSchedule::GetSlots();
     if (!entries)
         LoadSet();
     if (entries->get_Count() == 0)
@@ -101,7 +104,6 @@ int32_t DailyObjectiveDealer::DealIfDue()
     dealing = true;
     ChallengeSchedule::RemoveExpired();
     const DateTime now = ChallengeSchedule::Now();
-    ChallengeSchedule::SlotList* slots = ChallengeSchedule::GetSlots();
     auto holds = [slots](int32_t key)
     {
         for (ChallengeSlot* slot : *slots)

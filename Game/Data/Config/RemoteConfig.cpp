@@ -1,4 +1,5 @@
 #include "Game/Data/Config/RemoteConfig.h"
+#include "Game/Data/Manager/StartupTrace.h"
 
 #include "Game/Data/Config/ServerChallengeIntake.h"
 #include "Game/Data/Manager/GameDataManager.h"
@@ -213,6 +214,7 @@ void RemoteConfig::Refresh(bool force)
     if (!Live(downloader.Get()))
         downloader = get_gameObject()->AddComponent<RemoteConfigDownloader>();
     downloader->Reset();
+    StartupTrace::Record("RemoteConfig.Refresh");
     downloader->Begin(assetKey, 0, due, StartedHandler::Bind(&RemoteConfig::RaiseStarted),
                       ProgressHandler::Bind(&RemoteConfig::RaiseProgressChanged),
                       CompletedHandler::Bind(&RemoteConfig::RaiseCompleted));
@@ -268,6 +270,7 @@ void RemoteConfig::RaiseProgressChanged(float progress)
 
 void RemoteConfig::RaiseCompleted()
 {
+    StartupTrace::Record("RemoteConfig.RefreshCompleted");
     RefreshCompleted.Raise();
 }
 

@@ -36,6 +36,7 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
     using ProgressHandler = System::Delegate<void(float)>;
     using FinishedHandler = System::Delegate<void()>;
     using DataHandler = System::Delegate<void()>;
+    using ItemHandler = System::Delegate<void(int32_t)>;
 
     void Ctor();
 
@@ -160,6 +161,16 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
     // The start-up once the platform services are asked: the data version,
     // the pool values, the legacy files, then the save file.
     void CompleteStartup();
+    // The rest of the start-up once the remote configuration is in: the
+    // first cloud sync, the saved store states, the deferred rows, the
+    // content folders, the store, the catalogue prices and groups, the
+    // registry refresh, then profile 1's missions, item 1, advertising and
+    // the start-up analytics.
+    void Initialize();
+    // The content manager's and the image cache's folders and server.
+    void ConfigureContentFolders();
+    // The content server the player set (empty: none).
+    static System::String* ContentServerUrl();
     // The current local time; game code that stamps or compares dates asks here.
     static System::DateTime GetTrustedNow();
     bool IsCloudMerged() { return isCloudMerged; }

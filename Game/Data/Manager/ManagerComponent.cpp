@@ -1,6 +1,7 @@
 // The data manager as the first scene's component: wake, start and the
 // settings the scene gives it.
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Manager/StartupTrace.h"
 
 #include "Game/Data/Challenges/ChallengeSchedule.h"
 #include "Game/Data/Manager/GameDataSettings.h"
@@ -35,6 +36,7 @@ void GameDataManager::Awake()
 
 void GameDataManager::Start()
 {
+    StartupTrace::Record("GameDataManager.Start");
     instance = this;
     engineVersion->ParseLenient(OrvexEngine::Application::get_orvexVersion());
     // Once, however often a manager starts.

@@ -1,5 +1,7 @@
 #include "Game/Settings/Session/GameRegistry.h"
 
+#include "Game/Seams/RemoteConfigSeams.h"
+
 #include "Game/Content/Downloads/RequiredContent.h"
 #include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Content/Tables/ErrorMessageTable.h"
@@ -204,6 +206,12 @@ void GameRegistry::Awake()
     if (settingsPrefab)
         if (OrvexEngine::GameObject* settings = InstantiateObject(settingsPrefab.Get()))
             settingsComponent = settings->GetComponent<OrvexEngine::ZelkorBehaviour>();
+
+    // The registries the remote configuration's deferred rows go to.
+    if (!CommandRowRegistry::instance)
+        CommandRowRegistry::instance = zelkor::New<CommandRowRegistry>();
+    if (!ScheduledEventManager::instance)
+        ScheduledEventManager::instance = zelkor::New<ScheduledEventManager>();
 
     // The download sequencer: the required content of Start's first download.
     if (!RequiredContent::Instance)

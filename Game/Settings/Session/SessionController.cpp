@@ -5,13 +5,17 @@
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Content/Tables/PerkRegistry.h"
 #include "Game/Content/Tables/UpgradeTable.h"
+#include "Game/Content/Downloads/RequiredContent.h"
+#include "Game/Content/Lines/LineTable.h"
+#include "Game/Content/Packs/ContentPackCatalog.h"
+#include "Game/Data/Config/RemoteConfig.h"
+#include "Game/Data/Manager/StartupTrace.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Data/Stats/LaunchDayTracker.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/ContentAndSound.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GenericJson.h"
 #include "Game/Services/Core/JsonDict.h"
@@ -71,6 +75,9 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SessionController, "", "SessionController", "Gam
     ZELKOR_FIELD(prefab, Private);
     ZELKOR_FIELD(savePending, Public);
     ZELKOR_FIELD(saveDeferred, Private);
+    ZELKOR_FIELD(dataInitialized, Private).NotSerialized();
+    ZELKOR_FIELD(remoteConfigHandler, Private).NotSerialized();
+    ZELKOR_FIELD(characterHandler, Private).NotSerialized();
     ZELKOR_STATIC_FIELD(config, Public);
     ZELKOR_METHOD(Start);
     ZELKOR_METHOD(Update);
@@ -233,8 +240,11 @@ void SessionController::Start()
     GameRegistry::sessionController = this;
     OnStartHook();
     RewardManager::InitDefaultReward();
+    StartupTrace::Record("SessionController.Start");
     UpgradeTable::Load();
     PerkRegistry::Load();
+    LineTable::LoadDefault();
+    StartupTrace::Record("SessionController.Start tables");
     if (!ChallengeCatalog::HasDefinitions())
         ChallengeCatalog::LoadCatalog();
     if (!GameDataManager::dataList || GameDataManager::dataList->Count() == 0)
@@ -243,8 +253,15 @@ void SessionController::Start()
     SocialScoreService::StartupCallback = SocialScoreService::Callback::Bind<&SessionController::MarkDirty>(this);
 
     GameDataManager* manager = zelkor::NotNull(GameDataManager::GetInstance());
-    if (Dravik::ReachabilityMonitor::IsInternetReachable() && SocialScoreService::IsSupported())
+    // Offline, nothing is shown at this point.
+    if (GameDataManager::CheckOnlineServices(false))
         SocialScoreService::Authenticate(true);
+    // The saved game is read before anything asks for the local profile.
+    if (!manager->isInitialized)
+    {
+        StartupTrace::Record("GameDataManager.CompleteStartup");
+        manager->CompleteStartup();
+    }
     LoadSessionConfig();
     EnableNotificationKinds();
     manager->PostLoadStep();
@@ -257,6 +274,79 @@ void SessionController::Start()
     prefab = zelkor::As<OrvexEngine::GameObject>(Dravik::ResourceUtil::Load(prefabPath));
     GameAnalytics::LogEventWithProfileState(SessionStartEvent(), nullptr);
     LaunchDayTracker::RecordLaunchDay(saveData->launchDates);
+    WaitForRemoteConfig();
+}
+
+void SessionController::WaitForRemoteConfig()
+{
+    RemoteConfig* config = RemoteConfig::GetInstance();
+    if (!config)
+    {
+        // Without the configuration the game still starts, on what it has.
+        DravikLog::LogError(LogTag(), ZSTR("No remote configuration in the scene; the start-up goes on without it"));
+        OnRemoteConfigReady();
+        return;
+    }
+    StartupTrace::Record("SessionController.WaitForRemoteConfig");
+    if (config->IsReady())
+    {
+        OnRemoteConfigReady();
+        return;
+    }
+    remoteConfigHandler = RemoteConfig::CompletedHandler::Bind<&SessionController::OnRemoteConfigReady>(this);
+    RemoteConfig::Subscribe(nullptr, nullptr, remoteConfigHandler);
+}
+
+void SessionController::OnRemoteConfigReady()
+{
+    if (remoteConfigHandler)
+    {
+        RemoteConfig::Unsubscribe(nullptr, nullptr, remoteConfigHandler);
+        remoteConfigHandler = nullptr;
+    }
+    // A later refresh of the configuration starts nothing again.
+    if (dataInitialized)
+        return;
+    dataInitialized = true;
+    StartupTrace::Record("SessionController.OnRemoteConfigReady");
+    GameDataManager* manager = GameDataManager::GetInstance();
+    if (!manager)
+        return;
+    manager->Initialize();
+    if (ContentPackCatalog* packs = ContentPackCatalog::GetInstance())
+        packs->RequestCatalogue();
+    // The first region is set up once the required content is in; the
+    // selected character comes first, so the level has its runner.
+    const int32_t selected = manager->SelectedItemId();
+    if (manager->GetSelectedItemAsset() || selected < 0 || !manager->FindEntryByKey(selected))
+    {
+        DownloadRequiredContent();
+        return;
+    }
+    StartupTrace::Record("SessionController.WaitForSelectedCharacter");
+    characterHandler = GameDataManager::ItemHandler::Bind<&SessionController::OnCharacterSettled>(this);
+    GameDataManager::ContentDownloaded += characterHandler;
+    GameDataManager::ContentDownloadFailed += characterHandler;
+}
+
+void SessionController::OnCharacterSettled(int32_t itemId)
+{
+    GameDataManager* manager = GameDataManager::GetInstance();
+    if (!characterHandler || (manager && itemId != manager->SelectedItemId()))
+        return;
+    GameDataManager::ContentDownloaded -= characterHandler;
+    GameDataManager::ContentDownloadFailed -= characterHandler;
+    characterHandler = nullptr;
+    DownloadRequiredContent();
+}
+
+void SessionController::DownloadRequiredContent()
+{
+    if (RequiredContent* downloads = RequiredContent::Instance)
+    {
+        StartupTrace::Record("RequiredContent.DownloadMissing");
+        downloads->DownloadMissing();
+    }
 }
 
 void SessionController::AutoSave()

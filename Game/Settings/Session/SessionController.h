@@ -12,6 +12,7 @@
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "Platform/ScriptRuntime/System/Delegate.h"
 #include "ScriptingAPI/Core/GameObject.h"
 
 namespace Quenmoor
@@ -111,6 +112,13 @@ class SessionController : public SceneControllerBase
     static System::String* PrefabPath() { return ZSTR("Session/SessionPrefab"); }
     static System::String* SessionStartEvent() { return ZSTR("SessionStart"); }
 
+    // The start-up waits for the remote configuration, then has the data
+    // manager initialised and the required content downloaded (once).
+    void WaitForRemoteConfig();
+    void OnRemoteConfigReady();
+    void OnCharacterSettled(int32_t itemId);
+    void DownloadRequiredContent();
+
     ObjectList* pendingList;
     System::Object* pendingObject;
     System::String* prefabPath;
@@ -119,6 +127,9 @@ class SessionController : public SceneControllerBase
     zelkor::EngineRef<OrvexEngine::GameObject> prefab;
     bool savePending;
     bool saveDeferred;
+    bool dataInitialized;
+    System::Delegate<void()>* remoteConfigHandler;
+    System::Delegate<void(int32_t)>* characterHandler;
 
     static SessionConfig* config;
     static void ResetForTests() { Cctor(); }

@@ -162,3 +162,13 @@ TEST_F(DailyObjectiveDealerTest, AnEntryWithoutADefinitionOrACurrencyRewardIsLef
 }
 
 } // namespace
+
+// A cloud merge puts back a schedule that was never used (no slot list yet):
+// the schedule's first use in the deal starts its statics over, the dealer's
+// set among them, which must happen before the set is walked.
+TEST_F(DailyObjectiveDealerTest, AScheduleNeverUsedBeforeTheDealStartsOverFirst)
+{
+    ChallengeSchedule::slots = nullptr;
+    EXPECT_GE(DailyObjectiveDealer::DealIfDue(), 0);
+    EXPECT_NE(ChallengeSchedule::slots, nullptr);
+}

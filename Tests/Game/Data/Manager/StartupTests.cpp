@@ -47,12 +47,13 @@ protected:
         CharacterRecord::selected = nullptr;
         GameTest::TearDown();
     }
-    // A fresh process's boot: a new manager, then the data service wakes.
+    // A fresh process's boot: a new manager, then the session's start-up
+    // completes it.
     GameDataManager* Boot()
     {
         GameDataManager::instance = zelkor::New<GameDataManager>();
         GameDataManager::localProfile = nullptr;
-        fakehierarchy::Make("Services")->AddComponent<Quenmoor::GameDataService>()->Awake();
+        GameDataManager::instance->CompleteStartup();
         return GameDataManager::instance;
     }
 

@@ -6,6 +6,9 @@
 
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
+#include "Game/Data/Config/RemoteConfig.h"
+#include "Game/Data/Manager/StartupTrace.h"
+#include "Game/Content/Downloads/RequiredContent.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
@@ -18,6 +21,7 @@
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
 #include "Tests/Game/Data/RoutineStepper.h"
+#include "Tests/Game/Screens/RevealClock.h"
 #include "Tests/Game/Services/Platform/FakeScene.h"
 #include "Tests/Game/Services/SocialScore/SocialScoreWorld.h"
 #include "Tests/Game/Settings/Session/SessionWorld.h"
@@ -50,6 +54,13 @@ protected:
         GameDataManager::instance = zelkor::New<GameDataManager>();
         manager = GameDataManager::instance;
         controller = MakeGameController();
+        // The scene's remote configuration, its first refresh not in yet.
+        Quenmoor::RemoteConfig::instance = fakehierarchy::Make("Config")->AddComponent<Quenmoor::RemoteConfig>();
+    }
+    void TearDown() override
+    {
+        Quenmoor::RemoteConfig::ResetForTests();
+        SessionTest::TearDown();
     }
     // The data manager's save calls since the last look.
     std::vector<std::string> Saves()
@@ -257,8 +268,12 @@ TEST_F(SessionControllerTest, TheStartRegistersTheSessionAndLoadsOnlyEmptyCatalo
     ASSERT_NE(Dravik::LocalNotifications::allowedKinds, nullptr);
     EXPECT_EQ(Dravik::LocalNotifications::allowedKinds->Count(), 2);
     EXPECT_EQ(session->prefab.Get(), nullptr);
-    // The configuration text is missing here: one error line, defaults kept.
-    EXPECT_EQ(ErrorLines().size(), 1u);
+    // The data manager's start-up ran: a first launch, with no save file.
+    EXPECT_TRUE(manager->isInitialized);
+    ASSERT_NE(GameDataManager::GetLocalProfile(), nullptr);
+    // The configuration text is missing here, and the save: an error line
+    // each, defaults kept.
+    EXPECT_EQ(ErrorLines().size(), 2u);
     EXPECT_EQ(SessionController::config->entries->Count(), 0);
 }
 
@@ -276,7 +291,36 @@ TEST_F(SessionControllerTest, TheStartReadsTheConfigurationTextWhenNoStaticConst
     ASSERT_NE(SessionController::config, nullptr);
     EXPECT_EQ(SessionController::config->textD->ToUtf8(), "d");
     EXPECT_EQ(SessionController::config->entries->Count(), 1);
-    EXPECT_TRUE(ErrorLines().empty());
+    EXPECT_EQ(ErrorLines().size(), 1u); // the first launch's missing save
+}
+
+TEST_F(SessionControllerTest, TheStartWaitsForTheRemoteConfigurationThenInitialisesTheDataOnce)
+{
+    Quenmoor::StartupTrace::Clear();
+    Quenmoor::StartupTrace::SetOn(true);
+    // Advertising's delayed set-up tick goes to the test clock.
+    revealclock::Reset();
+    if (!Quenmoor::RequiredContent::Instance)
+        Quenmoor::RequiredContent::Create();
+    session->Start();
+    const std::vector<std::string> started = Quenmoor::StartupTrace::Lines();
+    EXPECT_NE(std::find(started.begin(), started.end(), "SessionController.WaitForRemoteConfig"), started.end());
+    EXPECT_EQ(std::find(started.begin(), started.end(), "GameDataManager.Initialize"), started.end());
+
+    // The configuration's refresh completes (twice: a screen's later refresh).
+    Quenmoor::RemoteConfig::RaiseCompleted();
+    Quenmoor::RemoteConfig::RaiseCompleted();
+    std::vector<std::string> tail(Quenmoor::StartupTrace::Lines().begin() + static_cast<long>(started.size()),
+                                  Quenmoor::StartupTrace::Lines().end());
+    ASSERT_GE(tail.size(), 3u);
+    EXPECT_EQ(tail.front(), "RemoteConfig.RefreshCompleted");
+    EXPECT_EQ(std::count(tail.begin(), tail.end(), "GameDataManager.Initialize"), 1);
+    EXPECT_EQ(std::count(tail.begin(), tail.end(), "RequiredContent.DownloadMissing"), 1);
+    EXPECT_LT(std::find(tail.begin(), tail.end(), "GameDataManager.Initialize"),
+              std::find(tail.begin(), tail.end(), "RequiredContent.DownloadMissing"));
+    Quenmoor::StartupTrace::SetOn(false);
+    Quenmoor::StartupTrace::Clear();
+    revealclock::Reset();
 }
 
 TEST_F(SessionControllerTest, TheStartHooksTheScoreServiceAndSignsInOnlyWhenOnline)
