@@ -249,10 +249,9 @@ OrvexEngine::GameObject* UIAnchoredRect::get_ownGameObject()
     return ownGameObject.Get();
 }
 
-Transform* UIAnchoredRect::get_ownTransform()
+Transform* UIAnchoredRect::ResolveOwnTransform()
 {
-    if (!Live(ownTransform.Get()))
-        ownTransform = get_transform();
+    ownTransform = get_transform();
     return ownTransform.Get();
 }
 
@@ -269,13 +268,10 @@ UIAnchoredRect* UIAnchoredRect::FindParentRect(Transform* transform)
     return parent ? UiKitUtil::FindInActiveParents<UIAnchoredRect>(parent) : nullptr;
 }
 
-UIAnchoredRect* UIAnchoredRect::get_parentRect()
+UIAnchoredRect* UIAnchoredRect::ResolveParentRect()
 {
-    if (!parentResolved)
-    {
-        parentResolved = true;
-        parentRect = FindParentRect(get_ownTransform());
-    }
+    parentResolved = true;
+    parentRect = FindParentRect(get_ownTransform());
     return parentRect.Get();
 }
 

@@ -98,11 +98,16 @@ class UIAnchoredRect : public OrvexEngine::ZelkorBehaviour
     virtual void OnFrame() {}
 
     OrvexEngine::GameObject* get_ownGameObject();
-    OrvexEngine::Transform* get_ownTransform();
+    // Inline: the widget passes ask for both for every widget every frame.
+    OrvexEngine::Transform* get_ownTransform()
+    {
+        OrvexEngine::Transform* t = ownTransform.Get();
+        return OrvexEngine::Object::op_Implicit(t) ? t : ResolveOwnTransform();
+    }
     OrvexEngine::Camera* get_viewCamera();
     bool get_hasAllEdgeTargets();
     bool get_hasAnchors();
-    UIAnchoredRect* get_parentRect();
+    UIAnchoredRect* get_parentRect() { return parentResolved ? parentRect.Get() : ResolveParentRect(); }
     UIRootScaler* get_rootScaler();
     float get_viewDistance();
     EdgeAnchor* Edge(int32_t side);
@@ -148,6 +153,8 @@ class UIAnchoredRect : public OrvexEngine::ZelkorBehaviour
 
 private:
     static UIAnchoredRect* FindParentRect(OrvexEngine::Transform* transform);
+    OrvexEngine::Transform* ResolveOwnTransform();
+    UIAnchoredRect* ResolveParentRect();
 };
 
 } // namespace Quenmoor

@@ -223,10 +223,68 @@ void UIElement::set_material(OrvexEngine::Material*)
     RefuseSetter(this);
 }
 
+namespace
+{
+
+// The answers of the material last asked while a SharedMaterialAnswers
+// lives. A global: the collector keeps the material alive through it, so its
+// address cannot be taken by another material before the scope ends.
+struct MaterialAnswers
+{
+    int32_t scopes = 0;
+    OrvexEngine::Material* material = nullptr;
+    OrvexEngine::Texture* texture = nullptr;
+    OrvexEngine::Shader* shader = nullptr;
+    bool hasTexture = false;
+    bool hasShader = false;
+};
+
+MaterialAnswers g_MaterialAnswers;
+
+// The answers kept for m, emptied when m is another material.
+MaterialAnswers* AnswersFor(OrvexEngine::Material* m)
+{
+    MaterialAnswers& a = g_MaterialAnswers;
+    if (a.scopes == 0)
+        return nullptr;
+    if (a.material != m)
+    {
+        a.material = m;
+        a.texture = nullptr;
+        a.shader = nullptr;
+        a.hasTexture = false;
+        a.hasShader = false;
+    }
+    return &a;
+}
+
+} // namespace
+
+UIElement::SharedMaterialAnswers::SharedMaterialAnswers()
+{
+    ++g_MaterialAnswers.scopes;
+}
+
+UIElement::SharedMaterialAnswers::~SharedMaterialAnswers()
+{
+    if (--g_MaterialAnswers.scopes == 0)
+        g_MaterialAnswers = MaterialAnswers();
+}
+
 OrvexEngine::Texture* UIElement::get_mainTexture()
 {
     OrvexEngine::Material* m = get_material();
-    return Live(m) ? m->GetTexture(UIDrawCall::MainTextureId()) : nullptr;
+    if (!Live(m))
+        return nullptr;
+    MaterialAnswers* kept = AnswersFor(m);
+    if (!kept)
+        return m->GetTexture(UIDrawCall::MainTextureId());
+    if (!kept->hasTexture)
+    {
+        kept->texture = m->GetTexture(UIDrawCall::MainTextureId());
+        kept->hasTexture = true;
+    }
+    return kept->texture;
 }
 
 void UIElement::set_mainTexture(OrvexEngine::Texture*)
@@ -237,7 +295,17 @@ void UIElement::set_mainTexture(OrvexEngine::Texture*)
 OrvexEngine::Shader* UIElement::get_shader()
 {
     OrvexEngine::Material* m = get_material();
-    return Live(m) ? m->get_shader() : nullptr;
+    if (!Live(m))
+        return nullptr;
+    MaterialAnswers* kept = AnswersFor(m);
+    if (!kept)
+        return m->get_shader();
+    if (!kept->hasShader)
+    {
+        kept->shader = m->get_shader();
+        kept->hasShader = true;
+    }
+    return kept->shader;
 }
 
 void UIElement::set_shader(OrvexEngine::Shader*)

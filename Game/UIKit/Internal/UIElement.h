@@ -61,7 +61,7 @@ class UIElement : public UIAnchoredRect
     // The anchored rectangle's operations.
     float get_alpha() override { return color.a; }
     void set_alpha(float value) override;
-    float ComputeEffectiveAlpha(int32_t frame) override;
+    float ComputeEffectiveAlpha(int32_t frame) final;
     System::Array<OrvexEngine::Vector3>* get_localCornerPoints() override;
     System::Array<OrvexEngine::Vector3>* get_worldCornerPoints() override;
     void MarkStale(bool includeChildren) override;
@@ -99,6 +99,18 @@ class UIElement : public UIAnchoredRect
     void set_visibleRegion(OrvexEngine::Vector4 value);
     OrvexEngine::Vector2 get_pivotFraction() { return PivotFraction(pivot); }
     static OrvexEngine::Vector2 PivotFraction(PivotPoint value);
+
+    // While one lives, widgets that share a material share its texture and
+    // shader answers (a panel's rebuild asks every widget for both, and
+    // nothing in a rebuild changes a source material).
+    class SharedMaterialAnswers
+    {
+    public:
+        SharedMaterialAnswers();
+        ~SharedMaterialAnswers();
+        SharedMaterialAnswers(const SharedMaterialAnswers&) = delete;
+        SharedMaterialAnswers& operator=(const SharedMaterialAnswers&) = delete;
+    };
     int32_t get_width() { return width; }
     void set_width(int32_t value);
     int32_t get_height() { return height; }
@@ -145,6 +157,11 @@ class UIElement : public UIAnchoredRect
     bool SetShown(bool byAlpha, bool byPanel);
     bool RefreshTransform(int32_t frame);
     bool RefreshGeometry(int32_t frame);
+    // Their rarer halves, out of line: a changed transform measured against
+    // the panel, and a changed or moved widget's geometry.
+    void NoticeMove(UIPanel* owner, OrvexEngine::Transform* t, int32_t frame);
+    bool RefreshChangedGeometry(float a, int32_t frame);
+    bool ProjectMoved(int32_t frame);
 
     void Awake();
     void OnApplicationPause(bool paused);

@@ -191,83 +191,188 @@ void UIElement::RefreshPanelMatrix(int32_t frame)
     matrixFrame = frame;
 }
 
-bool UIElement::RefreshTransform(int32_t frame)
+void UIElement::NoticeMove(UIPanel* owner, Transform* t, int32_t frame)
 {
-    if (!moved)
+    t->set_hasChanged(false);
+    const OrvexEngine::Matrix4x4 toPanel = owner->get_worldToLocal();
+    const OrvexEngine::Matrix4x4 toWorld = t->get_localToWorldMatrix();
+    localToPanel = toPanel * toWorld;
+    matrixFrame = frame;
+    float x0, y0, x1, y1;
+    Corners(x0, y0, x1, y1);
+    const Vector3 pMin = toPanel.MultiplyPoint3x4(toWorld.MultiplyPoint3x4(Vector3(x0, y0, 0)));
+    const Vector3 pMax = toPanel.MultiplyPoint3x4(toWorld.MultiplyPoint3x4(Vector3(x1, y1, 0)));
+    if (SquaredDistance(lastPanelMin, pMin) > 0.000001f || SquaredDistance(lastPanelMax, pMax) > 0.000001f)
     {
-        UIPanel* owner = panel.Get();
-        Transform* t = get_ownTransform();
-        if (Live(owner) && !owner->staticWidgets && t->get_hasChanged())
-        {
-            t->set_hasChanged(false);
-            const OrvexEngine::Matrix4x4 toPanel = owner->get_worldToLocal();
-            const OrvexEngine::Matrix4x4 toWorld = t->get_localToWorldMatrix();
-            localToPanel = toPanel * toWorld;
-            matrixFrame = frame;
-            float x0, y0, x1, y1;
-            Corners(x0, y0, x1, y1);
-            const Vector3 pMin = toPanel.MultiplyPoint3x4(toWorld.MultiplyPoint3x4(Vector3(x0, y0, 0)));
-            const Vector3 pMax = toPanel.MultiplyPoint3x4(toWorld.MultiplyPoint3x4(Vector3(x1, y1, 0)));
-            if (SquaredDistance(lastPanelMin, pMin) > 0.000001f || SquaredDistance(lastPanelMax, pMax) > 0.000001f)
-            {
-                moved = true;
-                lastPanelMin = pMin;
-                lastPanelMax = pMax;
-            }
-        }
-        if (!moved)
-            return changed;
+        moved = true;
+        lastPanelMin = pMin;
+        lastPanelMax = pMax;
     }
-    if (onMoved)
-        onMoved->Invoke();
-    return true;
 }
 
-bool UIElement::RefreshGeometry(int32_t frame)
+bool UIElement::RefreshChangedGeometry(float a, int32_t frame)
 {
-    const float a = ComputeEffectiveAlpha(frame);
-    if (shownByAlpha && lastAlpha != a)
-        changed = true;
-    lastAlpha = a;
-    if (changed)
+    changed = false;
+    if (a > kShownAlpha && shownByAlpha && Live(get_shader()))
     {
-        changed = false;
-        if (a > kShownAlpha && shownByAlpha && Live(get_shader()))
+        const bool had = geometry->get_hasPositions();
+        if (refillOnChange)
         {
-            const bool had = geometry->get_hasPositions();
-            if (refillOnChange)
-            {
-                geometry->Reset();
-                Fill(geometry->positions, geometry->texCoords, geometry->colours);
-            }
-            if (geometry->get_hasPositions())
-            {
-                RefreshPanelMatrix(frame);
-                geometry->ProjectToPanel(localToPanel);
-                moved = false;
-                return true;
-            }
-            return had;
+            geometry->Reset();
+            Fill(geometry->positions, geometry->texCoords, geometry->colours);
         }
         if (geometry->get_hasPositions())
         {
-            if (refillOnChange)
-                geometry->Reset();
+            RefreshPanelMatrix(frame);
+            geometry->ProjectToPanel(localToPanel);
             moved = false;
             return true;
         }
-        moved = false;
-        return false;
+        return had;
     }
-    if (moved && geometry->get_hasPositions())
+    if (geometry->get_hasPositions())
     {
-        RefreshPanelMatrix(frame);
-        geometry->ProjectToPanel(localToPanel);
+        if (refillOnChange)
+            geometry->Reset();
         moved = false;
         return true;
     }
     moved = false;
     return false;
+}
+
+bool UIElement::ProjectMoved(int32_t frame)
+{
+    RefreshPanelMatrix(frame);
+    geometry->ProjectToPanel(localToPanel);
+    moved = false;
+    return true;
+}
+
+namespace
+{
+
+// The steady widget's path through the pass, inlined into it: most widgets
+// of a frame neither move nor change.
+[[gnu::always_inline]] inline bool TransformStep(UIElement* w, int32_t frame)
+{
+    if (!w->moved)
+    {
+        UIPanel* owner = w->panel.Get();
+        if (Live(owner) && !owner->staticWidgets)
+        {
+            Transform* t = w->get_ownTransform();
+            if (t->get_hasChanged())
+                w->NoticeMove(owner, t, frame);
+        }
+        if (!w->moved)
+            return w->changed;
+    }
+    if (w->onMoved)
+        w->onMoved->Invoke();
+    return true;
+}
+
+[[gnu::always_inline]] inline bool GeometryStep(UIElement* w, int32_t frame)
+{
+    const float a = w->ComputeEffectiveAlpha(frame);
+    if (w->shownByAlpha && w->lastAlpha != a)
+        w->changed = true;
+    w->lastAlpha = a;
+    if (w->changed)
+        return w->RefreshChangedGeometry(a, frame);
+    if (w->moved && w->geometry->get_hasPositions())
+        return w->ProjectMoved(frame);
+    w->moved = false;
+    return false;
+}
+
+// A still widget's visit is bound by its first reads: its own object, its
+// transform's script object and the engine's transform behind it. Each is
+// asked for a few widgets ahead, the next level once the one before it has
+// had time to arrive. Only addresses are read; nothing is dereferenced that
+// the pass would not read itself.
+inline void PrefetchAhead(UiKitList<UIElement*>* widgets, int32_t i)
+{
+    constexpr int32_t kObject = 8;
+    constexpr int32_t kTransform = 4;
+    constexpr int32_t kEngineTransform = 2;
+    const int32_t count = widgets->count;
+    if (i + kEngineTransform >= count)
+        return;
+    UIElement* const* data = widgets->items->Data();
+    if (i + kObject < count && data[i + kObject])
+    {
+        const char* object = reinterpret_cast<const char*>(data[i + kObject]);
+        __builtin_prefetch(object);
+        __builtin_prefetch(object + 64);
+        __builtin_prefetch(object + 128);
+        __builtin_prefetch(object + 192);
+        __builtin_prefetch(object + 256);
+        __builtin_prefetch(object + 320);
+    }
+    if (i + kTransform < count)
+        if (UIElement* ahead = data[i + kTransform])
+            __builtin_prefetch(ahead->ownTransform.Get());
+    if (i + kEngineTransform < count)
+        if (UIElement* ahead = data[i + kEngineTransform])
+            if (Transform* t = ahead->ownTransform.Get())
+                __builtin_prefetch(t->GetCachedPtr());
+}
+
+} // namespace
+
+bool UIElement::RefreshTransform(int32_t frame)
+{
+    return TransformStep(this, frame);
+}
+
+bool UIElement::RefreshGeometry(int32_t frame)
+{
+    return GeometryStep(this, frame);
+}
+
+void UIPanel::UpdateWidgetStates(int32_t frame)
+{
+    const bool force = !cullWhileMoving && cullTime > updateTime;
+    if (force != forcedVisible)
+    {
+        forcedVisible = force;
+        resized = true;
+    }
+    const bool clipped = get_clippingDepth() != 0;
+    bool changed = false;
+    for (int32_t i = 0; i < widgets->count; ++i)
+    {
+        PrefetchAhead(widgets, i);
+        UIElement* w = (*widgets)[i];
+        // A listed widget is enabled: it joins only while enabled and active
+        // and leaves at its OnDisable.
+        if (!Live(w) || w->panel.Get() != this)
+            continue;
+        if (TransformStep(w, frame) || resized)
+        {
+            if (force)
+                w->SetShown(true, true);
+            else
+                w->SetShown(w->ComputeInheritedAlpha(frame) > UIElement::kShownAlpha,
+                            clipped || w->hideWhenOutside ? IsVisible(w) : true);
+        }
+        if (GeometryStep(w, frame))
+        {
+            changed = true;
+            if (!rebuildAll)
+            {
+                if (w->drawCall)
+                    w->drawCall->needsRefill = true;
+                else
+                    PlaceInDrawCall(w);
+            }
+        }
+    }
+    if (changed && onGeometryChanged)
+        onGeometryChanged->Invoke();
+    resized = false;
 }
 
 void UIElement::Awake()

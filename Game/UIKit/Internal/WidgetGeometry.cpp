@@ -96,10 +96,21 @@ void WidgetGeometry::AppendTo(UiKitList<Vector3>* v, UiKitList<OrvexEngine::Vect
     if (texCoords->count >= count && colours->count >= count && Room(v) >= count && Room(u) >= count &&
         Room(c) >= count && (!n || (Room(n) >= count && Room(t) >= count)))
     {
-        std::memcpy(v->items->Data() + v->count, panelPositions->items->Data(), sizeof(Vector3) * size_t(count));
-        std::memcpy(u->items->Data() + u->count, texCoords->items->Data(),
-                    sizeof(OrvexEngine::Vector2) * size_t(count));
-        std::memcpy(c->items->Data() + c->count, colours->items->Data(), sizeof(OrvexEngine::Color32) * size_t(count));
+        if (count == 4)
+        {
+            // A quad, the commonest widget: copies of known size, inlined.
+            std::memcpy(v->items->Data() + v->count, panelPositions->items->Data(), sizeof(Vector3) * 4);
+            std::memcpy(u->items->Data() + u->count, texCoords->items->Data(), sizeof(OrvexEngine::Vector2) * 4);
+            std::memcpy(c->items->Data() + c->count, colours->items->Data(), sizeof(OrvexEngine::Color32) * 4);
+        }
+        else
+        {
+            std::memcpy(v->items->Data() + v->count, panelPositions->items->Data(), sizeof(Vector3) * size_t(count));
+            std::memcpy(u->items->Data() + u->count, texCoords->items->Data(),
+                        sizeof(OrvexEngine::Vector2) * size_t(count));
+            std::memcpy(c->items->Data() + c->count, colours->items->Data(),
+                        sizeof(OrvexEngine::Color32) * size_t(count));
+        }
         v->count += count;
         u->count += count;
         c->count += count;

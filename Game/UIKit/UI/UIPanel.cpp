@@ -483,6 +483,7 @@ void UIPanel::RebuildDrawCalls()
     UIDrawCall* current = nullptr;
     int32_t count = 0;
     pendingRenderCallback = nullptr;
+    const UIElement::SharedMaterialAnswers shared;
     for (int32_t i = 0; i < widgets->count; ++i)
     {
         UIElement* w = (*widgets)[i];
@@ -670,47 +671,7 @@ void UIPanel::SyncLayer()
             call->get_gameObject()->set_layer(now);
 }
 
-void UIPanel::UpdateWidgetStates(int32_t frame)
-{
-    const bool force = !cullWhileMoving && cullTime > updateTime;
-    if (force != forcedVisible)
-    {
-        forcedVisible = force;
-        resized = true;
-    }
-    const bool clipped = get_clippingDepth() != 0;
-    bool changed = false;
-    for (int32_t i = 0; i < widgets->count; ++i)
-    {
-        UIElement* w = (*widgets)[i];
-        // A listed widget is enabled: it joins only while enabled and active
-        // and leaves at its OnDisable.
-        if (!Live(w) || w->panel.Get() != this)
-            continue;
-        if (w->RefreshTransform(frame) || resized)
-        {
-            if (force)
-                w->SetShown(true, true);
-            else
-                w->SetShown(w->ComputeInheritedAlpha(frame) > UIElement::kShownAlpha,
-                            clipped || w->hideWhenOutside ? IsVisible(w) : true);
-        }
-        if (w->RefreshGeometry(frame))
-        {
-            changed = true;
-            if (!rebuildAll)
-            {
-                if (w->drawCall)
-                    w->drawCall->needsRefill = true;
-                else
-                    PlaceInDrawCall(w);
-            }
-        }
-    }
-    if (changed && onGeometryChanged)
-        onGeometryChanged->Invoke();
-    resized = false;
-}
+// UpdateWidgetStates is beside the widget's own steps (UIElementUpdate.cpp).
 
 void UIPanel::PlaceDrawCalls()
 {
