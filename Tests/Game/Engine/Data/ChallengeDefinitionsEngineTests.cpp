@@ -56,7 +56,8 @@ TEST_F(ChallengeDefinitionsEngineTest, TheShippedDefinitionsLoadFromTheCompiledT
     }
     EXPECT_GE(keys.size(), 5u);
     EXPECT_TRUE(fromStats);
-    EXPECT_EQ(ChallengeCatalog::FindById(2)->target, 1000);
+    ASSERT_NE(ChallengeCatalog::FindById(102), nullptr);
+    EXPECT_EQ(ChallengeCatalog::FindById(102)->target, 1000);
 }
 
 } // namespace

@@ -17,8 +17,10 @@
 #include "Game/Content/Tables/UpgradeTable.h"
 #include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
+#include "Game/Data/Config/RemoteConfig.h"
 #include "Game/Data/DataTableRegistry.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Manager/StartupTrace.h"
 #include "Game/Data/Profile/MissionRecord.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Data/Rewards/RewardTable.h"
@@ -515,8 +517,9 @@ TEST_F(ShippedContentEngineTest, EverySoundIdAndBothMusicTracksHaveAClipOfTheirO
     expectTone("Music/RunTheme");
 }
 
-// The services prefab as the game starts it: its data service reads the
-// save, runs the configuration script's shipped copy and starts
+// The services prefab as the game starts it, beside the scene's data
+// objects: the data manager reads the save, the remote configuration runs
+// the configuration script's shipped copy and the start-up starts
 // advertising, whose set-up ticks give the engine maker's ad service the
 // rewarded-video weights of the script and the placements of the mediation
 // records; nothing fills until the network has an ad.
@@ -531,6 +534,42 @@ TEST_F(ShippedContentEngineTest, TheServicesStartAdvertisingWithTheShippedWeight
         Online() { PlatformSetNetworkMode("lan"); }
         ~Online() { PlatformSetNetworkMode(""); }
     } online;
+    // The data objects of the shipped scene: the session's start waits for
+    // the remote configuration, then the data manager's start-up starts
+    // advertising.
+    // The registry reads the shipped data text beside the program, where a
+    // player keeps its Data folder; this program's compiled Data is elsewhere.
+    namespace fs = std::filesystem;
+    const fs::path shipped = Quenmoor::DataTableRegistry::ShippedPath()->ToUtf8();
+    const bool placed = !fs::exists(shipped);
+    // The first folder this test makes, removed with all it holds after it.
+    fs::path firstMade = shipped;
+    while (!fs::exists(firstMade.parent_path()))
+        firstMade = firstMade.parent_path();
+    if (placed)
+    {
+        fs::create_directories(shipped.parent_path());
+        fs::copy_file(s_Engine.data / "Raw" / shipped.parent_path().parent_path().filename() /
+                          shipped.parent_path().filename() / shipped.filename(),
+                      shipped);
+    }
+    struct Placed
+    {
+        fs::path path;
+        ~Placed()
+        {
+            if (!path.empty())
+                fs::remove_all(path);
+        }
+    } cleanUp{placed ? firstMade : fs::path()};
+    Quenmoor::StartupTrace::SetOn(true);
+    Quenmoor::StartupTrace::Clear();
+    auto* data = zelkor::New<api::GameObject>(ZSTR("GameData"));
+    data->AddComponent<Quenmoor::DataTableRegistry>();
+    data->AddComponent<Quenmoor::GameDataManager>();
+    data->AddComponent<Quenmoor::RemoteConfig>()->assetKey = ZSTR("GameData");
+    data->AddComponent<Quenmoor::SessionController>();
+    made.push_back(data);
     auto* prefab =
         zelkor::As<api::GameObject>(api::Resources::Load(ZSTR("Services/Main"), System::Type::Of<api::GameObject>()));
     ASSERT_TRUE(Alive(prefab));
@@ -542,7 +581,11 @@ TEST_F(ShippedContentEngineTest, TheServicesStartAdvertisingWithTheShippedWeight
         Frame();
         ads = AdMediationManager::instance.Get();
     }
-    ASSERT_TRUE(ads && ads->AdapterOf(kEngineAds));
+    Quenmoor::StartupTrace::SetOn(false);
+    std::string steps;
+    for (const std::string& step : Quenmoor::StartupTrace::Lines())
+        steps += step + "\n";
+    ASSERT_TRUE(ads && ads->AdapterOf(kEngineAds)) << steps;
     EXPECT_EQ(AdMediationManager::ActiveConfigSet, 0);
     EXPECT_EQ(ads->locations->get_Count(), 1);
 
