@@ -94,6 +94,11 @@ void Animation::WakeAfterLoad(AwakeFromLoadMode mode)
 
 void Animation::MainThreadCleanup()
 {
+    // The states are linked into their clips' lists: they leave them here,
+    // on the main thread, because the memory itself may be deleted on the
+    // batch-delete thread while the main thread goes on using those clips.
+    for (AnimationState* state : m_States)
+        state->LeaveClip();
     m_ManagerNode.RemoveFromList();
     Behaviour::MainThreadCleanup();
 }

@@ -96,6 +96,13 @@ public:
     bool OwnsCurves() const { return m_OwnsCurves; }
 
     AnimationClip* GetClip() const { return m_Clip; }
+    // Leaves the clip's list of states for good (the owner is being
+    // destroyed): the clip is no longer this state's.
+    void LeaveClip()
+    {
+        UnlinkClip();
+        m_Clip = nullptr;
+    }
     // The clip changed (still) or went away (null).
     void ClipChanged(AnimationClip* clip);
     const std::string& GetName() const { return m_Name; }

@@ -430,3 +430,24 @@ TEST_F(AnimationComponentTest, SyncedLayersShareOneNormalisedTime)
     EXPECT_FLOAT_EQ(0.5f, b.GetTime());
     EXPECT_FLOAT_EQ(1.5f, b.GetPlaybackSpeed());
 }
+
+namespace
+{
+class AnimationDestructionTest : public AnimationComponentTest
+{
+};
+} // namespace
+
+// The memory of a destroyed component may go on the batch-delete thread
+// while the main thread goes on with its clips: by the end of the main
+// thread's part of the destruction no clip lists one of its states.
+TEST_F(AnimationDestructionTest, ADestroyedComponentsStatesLeaveTheirClipsOnTheMainThread)
+{
+    AnimationClip* walk = MoveClip("walk", 0, 1);
+    ASSERT_TRUE(animation->Play("walk", Animation::kStopSameLayer));
+    ASSERT_EQ(1u, walk->GetAnimationStates().size());
+    Object::PrepareForDestruction(animation);
+    EXPECT_TRUE(walk->GetAnimationStates().empty());
+    DeleteObjectMemory(animation);
+    animation = nullptr;
+}
