@@ -300,17 +300,23 @@ void FillRecordRange(void* data, unsigned index)
     FillRecordSpan(fill, range.startIndex, range.startIndex + range.rangeSize, &fill.stale[index]);
 }
 
+void SetRecordSources(RecordFill& fill, VisibleNode* records, const RecordSources& sources,
+                      const SceneEntry* sceneNodes, const ScenePlacement* placements, int placementCount)
+{
+    fill.records = records;
+    fill.sources = sources;
+    fill.sceneNodes = sceneNodes;
+    fill.placements = placements;
+    fill.placementCount = placementCount;
+}
+
 void FillRecords(VisibleNode* records, const RecordSources& sources, const SceneEntry* sceneNodes,
                  const ScenePlacement* placements, int placementCount, int count)
 {
     if (count <= 0)
         return;
     RecordFill fill;
-    fill.records = records;
-    fill.sources = sources;
-    fill.sceneNodes = sceneNodes;
-    fill.placements = placements;
-    fill.placementCount = placementCount;
+    SetRecordSources(fill, records, sources, sceneNodes, placements, placementCount);
     fill.streamed = std::size_t(count) * sizeof(VisibleNode) > s_StreamedRecordBytes;
     if (!JobQueueExists())
     {
@@ -332,11 +338,7 @@ void FillListedRecords(VisibleNode* records, const RecordSources& sources, const
                        const ScenePlacement* placements, int placementCount, int count, const std::vector<int>& list)
 {
     RecordFill fill;
-    fill.records = records;
-    fill.sources = sources;
-    fill.sceneNodes = sceneNodes;
-    fill.placements = placements;
-    fill.placementCount = placementCount;
+    SetRecordSources(fill, records, sources, sceneNodes, placements, placementCount);
     const bool streamed = std::size_t(count) * sizeof(VisibleNode) > s_StreamedRecordBytes;
     for (int i : list)
     {

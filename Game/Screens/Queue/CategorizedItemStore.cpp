@@ -234,26 +234,25 @@ QueuedPopupItem* CategorizedItemStore::FindItemOfKind(PopupItemKind itemKind)
     return nullptr;
 }
 
-void CategorizedItemStore::RemoveItem(PopupItemKind itemKind)
+template <class Predicate> void CategorizedItemStore::RemoveWhere(Predicate removed)
 {
     for (int32_t position = 0; position < categories->Length(); ++position)
     {
         Items* list = ListAt(position);
         for (int32_t index = list->Count() - 1; index >= 0; --index)
-            if ((*list)[index]->kind == itemKind)
+            if (removed((*list)[index]))
                 list->RemoveAt(index);
     }
 }
 
+void CategorizedItemStore::RemoveItem(PopupItemKind itemKind)
+{
+    RemoveWhere([itemKind](QueuedPopupItem* item) { return item->kind == itemKind; });
+}
+
 void CategorizedItemStore::RemoveItemsWithId(int32_t identifier)
 {
-    for (int32_t position = 0; position < categories->Length(); ++position)
-    {
-        Items* list = ListAt(position);
-        for (int32_t index = list->Count() - 1; index >= 0; --index)
-            if ((*list)[index]->id == identifier)
-                list->RemoveAt(index);
-    }
+    RemoveWhere([identifier](QueuedPopupItem* item) { return item->id == identifier; });
 }
 
 int32_t CategorizedItemStore::FindCategoryOf(QueuedPopupItem* item, PopupCategory& found)

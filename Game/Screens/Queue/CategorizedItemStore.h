@@ -94,6 +94,8 @@ class CategorizedItemStore : public OrvexEngine::ZelkorBehaviour, public Dravik:
 private:
     bool Blocked(int32_t position, bool onlyImmediate);
     void RestartCooldowns(int32_t shownPosition);
+    // Removes, from every category, the items the predicate picks.
+    template <class Predicate> void RemoveWhere(Predicate removed);
     static CooldownRule* Merge(CooldownRule* held, Dravik::JsonObject* read);
     static System::Collections::IEnumerator* ShowAfterFrame(CategorizedItemStore* self);
 };
