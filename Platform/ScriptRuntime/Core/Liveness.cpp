@@ -9,6 +9,7 @@
 #include <gc/gc_mark.h>
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_set>
 #include <vector>
 
@@ -53,7 +54,11 @@ bool IsScriptObject(const ZelkorLivenessState* state, void* base, size_t size)
 {
     if (size < sizeof(System::Object))
         return false;
-    const ZelkorClass* klass = static_cast<System::Object*>(base)->GetClass();
+    // Any cell may come here (the walk is conservative): its class word, the
+    // one after the vtable, is read as bytes, never through an object the
+    // cell may not be.
+    const ZelkorClass* klass = nullptr;
+    std::memcpy(&klass, static_cast<const char*>(base) + sizeof(void*), sizeof(klass));
     return state->m_Classes.count(klass) != 0;
 }
 
