@@ -98,24 +98,15 @@ void WritePlacementRecord(const ScenePlacement& placement, BaseRenderer* source,
 #if defined(__SSE2__)
 static_assert(offsetof(VisibleNode, worldMatrix) == 0 && offsetof(VisibleNode, worldAABB) == 64 &&
               offsetof(VisibleNode, localAABB) == 88 && offsetof(VisibleNode, transformType) == 112 &&
-              offsetof(VisibleNode, renderer) == 120 && offsetof(VisibleNode, lodFade) == 128 &&
-              sizeof(VisibleNode) == 136 && alignof(VisibleNode) == 8);
-static_assert(offsetof(ScenePlacement, worldMatrix) % 16 == 8 && alignof(ScenePlacement) % 16 == 0 &&
-              offsetof(ScenePlacement, worldAABB) == offsetof(ScenePlacement, worldMatrix) + 64 &&
+              offsetof(VisibleNode, lodFade) == 116 && offsetof(VisibleNode, renderer) == 120 &&
+              sizeof(VisibleNode) == 128 && alignof(VisibleNode) == 64);
+static_assert(offsetof(ScenePlacement, worldAABB) == offsetof(ScenePlacement, worldMatrix) + 64 &&
               offsetof(ScenePlacement, localAABB) == offsetof(ScenePlacement, worldMatrix) + 88);
-
-inline std::int64_t Load64(const char* p)
-{
-    std::int64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-}
 
 // WritePlacementRecord past the caches: a long list would only push out
 // what the next cull reads, and is never read back before it is whole, so
 // its lines are not fetched first. The record's matrix and boxes are the
-// copy's bytes from its matrix on; the two paddings are written as zeros.
-// A record starts on a 16-byte boundary or 8 bytes past one.
+// copy's bytes from its matrix on; each record is two whole lines.
 [[gnu::always_inline]] inline void StreamPlacementRecord(const ScenePlacement& placement, BaseRenderer* source,
                                                          float fade, VisibleNode& record)
 {
@@ -123,28 +114,13 @@ inline std::int64_t Load64(const char* p)
     char* to = reinterpret_cast<char*>(&record);
     std::uint32_t fadeBits;
     std::memcpy(&fadeBits, &fade, sizeof fadeBits);
-    const std::int64_t typeWord = std::int64_t(std::uint32_t(placement.transformType));
+    const std::int64_t typeAndFade =
+        std::int64_t(std::uint64_t(std::uint32_t(placement.transformType)) | (std::uint64_t(fadeBits) << 32));
     const std::int64_t rendererWord = std::int64_t(reinterpret_cast<std::uintptr_t>(source));
-    const std::int64_t fadeWord = std::int64_t(fadeBits);
-    auto stream16 = [to](int at, __m128i value) { _mm_stream_si128(reinterpret_cast<__m128i*>(to + at), value); };
-    auto stream8 = [to](int at, std::int64_t value)
-    { _mm_stream_si64(reinterpret_cast<long long*>(to + at), static_cast<long long>(value)); };
-    if ((reinterpret_cast<std::uintptr_t>(to) & 15) == 0)
-    {
-        for (int at = 0; at < 112; at += 16)
-            stream16(at, _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
-        stream16(112, _mm_set_epi64x(rendererWord, typeWord));
-        stream8(128, fadeWord);
-    }
-    else
-    {
-        stream8(0, Load64(from));
-        // The copy's side of these is on a 16-byte boundary.
-        for (int at = 8; at < 104; at += 16)
-            stream16(at, _mm_load_si128(reinterpret_cast<const __m128i*>(from + at)));
-        stream16(104, _mm_set_epi64x(typeWord, Load64(from + 104)));
-        stream16(120, _mm_set_epi64x(fadeWord, rendererWord));
-    }
+    for (int at = 0; at < 112; at += 16)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + at),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + 112), _mm_set_epi64x(rendererWord, typeAndFade));
 }
 #endif
 

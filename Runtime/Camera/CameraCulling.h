@@ -43,14 +43,16 @@ struct CameraCullRequest
     void* cullingCallbackUserData = nullptr;
 };
 
-struct VisibleNode
+// Two whole cache lines: a long list is written past the caches, and
+// whole lines need no partial write-backs.
+struct alignas(64) VisibleNode
 {
     Matrix4x4f worldMatrix;
     AABB worldAABB;
     AABB localAABB;
     std::int32_t transformType = 0;
-    BaseRenderer* renderer = nullptr;
     float lodFade = 0.0f;
+    BaseRenderer* renderer = nullptr;
 };
 
 // Growing a list made with this allocator leaves the new elements' storage

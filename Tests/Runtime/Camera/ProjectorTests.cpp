@@ -222,7 +222,7 @@ TEST_F(ProjectorTest, DrawsTheVisibleRenderersInItsFrustumExceptIgnoredLayersAnd
     Matrix4x4f identity;
     identity.SetIdentity();
     for (BaseRenderer* renderer : std::initializer_list<BaseRenderer*>{&twoSlots, &ignoredLayer, &away})
-        cull.nodes.push_back(VisibleNode{identity, inside, inside, 0, renderer, 0.0f});
+        cull.nodes.push_back(VisibleNode{identity, inside, inside, 0, 0.0f, renderer});
 
     Matrix4x4f view;
     view.SetTranslate(Vector3f(7, 0, 0));
