@@ -5,6 +5,7 @@
 // then starts the player on the folder with the device it measures.
 #include "Classes/EngineRegistration.h"
 #include "Platform/AudioKit/AudioKit.h"
+#include "Platform/OS/DataRoot.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
@@ -40,6 +41,13 @@ inline bool WriteDemoData(std::string& folder, double (*clock)())
     const char* made = ::mkdtemp(pattern);
     if (made == nullptr)
         return false;
+    // What the sample writes (preferences, scheduled notifications) stays
+    // out of the host user's own data folder.
+    char rootPattern[] = "/tmp/orvex-playerbench-root-XXXXXX";
+    const char* root = ::mkdtemp(rootPattern);
+    if (root == nullptr)
+        return false;
+    PlatformSetDataRoot(root);
 
     RuntimeInitialize();
     RegisterEngineSubsystems(made, 0, nullptr);
