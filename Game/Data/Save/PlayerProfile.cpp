@@ -325,9 +325,7 @@ void PlayerProfile::Ctor(JsonObject* dictionary, List<Object*>* legacyOwnedItems
         if (GameDataManager* manager = GameDataManager::GetInstance())
             manager->saveRequestedAtStart = true;
     }
-    const int32_t perksBefore = ownedPerkIds->get_Count();
-    GrantEarnedPerks();
-    AnnouncePerks(perksBefore);
+    // Earned perks and their announcement come with the perk work.
     if (streakRead)
         ExpireDailyStreak();
 }
