@@ -45,7 +45,6 @@
 #include "Game/Seams/RemoteConfigSeams.h"
 #include "Game/Seams/RunRecordSeams.h"
 #include "Game/Seams/SeamJournal.h"
-#include "Game/Seams/ServerChallengeSeams.h"
 #include "Game/Seams/SetPreviewNeeds.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Seams/SoundAndPickupSeams.h"
@@ -91,7 +90,6 @@ void ResetGameStatics()
 {
     GameRegistry::ResetForTests();
     ErrorPopup::ResetForTests();
-    ResetServerChallengeSeams();
     AssetSetLoader::ResetForTests();
     GameDataManager::ResetForTests();
     GameSoundManager::instance = nullptr;

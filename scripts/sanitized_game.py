@@ -108,6 +108,8 @@ def play_flow(build, work, name, run_name):
     flow = flows.load_flow(folder)
     flow["renderer"] = "null"
     flow["capture"] = {}
+    if flow["restart"]:
+        flow["restart"]["capture"] = {}
     args = types.SimpleNamespace(player=os.path.join(build, "Classes", "orvex_player"), work=work,
                                  flow_dir=folder)
     status, log, _, _, _ = flows.play_flow(args, flow, os.path.join(build, "GameData"), run_name)

@@ -1,6 +1,8 @@
 #include "Platform/Analytics/AnalyticsClient.h"
 
 #include "Platform/OS/DataRoot.h"
+#include "Platform/OS/PreferencesStore.h"
+#include "Platform/OS/RunLoop.h"
 
 #include <cstdio>
 #include <deque>
@@ -47,6 +49,13 @@ struct Client
     std::map<std::string, std::string> renderFailures;
     Parameters cookies;
     Parameters keywords;
+    // The stand-in network of the player setting: frames from a fetch to
+    // its fill and from a display to the video's end; -1 while off.
+    int standInFill = -1;
+    int standInComplete = -1;
+    // Timed blocks outlive a Reset: each carries the generation it was
+    // scheduled in and does nothing in a later one.
+    unsigned generation = 0;
 };
 
 Client& TheClient()
@@ -122,6 +131,10 @@ void Record(Client& client, std::string line)
 {
     if (client.journal.size() >= kJournalLines)
         client.journal.erase(client.journal.begin(), client.journal.begin() + kJournalLines / 2);
+    // The stand-in network's ad client talks on the console, as one in
+    // debug mode would, so a run shows what it was served.
+    if (client.standInFill >= 0 && line.compare(0, 4, "ads.") == 0)
+        std::fprintf(stderr, "analytics %s\n", line.c_str());
     client.journal.push_back(std::move(line));
 }
 
@@ -423,6 +436,65 @@ std::vector<std::string> TakeJournal()
         });
 }
 
+namespace
+{
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+// "fill,complete": two frame counts from 0 to kMaximumStandInFrames.
+bool ReadFrames(const std::string& text, size_t& at, int& frames)
+{
+    const size_t from = at;
+    long value = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - from < 6)
+        value = value * 10 + (text[at++] - '0');
+    if (at == from || value > ads::kMaximumStandInFrames)
+        return false;
+    frames = int(value);
+    return true;
+}
+
+bool ParseStandIn(const std::string& text, int& fill, int& complete)
+{
+    size_t at = 0;
+    if (!ReadFrames(text, at, fill) || at >= text.size() || text[at] != ',')
+        return false;
+    ++at;
+    return ReadFrames(text, at, complete) && at == text.size();
+}
+
+// Read once, when the ads part starts.
+void StartStandIn(Client& c)
+{
+    const std::string setting = GetStandardUserDefaults().GetString(ads::kStandInSetting);
+    if (setting.empty())
+        return;
+    int fill = 0;
+    int complete = 0;
+    if (!ParseStandIn(setting, fill, complete))
+    {
+        std::fprintf(stderr, "analytics ads stand-in setting refused\n");
+        return;
+    }
+    c.standInFill = fill;
+    c.standInComplete = complete;
+    Record(c, "ads.standIn fill " + std::to_string(fill) + " complete " + std::to_string(complete));
+}
+
+// Called with the client locked; the block runs on the run loop, unlocked.
+template <class F> void StandInAfter(Client& c, int frames, F block)
+{
+    const unsigned generation = c.generation;
+    RunLoop::DispatchAfter(frames * kFrameSeconds,
+                           [generation, block]
+                           {
+                               if (Locked([&](Client& now) { return now.generation == generation; }))
+                                   block();
+                           });
+}
+
+} // namespace
+
 namespace ads
 {
 
@@ -436,8 +508,11 @@ void Initialize(bool withViewController)
     Locked(
         [&](Client& c)
         {
+            const bool first = !c.adsInitialized;
             c.adsInitialized = true;
             Record(c, withViewController ? "ads.initialize rootViewController" : "ads.initialize");
+            if (first)
+                StartStandIn(c);
         });
 }
 
@@ -465,6 +540,14 @@ void FetchAd(const std::string& space, const Frame& frame, int32_t sizeCode)
             char line[64];
             std::snprintf(line, sizeof line, " %gx%g size %d", double(frame.width), double(frame.height), sizeCode);
             Record(c, "ads.fetch " + space + line);
+            // The stand-in network answers every fetch with a fill.
+            if (c.standInFill >= 0)
+                StandInAfter(c, c.standInFill,
+                             [space]
+                             {
+                                 if (control::Fill(space))
+                                     Locked([&](Client& now) { Record(now, "ads.standIn filled " + space); });
+                             });
         });
 }
 
@@ -498,6 +581,15 @@ void DisplayAd(const std::string& space)
                 return false;
             c.ready.erase(space);
             c.shown.insert(space);
+            // The stand-in's viewer watches the video to its end and closes it.
+            if (c.standInFill >= 0)
+                StandInAfter(c, c.standInComplete,
+                             [space]
+                             {
+                                 Locked([&](Client& now) { Record(now, "ads.standIn completed " + space); });
+                                 control::FinishVideo(space);
+                                 control::Dismiss(space);
+                             });
             return true;
         });
     if (!delegate)
@@ -739,6 +831,9 @@ void Reset()
             c.renderFailures.clear();
             c.cookies.clear();
             c.keywords.clear();
+            c.standInFill = -1;
+            c.standInComplete = -1;
+            ++c.generation;
             RemoveBatchFile();
         });
 }

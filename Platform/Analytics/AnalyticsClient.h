@@ -93,6 +93,14 @@ std::vector<std::string> TakeJournal();
 namespace ads
 {
 
+// The player setting (user defaults, text "fill,complete", frames of 60 Hz
+// on the run loop's clock) that turns on a stand-in ad network once the
+// ads part starts: every fetch fills `fill` frames later, and a displayed
+// ad's video finishes and the ad closes `complete` frames after it shows.
+// Off when absent, refused when malformed.
+constexpr const char* kStandInSetting = "AnalyticsStandInVideo";
+constexpr int kMaximumStandInFrames = 36000;
+
 class Delegate
 {
 public:

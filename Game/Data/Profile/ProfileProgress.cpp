@@ -11,11 +11,12 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Data/Stats/StatTotals.h"
+#include "Game/Screens/Queue/CategorizedItemStore.h"
+#include "Game/Screens/Queue/QueuedPopupItem.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/MissionMultiplier.h"
 #include "Game/Seams/MissionNeeds.h"
 #include "Game/Seams/ScreensPartOne.h"
-#include "Game/Seams/ServerChallengeSeams.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -98,7 +99,8 @@ void PlayerProfile::AnnouncePerks(int32_t fromIndex)
 {
     if (fromIndex < 0 || fromIndex >= ownedPerkIds->get_Count())
         return;
-    if (!GameRegistry::storeItemsComponent.Get())
+    CategorizedItemStore* store = GameRegistry::storeItemsComponent.Get();
+    if (!store)
     {
         DravikLog::LogError(profileLogTag(), ZSTR("No item store for the perk notice"));
         return;
@@ -112,9 +114,13 @@ void PlayerProfile::AnnouncePerks(int32_t fromIndex)
         text = String::IsNullOrEmpty(text) ? String::Format(perkListFirstFormat(), perk->GetTitle())
                                            : String::Format(perkListNextFormat(), text, perk->GetTitle());
     }
-    String* notice = String::Format(perkNoticeFormat(), text);
-    ItemStoreSeam::AddItem(kPerkNoticeCategory,
-                           {notice->ToUtf8(), perkNoticeTextA()->ToUtf8(), perkNoticeTextB()->ToUtf8()});
+    auto* notice = zelkor::New<InfoPopupItem>();
+    notice->id = kPerkNoticeId;
+    notice->category = static_cast<PopupCategory>(kPerkNoticeCategory);
+    notice->message = String::Format(perkNoticeFormat(), text);
+    notice->title = perkNoticeTextA();
+    notice->acceptLabel = perkNoticeTextB();
+    store->AddItem(notice);
 }
 
 namespace

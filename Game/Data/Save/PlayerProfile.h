@@ -359,10 +359,16 @@ class PlayerProfile final : public System::Object
     bool HasBalanceForBoostedStat(bool useStat9);
     static System::String* perkListFirstFormat() { return ZSTR("{0}"); }
     static System::String* perkListNextFormat() { return ZSTR("{0}, {1}"); }
-    static System::String* perkNoticeFormat() { return ZSTR("New perks: {0}"); }
-    static System::String* perkNoticeTextA() { return ZSTR("perks"); }
-    static System::String* perkNoticeTextB() { return ZSTR("ok"); }
-    static constexpr int32_t kPerkNoticeCategory = 3;
+    // The notice's message, its title and its button.
+    static System::String* perkNoticeFormat() { return ZSTR("You can now use: {0}"); }
+    static System::String* perkNoticeTextA() { return ZSTR("New perks"); }
+    static System::String* perkNoticeTextB() { return ZSTR("OK"); }
+    // The item store's category of the notice (PopupCategory::Normal): it
+    // waits its turn behind the store's priority items.
+    static constexpr int32_t kPerkNoticeCategory = 2;
+    // The store keeps one item per id: a newer notice takes an older one's
+    // place (the built-in items count down from -1).
+    static constexpr int32_t kPerkNoticeId = -20;
 };
 
 } // namespace Quenmoor

@@ -21,6 +21,10 @@ D gives the format). Checks, for each run:
     named frames D/NAME/frame-<label>.png within 2/255 per channel, the
     data root's files (canonical JSON, masked fields) D/NAME/save.json;
 and that the second run gives the first's trace, frames and save exactly.
+A flow with "restart" plays the player once more on the same data root
+after each run (a restart of the game), with the restart's own replay,
+frames and checks; the trace holds both sessions, the save is the data
+root's after the restart.
 ORVEX_UPDATE_GOLDEN=1 rewrites the goldens from the first run (look at them
 before committing). With --size the flow plays once on a view of that size
 instead (its replay's view line maps the touches there): the UI log and the
@@ -51,13 +55,25 @@ RAISED = ("Unhandled exception", "NullReferenceException", "script on this Behav
           # A transfer that outlasted its frame: the run went on on wall time.
           "web requests no longer complete within a frame")
 PREFS_MAGIC = b"OrvexPrf"
+# Between a run's log and its restart's, and between their traces.
+RESTART_LOG = "==== the player starts again on the same data root ===="
+RESTART_TRACE = "Restart: the player starts again on the same data root"
+
+
+def sessions(stdout):
+    """The log of each session of one run: the first, and the restart's when the flow has one."""
+    return stdout.split("\n" + RESTART_LOG + "\n", 1)
 
 
 def game_trace(stdout):
-    """The per-second lines. Headless, the downloads and loads a frame waits
-    for complete within it, so every second counts the same on a busy machine
-    as on an idle one."""
-    return run.trace_of(stdout)
+    """The per-second lines, the restart's after a line of their own.
+    Headless, the downloads and loads a frame waits for complete within it,
+    so every second counts the same on a busy machine as on an idle one."""
+    parts = sessions(stdout)
+    trace = run.trace_of(parts[0])
+    for part in parts[1:]:
+        trace += [RESTART_TRACE] + run.trace_of(part)
+    return trace
 
 
 def load_flow(folder):
@@ -76,7 +92,25 @@ def load_flow(folder):
     flow.setdefault("server", None)
     flow.setdefault("startSave", None)
     flow.setdefault("audio", None)
+    flow.setdefault("restart", None)
+    if flow["restart"]:
+        restart = flow["restart"]
+        restart.setdefault("frames", 600)
+        for key in ("capture", "ui", "log", "forbidden", "seconds"):
+            restart.setdefault(key, {} if key == "capture" else [])
+        # Its captures share the flow's golden names.
+        clash = set(restart["capture"]) & set(flow["capture"])
+        if clash or flow["server"] or flow["audio"]:
+            raise ValueError(f"{folder}: a restart takes frame labels of its own and no server or mix {sorted(clash)}")
     return flow
+
+
+def restart_rules(flow):
+    """The restart's checks, as a flow of their own: the data root holds the
+    first session's save, and the flow's forbidden texts hold for it too."""
+    restart = flow["restart"]
+    return {**flow, "ui": restart["ui"], "log": restart["log"], "seconds": restart["seconds"],
+            "forbidden": flow["forbidden"] + restart["forbidden"], "startSave": "the first session's"}
 
 
 # ---- the data root --------------------------------------------------------
@@ -219,28 +253,44 @@ def play_flow(args, flow, data, name, size=None, host=None, pins=run.PINS):
     if flow["startSave"]:
         run.write_start_save(root, os.path.join(args.flow_dir, flow["startSave"]))
     folder = os.path.join(args.work, f"{name}-frames")
-    shutil.rmtree(folder, ignore_errors=True)
-    command = [args.player, "--data", data, "--frames", str(flow["frames"]), "--renderer", flow["renderer"],
-               "--replay", os.path.join(args.flow_dir, "replay.txt"),
-               "--size", size or f"{run.WIDTH}x{run.HEIGHT}"] + list(pins) + list(flow["options"])
-    # The goldens are the flows' view's frames.
-    if flow["capture"] and not size:
-        command += ["--capture", folder]
-    if flow["audio"]:
-        command += ["--audio-out", mix_path(args, name)]
-    out_path = os.path.join(args.work, f"{name}.out")
     env = frames_lib.environment({"ORVEX_DATA_ROOT": root, "XDG_DATA_HOME": os.path.join(root, "xdg"), **(host or {})})
-    # One file for both streams keeps the life-cycle calls (standard error)
-    # in their place among the script log's lines.
     try:
-        with open(out_path, "w") as out:
-            result = subprocess.run(command, stdout=out, stderr=subprocess.STDOUT, env=env)
+        status, stdout = play_session(args, flow, data, name, env, size, pins, folder, "replay.txt", flow["frames"],
+                                      flow["capture"], flow["audio"])
     finally:
         if server:
             stop_server(server)
+    restart = flow["restart"]
+    if restart:
+        again, log = play_session(args, flow, data, f"{name}-restart", env, size, pins, restart_folder(folder),
+                                  restart["replay"], restart["frames"], restart["capture"], None)
+        status = status or again
+        stdout += "\n" + RESTART_LOG + "\n" + log
+    return status, stdout, "", folder, save_of(root, flow["mask"])
+
+
+def restart_folder(folder):
+    return folder + "-restart"
+
+
+def play_session(args, flow, data, name, env, size, pins, folder, replay, frames, capture, audio):
+    """One start of the player on the run's data root; (status, both streams in one)."""
+    shutil.rmtree(folder, ignore_errors=True)
+    command = [args.player, "--data", data, "--frames", str(frames), "--renderer", flow["renderer"],
+               "--replay", os.path.join(args.flow_dir, replay),
+               "--size", size or f"{run.WIDTH}x{run.HEIGHT}"] + list(pins) + list(flow["options"])
+    # The goldens are the flows' view's frames.
+    if capture and not size:
+        command += ["--capture", folder]
+    if audio:
+        command += ["--audio-out", mix_path(args, name)]
+    out_path = os.path.join(args.work, f"{name}.out")
+    # One file for both streams keeps the life-cycle calls (standard error)
+    # in their place among the script log's lines.
+    with open(out_path, "w") as out:
+        result = subprocess.run(command, stdout=out, stderr=subprocess.STDOUT, env=env)
     with open(out_path, errors="replace") as f:
-        stdout = f.read()
-    return result.returncode, stdout, "", folder, save_of(root, flow["mask"])
+        return result.returncode, f.read()
 
 
 # ---- the mix ---------------------------------------------------------------
@@ -318,7 +368,17 @@ def check_mix(flow, path):
 def expected_missing(flow):
     """The missing-resource texts a flow expects: those its "log" asks for,
     and, from a fresh data root, the first launch's missing save."""
-    return list(flow["log"]) + ([] if flow["startSave"] else list(run.FIRST_LAUNCH_MISSING))
+    restart = list(flow["restart"]["log"]) if flow.get("restart") else []
+    return list(flow["log"]) + restart + ([] if flow["startSave"] else list(run.FIRST_LAUNCH_MISSING))
+
+
+def check_logs(flow, log):
+    """The flow's checks over its first session's log, and the restart's over the restart's."""
+    parts = sessions(log)
+    check_log(flow, run.trace_of(parts[0]), parts[0])
+    if flow["restart"]:
+        if check(len(parts) == 2, "the run logged no restart"):
+            check_log(restart_rules(flow), run.trace_of(parts[1]), parts[1])
 
 
 def check_log(flow, trace, log):
@@ -371,13 +431,22 @@ def compare_text(label, got, golden_path):
               f"  expected {b[first] if first < len(b) else '<end>'}")
 
 
-def compare_frames(args, flow, folder, reference=None):
-    update = os.environ.get("ORVEX_UPDATE_GOLDEN") == "1" and reference is None
+def captures(flow, folder, reference):
+    """(label, frame, its folder, the reference's folder) of each session's captures."""
     for label, frame in sorted(flow["capture"].items()):
+        yield label, frame, folder, reference
+    if flow["restart"]:
+        for label, frame in sorted(flow["restart"]["capture"].items()):
+            yield label, frame, restart_folder(folder), reference and restart_folder(reference)
+
+
+def compare_frames(args, flow, run_folder, reference=None):
+    update = os.environ.get("ORVEX_UPDATE_GOLDEN") == "1" and reference is None
+    for label, frame, folder, session_reference in captures(flow, run_folder, reference):
         path = os.path.join(folder, f"frame-{int(frame):04d}.png")
         if not check(os.path.exists(path), f"frame {frame} ({label}) was not captured"):
             continue
-        golden_path = (os.path.join(reference, f"frame-{int(frame):04d}.png") if reference
+        golden_path = (os.path.join(session_reference, f"frame-{int(frame):04d}.png") if reference
                        else os.path.join(args.flow_dir, f"frame-{label}.png"))
         if update:
             shutil.copyfile(path, golden_path)
@@ -399,7 +468,7 @@ def play_at_size(args, flow, data):
     says, and the game's seconds those of its golden trace."""
     status, stdout, stderr, _, _ = play_flow(args, flow, data, f"at-{args.size}", size=args.size)
     check(status == 0, f"the player's exit status is {status}\n{(stdout + stderr)[-3000:]}")
-    check_log(flow, run.trace_of(stdout), stdout + stderr)
+    check_logs(flow, stdout + stderr)
     golden_path = os.path.join(args.flow_dir, "trace.txt")
     if check(os.path.exists(golden_path), f"no golden {golden_path}"):
         with open(golden_path) as f:
@@ -434,7 +503,7 @@ def main(argv):
 
     status, stdout, stderr, folder, save = play_flow(args, flow, data, "first")
     check(status == 0, f"the player's exit status is {status}\n{(stdout + stderr)[-3000:]}")
-    check_log(flow, run.trace_of(stdout), stdout + stderr)
+    check_logs(flow, stdout + stderr)
     trace = game_trace(stdout)
     compare_text("trace", "\n".join(trace) + "\n", os.path.join(args.flow_dir, "trace.txt"))
     compare_text("save", save, os.path.join(args.flow_dir, "save.json"))
@@ -448,7 +517,8 @@ def main(argv):
     run.check_no_missing_resource(again, expected_missing(flow), name="the second run")
     check(save_again == save, "the second run's save differs from the first's")
     compare_frames(args, flow, folder_again, reference=folder)
-    return run.report(f"flow {args.flow}: {len(trace)} trace lines, {len(flow['capture'])} frames and the save match, twice")
+    frames = len(list(captures(flow, folder, None)))
+    return run.report(f"flow {args.flow}: {len(trace)} trace lines, {frames} frames and the save match, twice")
 
 
 if __name__ == "__main__":

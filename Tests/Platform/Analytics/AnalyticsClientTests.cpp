@@ -1,4 +1,6 @@
 #include "Platform/Analytics/AnalyticsClient.h"
+#include "Platform/OS/PreferencesStore.h"
+#include "Platform/OS/RunLoop.h"
 #include "Tests/Common/TemporaryDataRoot.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +167,76 @@ TEST_F(AnalyticsClientTest, AnAdSpaceIsFilledShownWatchedAndDismissedByTheContro
     Lines journal = analytics::TakeJournal();
     ASSERT_FALSE(journal.empty());
     EXPECT_EQ(journal[0], "ads.fetch menu 320x480 size 3");
+}
+
+// The stand-in network of the player setting, over the run loop's clock:
+// each fetch fills after its frames; a displayed video finishes and closes
+// after its own.
+class AdSpaceStandInTest : public AnalyticsClientTest
+{
+protected:
+    void SetUp() override
+    {
+        AnalyticsClientTest::SetUp();
+        RunLoop::Reset();
+        analytics::ads::SetDelegate(&delegate);
+    }
+    void TearDown() override
+    {
+        AnalyticsClientTest::TearDown();
+        GetStandardUserDefaults().DeleteAll();
+        RunLoop::Reset();
+    }
+    static void Frames(int n)
+    {
+        RunLoop::AdvanceVirtualRefreshes(n);
+        RunLoop::RunOneTurn();
+    }
+    RecordingDelegate delegate;
+};
+
+TEST_F(AdSpaceStandInTest, AFetchFillsAfterItsFramesAndAShownVideoFinishesBeforeItCloses)
+{
+    GetStandardUserDefaults().SetString(analytics::ads::kStandInSetting, "30,90");
+    analytics::ads::Initialize(true);
+    const analytics::ads::Frame frame{0, 0, 320, 480};
+    analytics::ads::FetchAd("revive", frame, 3);
+    Frames(29);
+    EXPECT_FALSE(analytics::ads::IsAdReady("revive"));
+    Frames(1);
+    EXPECT_TRUE(analytics::ads::IsAdReady("revive"));
+    analytics::ads::DisplayAd("revive");
+    Frames(89);
+    EXPECT_EQ(delegate.heard, (Lines{"received revive", "rendered revive"}));
+    Frames(1);
+    EXPECT_EQ(delegate.heard,
+              (Lines{"received revive", "rendered revive", "finished revive", "willDismiss revive", "dismissed revive"}));
+    // A reset drops what the stand-in had scheduled, and a space nobody
+    // fetched never fills.
+    analytics::ads::FetchAd("revive", frame, 3);
+    analytics::control::Reset();
+    analytics::ads::SetDelegate(&delegate);
+    Frames(200);
+    EXPECT_FALSE(analytics::ads::IsAdReady("revive"));
+    EXPECT_FALSE(analytics::ads::IsAdReady("other"));
+}
+
+TEST_F(AdSpaceStandInTest, AnAbsentOrMalformedSettingFillsNothing)
+{
+    for (const char* setting : {"", "30", "30,", ",30", "-1,5", "36001,1", "1,2,3"})
+    {
+        SCOPED_TRACE(setting);
+        analytics::control::Reset();
+        analytics::ads::SetDelegate(&delegate);
+        if (*setting)
+            GetStandardUserDefaults().SetString(analytics::ads::kStandInSetting, setting);
+        else
+            GetStandardUserDefaults().DeleteKey(analytics::ads::kStandInSetting);
+        analytics::ads::Initialize(true);
+        analytics::ads::FetchAd("revive", {0, 0, 320, 480}, 3);
+        Frames(40000);
+        EXPECT_FALSE(analytics::ads::IsAdReady("revive"));
+    }
 }
 
 } // namespace

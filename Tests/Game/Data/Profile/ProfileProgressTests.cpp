@@ -11,8 +11,8 @@
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Queue/CategorizedItemStore.h"
+#include "Game/Screens/Queue/QueuedPopupItem.h"
 #include "Game/Seams/MissionNeeds.h"
-#include "Game/Seams/ServerChallengeSeams.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
@@ -175,18 +175,26 @@ TEST_F(ProfileProgressTest, NewPerksPostOneNoticeAndWithoutTheStoreNothing)
     profile->ownedPerkIds->Clear();
     for (int32_t id : {10, 99, 20})
         profile->ownedPerkIds->Add(id);
-    Quenmoor::ResetServerChallengeSeams();
     ErrorLines();
 
     profile->AnnouncePerks(0);
-    EXPECT_TRUE(Quenmoor::ServerChallengeJournal().Entries().empty());
     EXPECT_EQ(ErrorLines().size(), 1u);
 
-    GameRegistry::storeItemsComponent = fakehierarchy::Make("Store")->AddComponent<Quenmoor::CategorizedItemStore>();
+    auto* store = fakehierarchy::Make("Store")->AddComponent<Quenmoor::CategorizedItemStore>();
+    store->Init();
+    GameRegistry::storeItemsComponent = store;
     profile->AnnouncePerks(3);
+    EXPECT_EQ(store->GetItemCount(), 0);
+    // Twice: the store keeps one notice, the latest.
+    profile->AnnouncePerks(1);
     profile->AnnouncePerks(0);
-    EXPECT_EQ(Quenmoor::ServerChallengeJournal().Entries(),
-              std::vector<std::string>{"CategorizedItemStore.AddItem 3 New perks: Dash, Glide|perks|ok"});
+    ASSERT_EQ(store->GetItemCount(), 1);
+    Quenmoor::QueuedPopupItem* notice = store->FindItemOfKind(Quenmoor::PopupItemKind::Info);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->message->ToUtf8(), "You can now use: Dash, Glide");
+    EXPECT_EQ(notice->title->ToUtf8(), "New perks");
+    EXPECT_EQ(notice->acceptLabel->ToUtf8(), "OK");
+    EXPECT_EQ(notice->category, Quenmoor::PopupCategory::Normal);
 }
 
 TEST_F(ProfileProgressTest, StatThreeIsEmptyOnlyWhileHintsAreOnAndWithoutASessionTheAnswerIsNo)

@@ -9,6 +9,10 @@
 
 #include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Platform/ScriptRuntime/System/DateTime.h"
+#include "ScriptingAPI/Core/SystemInfo.h"
+
+#include <set>
+#include <string>
 
 namespace
 {
@@ -162,6 +166,64 @@ TEST_F(SamplingRecordsTest, CreateGivesATimedRuleForKindOneAndANeverRunningPlain
     EXPECT_EQ(other->startStamp, -1);
     // The written form reads back to the same kind.
     EXPECT_NE(zelkor::As<TimedCooldownRule>(CooldownRule::Create(rule->ToDictionary())), nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+// Recomputing places the device in a bucket of the record's range, the same
+// one for the same identifier, and the device's group is the group that
+// owns that bucket; a disabled record or a range without buckets stops
+// sampling.
+TEST_F(SamplingRecordsTest, RecomputingPlacesTheDeviceInABucketOfTheRangeAndItsGroupOwnsIt)
+{
+    String* device = OrvexEngine::SystemInfo::get_deviceUniqueIdentifier();
+    struct Case
+    {
+        bool enabled;
+        int32_t bucketMin, bucketMax;
+        bool active;
+    };
+    for (const Case& c : {Case{true, 0, 100, true}, Case{true, 7, 7, true}, Case{true, 40, 60, true},
+                          Case{false, 0, 100, false}, Case{true, 10, 9, false}})
+    {
+        auto* config = zelkor::New<SamplingConfig>();
+        config->enabled = c.enabled;
+        config->bucketMin = c.bucketMin;
+        config->bucketMax = c.bucketMax;
+        SamplingHolder::SetConfig(config);
+        SamplingHolder::RecomputeSampling();
+        EXPECT_EQ(SamplingHolder::active, c.active) << c.bucketMin << ".." << c.bucketMax;
+        if (!c.active)
+        {
+            EXPECT_EQ(SamplingHolder::deviceBucket, -1);
+            continue;
+        }
+        EXPECT_GE(SamplingHolder::deviceBucket, c.bucketMin);
+        EXPECT_LE(SamplingHolder::deviceBucket, c.bucketMax);
+        EXPECT_EQ(SamplingHolder::deviceBucket, SamplingHolder::BucketFor(device, c.bucketMin, c.bucketMax));
+    }
+    // Identifiers spread over the range rather than all landing on one bucket.
+    std::set<int32_t> seen;
+    for (int i = 0; i < 50; ++i)
+        seen.insert(SamplingHolder::BucketFor(String::New(("device-" + std::to_string(i)).c_str()), 0, 100));
+    EXPECT_GT(seen.size(), 20u);
+
+    auto* config = zelkor::New<SamplingConfig>();
+    config->enabled = true;
+    SamplingHolder::SetConfig(config);
+    SamplingHolder::RecomputeSampling();
+    const int32_t bucket = SamplingHolder::deviceBucket;
+    auto* record = zelkor::New<EventSampling>();
+    record->recordId = 4;
+    record->groups->Add(GroupOf(1, {bucket > 0 ? "0" : "1"}));
+    const std::string own = std::to_string(bucket);
+    record->groups->Add(GroupOf(2, {own.c_str()}));
+    SamplingHolder::ReplaceEventRecord(record);
+    EXPECT_EQ(SamplingHolder::DeviceGroupOf(4), 2);
+    EXPECT_EQ(SamplingHolder::DeviceGroupOf(5), -1);
 }
 
 } // namespace

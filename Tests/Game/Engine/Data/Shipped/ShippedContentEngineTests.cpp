@@ -520,9 +520,10 @@ TEST_F(ShippedContentEngineTest, EverySoundIdAndBothMusicTracksHaveAClipOfTheirO
 // The services prefab as the game starts it, beside the scene's data
 // objects: the data manager reads the save, the remote configuration runs
 // the configuration script's shipped copy and the start-up starts
-// advertising, whose set-up ticks give the engine maker's ad service the
-// rewarded-video weights of the script and the placements of the mediation
-// records; nothing fills until the network has an ad.
+// advertising, whose set-up ticks give the engine maker's ad service and
+// the analytics service's ad spaces the rewarded-video weights of the
+// script and the placements of the mediation records; nothing fills until
+// a network has an ad.
 TEST_F(ShippedContentEngineTest, TheServicesStartAdvertisingWithTheShippedWeightsAndPlacements)
 {
     using Dravik::AdMediationManager;
@@ -598,7 +599,7 @@ TEST_F(ShippedContentEngineTest, TheServicesStartAdvertisingWithTheShippedWeight
         if (line.find(";AdsMediation0;") != std::string::npos)
             rule = line.substr(line.find(";AdsMediation0;") + 15);
     auto* rules = zelkor::New<Dravik::AdMediationRules>(String::New(rule));
-    ASSERT_EQ(rules->networks->get_Count(), 1) << rule;
+    ASSERT_EQ(rules->networks->get_Count(), 2) << rule;
     for (int32_t network = 0; network < Dravik::kAdNetworkCount; ++network)
     {
         SCOPED_TRACE(network);
@@ -615,7 +616,10 @@ TEST_F(ShippedContentEngineTest, TheServicesStartAdvertisingWithTheShippedWeight
         else
             EXPECT_EQ(live->EffectiveWeight(Dravik::kRewardedVideo), -1) << "only the script's networks serve";
     }
-    EXPECT_EQ(ads->rewardedNetworkCount, 1);
+    EXPECT_EQ(ads->rewardedNetworkCount, 2);
+    constexpr int32_t kAnalyticsSpaces = 0;
+    ASSERT_TRUE(ads->AdapterOf(kAnalyticsSpaces));
+    EXPECT_EQ(ads->AdapterOf(kAnalyticsSpaces)->ToNetworkLocation(ZSTR("video_resurrect"))->ToUtf8(), "space_revive");
     EXPECT_EQ(ads->rewardedResetLimit, rules->resetLimit);
     EXPECT_EQ(adclients::engineads::control::Initializations(), 1);
 
