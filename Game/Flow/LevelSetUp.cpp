@@ -14,6 +14,7 @@
 #include "Game/Runner/ChaserFollowState.h"
 #include "Game/Runner/RunnerAnimationRequests.h"
 #include "Game/Runner/RunnerController.h"
+#include "Game/Runner/RunnerModelSetup.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/ContentAndSound.h"
@@ -21,6 +22,7 @@
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Seams/ScreensPartOne.h"
+#include "Game/Seams/TutorialSupport.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
@@ -34,8 +36,10 @@
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
 #include "Game/Track/TrackPieceLayout.h"
+#include "Game/Track/TutorialMessage.h"
 #include "Game/Track/TutorialPacing.h"
 #include "Game/Track/ZoneRecord.h"
+#include "Game/Track/ZoneRunnerClips.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Animation/Animation.h"
@@ -137,6 +141,25 @@ bool StartsInShadow(TrackManager* track)
     TrackPiece* piece = Alive(track) ? track->GetCurrentPiece() : nullptr;
     return Alive(piece) && Alive(piece->FindMarker(kShadowMarker));
 }
+// The runner's own clips of a zone, when the zone carries them.
+ZoneRunnerClips* RunnerClipsOf(ZoneRecord* zone)
+{
+    if (!Alive(zone))
+        return nullptr;
+    ZoneRunnerClips* clips = zone->GetComponent<ZoneRunnerClips>();
+    return Alive(clips) ? clips : nullptr;
+}
+
+// Where the runner's clips come from: the model prefab of its character.
+GameObject* AnimationSourceOf(RunnerController* body)
+{
+    auto* record = zelkor::As<CharacterRecord>(body->characterRecord);
+    OrvexEngine::Component* prefab = record ? record->modelPrefab.Get() : nullptr;
+    return Alive(prefab) ? prefab->get_gameObject() : nullptr;
+}
+
+constexpr int32_t kCallSound = 28;
+constexpr int32_t kSoftSound = 21;
 } // namespace
 
 CameraRig* QMGameRunner::GetRig()
@@ -299,6 +322,10 @@ void QMGameRunner::BuildLevel()
     else
         DravikLog::LogError(LogTag(), ZSTR("The level has no HUD"));
     SetGameplayActive(false);
+    // A level set up again after a run comes back to the title with its
+    // menu music, as the region's first level does.
+    if (GameSoundManager* sounds = GameSoundManager::GetInstance())
+        sounds->StartMenuMusic();
 }
 
 void QMGameRunner::SetUpWorld()
@@ -405,6 +432,16 @@ void QMGameRunner::SpawnRunner(System::Object* itemAsset)
     // The region's light and shadow placements (a runner back from the pool
     // is not reset by a start of its own).
     body->PlaceShadowsForRegion(track->GetRegion());
+    // Each zone's own clips go on the character, and its table under the
+    // zone's id.
+    if (auto* zones = track->GetZones())
+        for (const zelkor::EngineRef<ZoneRecord>& zone : *zones)
+            if (ZoneRunnerClips* clips = RunnerClipsOf(zone.Get()))
+            {
+                if (Alive(body->characterAnimation.Get()))
+                    body->ReplaceClips(clips->Clips);
+                RunnerModelSetup::AddRideAnimations(body, zone->ZoneId, clips->Slots);
+            }
     body->currentPiece = track->GetCurrentPiece();
     // The pieces measure their fading from the runner, follow its piece and
     // advance; the piece changes reach the pacing (a tutorial's milestones,
@@ -577,6 +614,17 @@ void QMGameRunner::ClearZoneOverrides()
     if (CameraRig* rig = GetRig(); rig && Alive(rig->cameraAnimation.Get()) && rig->clipNames)
         for (System::String* name : *rig->clipNames)
             rig->cameraAnimation->RemoveClip(name);
+    if (RunnerController* body = GetRunnerController(); Alive(body))
+        if (auto* zones = Alive(trackManager.Get()) ? trackManager->GetZones() : nullptr)
+            for (const zelkor::EngineRef<ZoneRecord>& zone : *zones)
+                if (ZoneRunnerClips* clips = RunnerClipsOf(zone.Get()))
+                {
+                    GameObject* source = AnimationSourceOf(body);
+                    if (source && Alive(body->characterAnimation.Get()))
+                        body->RestoreClips(clips->Clips, source);
+                    if (body->rideAnimations)
+                        body->rideAnimations->Remove(zone->ZoneId);
+                }
     if (GameSoundManager* sounds = GameSoundManager::GetInstance())
         sounds->StopMusic();
     if (Alive(menuScenePrefab.Get()))
@@ -736,10 +784,14 @@ void QMGameRunner::OnCurrentPieceChanged(TrackPiece* piece)
         return;
     TrackManager* track = zelkor::NotNull(trackManager.Get());
     SaveData* save = GameDataManager::GetSaveData();
-    if (GameRegistry::sessionController && save && save->tutorialPending)
+    const bool pending = GameRegistry::sessionController && save && save->tutorialPending;
+    if (pending)
         PushZoneTutorial(piece, save);
     if (PacingController* active = track->GetCurrentPacing(); Alive(active))
         active->OnRunnerPieceChanged(piece, GetRunner(), 0);
+    if (pending)
+        if (TutorialMessage* message = piece->GetComponent<TutorialMessage>(); Alive(message))
+            SayTutorialMessage(message);
     // A tutorial left behind comes off the stack (and is recorded as done).
     if (PacingController* active = track->GetCurrentPacing();
         Alive(active) && active->IsTutorial() && active->IsSecondaryPacing())
@@ -761,6 +813,22 @@ void QMGameRunner::OnCurrentPieceChanged(TrackPiece* piece)
         piece->GetLayoutKind(kind, flag);
         CountPieceKind(kind);
     }
+}
+
+// A tutorial piece's message: its prompt, its cue and the runner's hold.
+void QMGameRunner::SayTutorialMessage(TutorialMessage* message)
+{
+    if (message->HasId())
+        ShowTutorialMessage(message);
+    if (GameSoundManager* sounds = GameSoundManager::GetInstance())
+    {
+        if (message->Style == TutorialMessage::kCallStyle)
+            sounds->PlaySound(kCallSound, 1.0f, 1.0f, nullptr);
+        else if (message->Style == TutorialMessage::kSoftStyle)
+            sounds->PlaySound(kSoftSound, 0.3f, 1.0f, nullptr);
+    }
+    if (message->HoldRunner)
+        TutorialSupport::HoldRunner(GetRunner());
 }
 
 int32_t QMGameRunner::RunnerCharacterId()

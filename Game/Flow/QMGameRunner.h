@@ -32,6 +32,7 @@ class RegionManager;
 class RunnerController;
 class SaveData;
 class TrackPiece;
+class TutorialMessage;
 
 class QMGameRunner : public ControllerBase
 {
@@ -201,6 +202,7 @@ class QMGameRunner : public ControllerBase
     void ApplyRegionToRunner(System::Object* region);
     void OnCurrentPieceChanged(TrackPiece* piece);
     void PushZoneTutorial(TrackPiece* piece, SaveData* save);
+    void SayTutorialMessage(TutorialMessage* message);
     void RefreshCharacters();
     void RestoreCheckpointDistance();
     // A tutorial checkpoint: checkpointStats becomes a copy of runStats.
@@ -280,7 +282,7 @@ class QMGameRunner : public ControllerBase
     void ApplyRunnerActions();
     void SaveCheckpointCounts();
     void RestoreCheckpointCounts();
-    void ShowTutorialMessage(int32_t id, System::String* text);
+    void ShowTutorialMessage(TutorialMessage* message);
     void ShowPowerReady();
     void NotifyPowerFinished(int32_t amount);
     void SetPowerMeter(float value);

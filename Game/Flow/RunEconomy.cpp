@@ -20,6 +20,7 @@
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
+#include "Game/Track/TutorialMessage.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
@@ -298,11 +299,11 @@ void QMGameRunner::RestoreCheckpointCounts()
     }
 }
 
-void QMGameRunner::ShowTutorialMessage(int32_t id, System::String* text)
+void QMGameRunner::ShowTutorialMessage(TutorialMessage* message)
 {
-    if (text)
+    if (OrvexEngine::Object::op_Implicit(message))
         if (RunHud* shown = hud.Get())
-            shown->ShowTutorialPrompt(id, text);
+            shown->ShowTutorialPrompt(message->Id, message->Text);
 }
 
 void QMGameRunner::ShowPowerReady()

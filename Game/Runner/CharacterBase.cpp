@@ -18,6 +18,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ClipEntry, "", "ClipEntry", "Game")
 {
     using Quenmoor::ClipEntry;
     b.Sealed();
+    // A zone's runner clips come from content.
+    b.Serializable();
     ZELKOR_FIELD(clip, Public);
     ZELKOR_FIELD(name, Public);
 }

@@ -48,6 +48,11 @@ void TutorialSupport::TutorialCleanUp(OrvexEngine::Component*)
     TutorialJournal().Record("TutorialSupport.TutorialCleanUp");
 }
 
+void TutorialSupport::HoldRunner(OrvexEngine::Component*)
+{
+    TutorialJournal().Record("TutorialSupport.HoldRunner");
+}
+
 void TutorialSupport::ResetForTests()
 {
     Finished().clear();

@@ -6,18 +6,23 @@
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Flow/SpawnPoint.h"
+#include "Game/Runner/AnimationTable.h"
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/RunnerController.h"
+#include "Game/Runner/RunnerModelSetup.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/GameDataAndRules.h"
+#include "Game/Seams/TutorialSupport.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Track/RegionRecord.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
+#include "Game/Track/TutorialMessage.h"
 #include "Game/Track/TutorialPacing.h"
 #include "Game/Track/ZoneRecord.h"
+#include "Game/Track/ZoneRunnerClips.h"
 #include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Audio/Audio.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -28,6 +33,7 @@
 #include "Tests/Game/Support/OwnedUpgrades.h"
 #include "Tests/Game/Track/TrackWorld.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace
@@ -393,6 +399,139 @@ TEST_F(LevelSetUpTest, ReachingAPieceChosenByAPendingZoneTutorialPushesItAndTake
     game->OnCurrentPieceChanged(entry);
     EXPECT_EQ(manager->GetCurrentPacing(), region);
     Quenmoor::GameRegistry::sessionController = nullptr;
+}
+
+// A piece of a pending tutorial says its message as the runner enters it:
+// the HUD's prompt when it has an id, the cue of its style and the runner's
+// hold when it asks for one; with every tutorial done it says nothing.
+TEST_F(LevelSetUpTest, ATutorialPiecesMessageShowsItsPromptSoundsItsCueAndHoldsTheRunnerWhileTutorialsArePending)
+{
+    game->runner = runner;
+    Quenmoor::GameRegistry::sessionController =
+        fakehierarchy::Make("Session")->AddComponent<Quenmoor::SessionController>();
+    auto* save = zelkor::New<Quenmoor::SaveData>();
+    Quenmoor::GameDataManager::instance->saveData = save;
+    manager->PushPacing(fakehierarchy::Make("Pacing")->AddComponent<Quenmoor::PacingController>());
+    struct Case
+    {
+        bool pending;
+        int32_t id;
+        int32_t style;
+        bool hold;
+        Lines prompts;
+        Lines sounds;
+        Lines holds;
+    };
+    const Case cases[] = {
+        {true, 7, 2, true, {"RunHud.ShowTutorialPrompt 7"}, {"GameSoundManager.PlaySound 28 1 1"},
+         {"TutorialSupport.HoldRunner"}},
+        {true, 8, 1, false, {"RunHud.ShowTutorialPrompt 8"}, {"GameSoundManager.PlaySound 21 0.3 1"}, {}},
+        {true, Quenmoor::TutorialMessage::kNoId, 2, false, {}, {"GameSoundManager.PlaySound 28 1 1"}, {}},
+        {true, 9, 0, false, {"RunHud.ShowTutorialPrompt 9"}, {}, {}},
+        {false, 7, 2, true, {}, {}, {}},
+    };
+    for (const Case& each : cases)
+    {
+        save->tutorialPending = each.pending;
+        Quenmoor::TrackPiece* entry = AddPieceAhead();
+        auto* message = entry->get_gameObject()->AddComponent<Quenmoor::TutorialMessage>();
+        message->Id = each.id;
+        message->Text = ZSTR("Jump the hurdle");
+        message->Style = each.style;
+        message->HoldRunner = each.hold;
+        Quenmoor::ClearSeamJournals();
+        game->OnCurrentPieceChanged(entry);
+        EXPECT_EQ(Seen("RunHud.ShowTutorialPrompt"), each.prompts) << each.id;
+        EXPECT_EQ(Seen("GameSoundManager.PlaySound"), each.sounds) << each.id;
+        EXPECT_EQ(Quenmoor::TutorialJournal().With("TutorialSupport.HoldRunner"), each.holds) << each.id;
+    }
+    // A piece without a message says nothing.
+    save->tutorialPending = true;
+    Quenmoor::ClearSeamJournals();
+    game->OnCurrentPieceChanged(AddPieceAhead());
+    EXPECT_TRUE(Seen("RunHud.ShowTutorialPrompt").empty());
+    EXPECT_TRUE(Seen("GameSoundManager.PlaySound").empty());
+    Quenmoor::GameRegistry::sessionController = nullptr;
+}
+
+// A zone's own runner clips go on the spawned runner by name, and the zone's
+// table under its id; leaving the region's zones takes the character's own
+// clips back from its model and forgets the table.
+QMGameRunner* s_Game = nullptr;
+OrvexEngine::GameObject* s_Model = nullptr;
+OrvexEngine::AnimationClip* s_OwnRun = nullptr;
+
+// As the runner builds its model: its table's run clip is "run", and the
+// model's clone carries the character's own "run".
+void DressForClips(OrvexEngine::GameObject* original, OrvexEngine::GameObject* clone)
+{
+    if (original != s_Model)
+        return;
+    auto* entries = Quenmoor::AnimationTable::EntryList::New();
+    entries->Add(Quenmoor::AnimationEntry::New(0, ZSTR("run"), nullptr));
+    Quenmoor::RunnerController* body = s_Game->GetRunnerController();
+    body->defaultAnimationNames = Quenmoor::AnimationTable::FromEntries(entries);
+    body->animationNames = body->defaultAnimationNames;
+    clone->AddComponent<OrvexEngine::Animation>()->AddClip(s_OwnRun, ZSTR("run"));
+}
+
+TEST_F(LevelSetUpTest, AZonesRunnerClipsReplaceTheCharactersByNameUnderTheZonesIdUntilTheZonesAreLeft)
+{
+    s_Game = game;
+    s_Model = fakehierarchy::Make("Model");
+    s_OwnRun = runnerworld::MakeClip("run");
+    s_Model->AddComponent<OrvexEngine::Animation>()->AddClip(s_OwnRun, ZSTR("run"));
+    cataloguetest::SelectItemWithVariant(4, s_Model);
+    fakehierarchy::SetCloneHook(&DressForClips);
+
+    Quenmoor::ZoneRecord* zone = manager->FindZone(3);
+    ASSERT_NE(zone, nullptr);
+    auto* clips = zone->get_gameObject()->AddComponent<Quenmoor::ZoneRunnerClips>();
+    auto* entry = zelkor::New<Quenmoor::ClipEntry>();
+    OrvexEngine::AnimationClip* wading = runnerworld::MakeClip("wade");
+    entry->clip = wading;
+    entry->name = ZSTR("run");
+    clips->Clips->Add(entry);
+    clips->Slots->Add(Quenmoor::AnimationEntry::New(2, ZSTR("wade_jump"), ZSTR("")));
+
+    game->BuildLevel();
+    fakehierarchy::SetCloneHook(nullptr);
+    Quenmoor::RunnerController* body = Built();
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(body->characterAnimation);
+    EXPECT_EQ(body->characterAnimation->GetClip(ZSTR("run")), wading);
+    ASSERT_TRUE(Quenmoor::RunnerModelSetup::HasRideAnimations(body, 3));
+    EXPECT_FALSE(Quenmoor::RunnerModelSetup::HasRideAnimations(body, 4));
+    // The zone's table: its own slot, the default's elsewhere.
+    body->UseRideAnimations(3);
+    EXPECT_EQ(body->animationNames->ClipName(2)->ToUtf8(), "wade_jump");
+    EXPECT_EQ(body->animationNames->ClipName(0)->ToUtf8(), "run");
+
+    game->ClearZoneOverrides();
+    EXPECT_EQ(body->characterAnimation->GetClip(ZSTR("run")), s_OwnRun);
+    EXPECT_FALSE(Quenmoor::RunnerModelSetup::HasRideAnimations(body, 3));
+    s_Game = nullptr;
+    s_Model = nullptr;
+    s_OwnRun = nullptr;
+}
+
+// A level built again after a run starts the menu music, so the title after
+// the results is not silent.
+TEST_F(LevelSetUpTest, ALevelBuiltAgainAfterARunStartsTheMenuMusic)
+{
+    auto* sound = fakehierarchy::Make("Sounds")->AddComponent<Quenmoor::GameSoundManager>();
+    Quenmoor::GameSoundManager::instance = sound; // its start needs the audio this world lacks
+    game->BuildLevel();
+    game->runActive = true;
+    Quenmoor::ClearSeamJournals();
+    game->EndRun(false);
+    // The run's music stopped with the run; the rebuilt level's menu music
+    // follows the run state's reset.
+    const Lines music = Seen("GameSoundManager.");
+    ASSERT_FALSE(music.empty());
+    EXPECT_EQ(music.back(), "GameSoundManager.StartMenuMusic");
+    EXPECT_NE(std::find(music.begin(), music.end(), "GameSoundManager.ResetRunState"), music.end());
+    Quenmoor::GameSoundManager::instance = nullptr;
 }
 
 } // namespace

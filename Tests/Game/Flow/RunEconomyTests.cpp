@@ -13,6 +13,7 @@
 #include "Game/Track/PacingController.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
+#include "Game/Track/TutorialMessage.h"
 #include "Tests/Game/Flow/FlowWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/OwnedUpgrades.h"
@@ -297,8 +298,11 @@ TEST_F(RunEconomyTest, TheHudForwardsReachTheHudWhenThereIsOne)
     game->SetPowerMeter(0.5f);
     game->ShowPowerReady();
     game->NotifyPowerFinished(30);
-    game->ShowTutorialMessage(4, ZSTR("Swipe up"));
-    game->ShowTutorialMessage(5, nullptr);
+    auto* message = fakehierarchy::Make("message")->AddComponent<Quenmoor::TutorialMessage>();
+    message->Id = 4;
+    message->Text = ZSTR("Swipe up");
+    game->ShowTutorialMessage(message);
+    game->ShowTutorialMessage(nullptr);
     EXPECT_EQ(Seen("RunHud."), (Lines{"RunHud.SetPowerFill 0.5", "RunHud.ShowGlow", "RunHud.FadeOutGlow",
                                       "RunHud.ShowTutorialPrompt 4"}));
     game->hud = nullptr;
