@@ -305,8 +305,10 @@ void GameDataManager::RequestContent(ContentItem* item, bool withDependency, boo
         index->contentId = -1;
         index->name = indexBundleName();
         index->subFolder = String::Empty();
-        ContentManager::RequestBundle(String::Concat(indexBundleName(), ContentManager::GetBundleFileSuffix()), index,
-                                      1, priority, Progress::Bind<&GameDataManager::OnContentProgress>(this),
+        String* indexFile = String::Concat(indexBundleName(), ContentManager::GetBundleFileSuffix());
+        BeginContentDownload(indexFile);
+        ContentManager::RequestBundle(indexFile, index, 1, priority,
+                                      Progress::Bind<&GameDataManager::OnContentProgress>(this),
                                       Ready::Bind<&GameDataManager::OnContentLoaded>(this),
                                       Failed::Bind<&GameDataManager::OnContentFailed>(this));
         contentIndexRequested = true;
@@ -316,8 +318,10 @@ void GameDataManager::RequestContent(ContentItem* item, bool withDependency, boo
     const bool download = (withDependency && kind == 1 && !item->listed) || kind == 0;
     CatalogueObject* object = (*catalogueObjects)[item->contentId];
     ++object->requestCount;
+    String* file = BundleFile(item);
+    BeginContentDownload(file);
     ContentManager::RequestBundle(
-        BundleFile(item), item, download ? 1 : 0, priority, Progress::Bind<&GameDataManager::OnContentProgress>(this),
+        file, item, download ? 1 : 0, priority, Progress::Bind<&GameDataManager::OnContentProgress>(this),
         Ready::Bind<&GameDataManager::OnContentLoaded>(this), Failed::Bind<&GameDataManager::OnContentFailed>(this));
     // A handler may have replaced the slot already.
     if (CatalogueObject* current = SlotAt(this, item->contentId))
@@ -366,6 +370,7 @@ CatalogueObject* GameDataManager::CreateCatalogueObject(ContentItem* item, bool 
 
 void GameDataManager::OnContentProgress(String* bundleName, float progress)
 {
+    ReportContentDownload(bundleName, progress);
     const int32_t key = FindKeyByBundle(bundleName);
     if (CatalogueObject* object = key == -1 ? nullptr : SlotAt(this, key))
         object->loadProgress = progress;
@@ -374,31 +379,38 @@ void GameDataManager::OnContentProgress(String* bundleName, float progress)
 void GameDataManager::OnContentFailed(String* bundleName, String* message)
 {
     const int32_t key = FindKeyByBundle(bundleName);
-    if (key == -1)
+    if (key != -1)
+    {
+        if (CatalogueObject* object = SlotAt(this, key))
+        {
+            object->loadProgress = -1.0f;
+            object->notCached = false;
+            object->loadFailed = true;
+        }
+        ContentDownloadFailed.Raise(key);
+    }
+    else if (bundleName && bundleName->StartsWith(indexBundleName()))
     {
         // The index comes only from a content server; without one the
         // characters the game ships are the whole catalogue.
-        if (bundleName && bundleName->StartsWith(indexBundleName()))
-            Dravik::DravikLog::LogWarning(dataManagerTag(),
-                                          ZSTR("The content index {0} did not load ({1}); the game goes on with the "
-                                               "characters it ships"),
-                                          bundleName, message ? message : String::Empty());
-        return;
+        Dravik::DravikLog::LogWarning(dataManagerTag(),
+                                      ZSTR("The content index {0} did not load ({1}); the game goes on with the "
+                                           "characters it ships"),
+                                      bundleName, message ? message : String::Empty());
     }
-    if (CatalogueObject* object = SlotAt(this, key))
-    {
-        object->loadProgress = -1.0f;
-        object->notCached = false;
-        object->loadFailed = true;
-    }
-    ContentDownloadFailed.Raise(key);
+    EndContentDownload(bundleName);
 }
 
 void GameDataManager::OnContentLoaded(String* bundleName)
 {
     const int32_t key = FindKeyByBundle(bundleName);
-    if (key == -1)
-        return;
+    if (key != -1)
+        InstallLoadedContent(key, bundleName);
+    EndContentDownload(bundleName);
+}
+
+void GameDataManager::InstallLoadedContent(int32_t key, String* bundleName)
+{
     if (CatalogueObject* object = SlotAt(this, key))
         object->loadProgress = 1.0f;
     // Read the assets before the bundle is let go; what was loaded stays.

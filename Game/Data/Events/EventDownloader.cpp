@@ -189,7 +189,7 @@ void EventDownloader::Initialize()
             [this]
             {
                 GameDataManager* loaded = GameDataManager::GetInstance();
-                OnDataLoaded(loaded && loaded->IsLoaded());
+                OnDataLoaded(loaded && loaded->IsSaveFileLoaded());
             }));
 }
 

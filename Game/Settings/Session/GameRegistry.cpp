@@ -276,7 +276,7 @@ void GameRegistry::OnApplicationPause(bool paused)
             if (manager->CancelSave() && sessionController)
                 sessionController->RequestSave(manager->LastSaveFlag());
         }
-        else if (!manager->IsLoaded())
+        else if (!manager->IsSaveFileLoaded())
             manager->SaveAsync(true);
         if (manager->adSwitch)
             if (Dravik::AdMediationManager* ads = Dravik::AdMediationManager::get_Instance())

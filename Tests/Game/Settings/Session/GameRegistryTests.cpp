@@ -286,7 +286,7 @@ TEST_F(GameRegistryTest, TheStartLoadsTheSaveAndTheContentPacksThenPreparesTheRe
 
     registry->Start();
 
-    EXPECT_TRUE(Quenmoor::GameDataManager::instance->IsLoaded());
+    EXPECT_TRUE(Quenmoor::DataManagerJournal().Contains("GameDataManager.LoadStep"));
     // The first download of the required content starts the first region,
     // and only the first.
     ContentCatalog::defaultEntryName = ZSTR("start");
@@ -558,7 +558,7 @@ TEST_F(GameRegistryTest, PauseAndResumeOutsideARunTellTheServicesAndInARunNothin
     LocalNotifications::ScheduleCallback = LocalNotifications::ScheduleHandler::Bind(&OnScheduleAsked);
     PutNotifications();
     Quenmoor::GameDataManager::instance = zelkor::New<Quenmoor::GameDataManager>();
-    Quenmoor::GameDataManager::instance->loaded = true;
+    Quenmoor::GameDataManager::instance->saveFileLoaded = true;
     Quenmoor::GameDataManager::instance->adSwitch = true;
     scoreworld::SignIn();
     Quenmoor::QMGameRunner* controller = MakeGameController();
@@ -606,6 +606,11 @@ TEST_F(GameRegistryTest, PauseAndResumeOutsideARunTellTheServicesAndInARunNothin
     EXPECT_EQ(Dravik::DeviceState::GetRefreshCount(), refreshes + 2);
     // The save file was loaded: a resume starts no save.
     EXPECT_FALSE(Quenmoor::DataManagerJournal().Contains("GameDataManager.SaveAsync true"));
+    // Until the save file has loaded, a resume tries the cloud reconciliation.
+    Quenmoor::GameDataManager::instance->saveFileLoaded = false;
+    registry->OnApplicationPause(false);
+    EXPECT_TRUE(Quenmoor::DataManagerJournal().Contains("GameDataManager.SaveAsync true"));
+    Quenmoor::GameDataManager::instance->StopSaveRoutines();
 }
 
 TEST_F(GameRegistryTest, TheControllerCountNeedsAGameController)
