@@ -168,11 +168,6 @@ void GameDataManager::Ctor()
     contentUrlVariantB = ZSTR("https://content.quenmoor.example/bundles/");
 }
 
-void GameDataManager::ReleaseUnusedItemAssets()
-{
-    DataManagerJournal().Record("GameDataManager.ReleaseUnusedItemAssets");
-}
-
 int32_t GameDataManager::GetEntryIntOrDefault(int32_t key, int32_t fallback)
 {
     int32_t value = 0;

@@ -79,9 +79,8 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
     void AddDataEventListener(DataHandler* handler);
     void AddLoadSequenceListener(DataHandler* handler);
     void RefreshTimedValues();
-    // The item assets no longer in use released; the index of a character's
-    // entry (characterIndices, the default when absent).
-    void ReleaseUnusedItemAssets();
+    // The index of a character's entry (characterIndices, the default when
+    // absent).
     static int32_t GetEntryIntOrDefault(int32_t key, int32_t fallback);
     // The data list loaded at session start when empty.
     static void LoadDataList();
