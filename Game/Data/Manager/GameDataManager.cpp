@@ -178,7 +178,6 @@ int32_t GameDataManager::GetEntryIntOrDefault(int32_t key, int32_t fallback)
 
 PlayerProfile* GameDataManager::GetLocalProfile()
 {
-    DataManagerJournal().Record("GameDataManager.GetLocalProfile");
     return LocalProfileQuietly();
 }
 
