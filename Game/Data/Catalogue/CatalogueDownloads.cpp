@@ -278,11 +278,24 @@ void GameDataManager::DestroyCatalogueObjects()
     }
 }
 
+namespace
+{
+// Set while the selected item's content is asked for: that request is the
+// manager's download step (what the level waits on); preloads beside it
+// and the content index are not.
+bool s_RequestingSelected = false;
+} // namespace
+
 void GameDataManager::RequestSelectedContent()
 {
     const int32_t selected = SelectedItemId();
     auto* keep = IdList::New();
     keep->Add(selected == -1 ? 0 : selected);
+    struct Requesting
+    {
+        Requesting() { s_RequestingSelected = true; }
+        ~Requesting() { s_RequestingSelected = false; }
+    } requesting;
     ApplyPreloadList(keep, true, -1);
 }
 
@@ -306,7 +319,6 @@ void GameDataManager::RequestContent(ContentItem* item, bool withDependency, boo
         index->name = indexBundleName();
         index->subFolder = String::Empty();
         String* indexFile = String::Concat(indexBundleName(), ContentManager::GetBundleFileSuffix());
-        BeginContentDownload(indexFile);
         ContentManager::RequestBundle(indexFile, index, 1, priority,
                                       Progress::Bind<&GameDataManager::OnContentProgress>(this),
                                       Ready::Bind<&GameDataManager::OnContentLoaded>(this),
@@ -319,7 +331,8 @@ void GameDataManager::RequestContent(ContentItem* item, bool withDependency, boo
     CatalogueObject* object = (*catalogueObjects)[item->contentId];
     ++object->requestCount;
     String* file = BundleFile(item);
-    BeginContentDownload(file);
+    if (s_RequestingSelected)
+        BeginContentDownload(file);
     ContentManager::RequestBundle(
         file, item, download ? 1 : 0, priority, Progress::Bind<&GameDataManager::OnContentProgress>(this),
         Ready::Bind<&GameDataManager::OnContentLoaded>(this), Failed::Bind<&GameDataManager::OnContentFailed>(this));

@@ -101,10 +101,10 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
     static CharacterRecord* GetSelectedCharacterRecord();
     static CatalogueEntry* CatalogueEntryOfKind(int32_t kind);
 
-    // The content download events: the manager's own bundle requests as one
-    // step. Started with the first request while none is open, progress over
-    // the open requests (answered ones count whole), finished once each of
-    // them was answered, loaded or failed.
+    // The content download events: the step of the selected item's content
+    // (RequestSelectedContent's requests). Started with its first request,
+    // progress over its open requests (answered ones count whole), finished
+    // once each of them was answered, loaded or failed.
     static void AddContentListeners(StartedHandler* started, ProgressHandler* progress, FinishedHandler* finished);
     static void RemoveContentListeners(StartedHandler* started, ProgressHandler* progress, FinishedHandler* finished);
     void BeginContentDownload(System::String* bundleName);

@@ -88,19 +88,20 @@ TEST_F(CatalogueDownloadsTest, RequestingAnIdBeyondTheListAppendsEmptySlotsUpToI
     EXPECT_TRUE(manager->contentIndexRequested);
 }
 
-TEST_F(CatalogueDownloadsTest, TheManagersRequestsAreOneDownloadStepStartedOnceAndFinishedWhenEachIsAnswered)
+TEST_F(CatalogueDownloadsTest, TheSelectedItemsContentIsTheManagersDownloadStepAndPreloadsBesideItAreNot)
 {
     std::vector<std::string> heard;
     GameDataManager::AddContentListeners(
         GameDataManager::StartedHandler::Create([&heard] { heard.push_back("started"); }),
         GameDataManager::ProgressHandler::Create([&heard](float p) { heard.push_back(std::to_string(p)); }),
         GameDataManager::FinishedHandler::Create([&heard] { heard.push_back("finished"); }));
-    ContentItem* hero = AddItem(R"({"recordId":4,"name":"hero","kind":0})");
+    AddItem(R"({"recordId":4,"name":"hero","kind":0})");
     ContentItem* scout = AddItem(R"({"recordId":5,"name":"scout","kind":0})");
-    manager->RequestContent(hero, true, false);
+    gameworld::OwnItem(profile, 4);
+    profile->selectedItemId = 4;
+    manager->RequestSelectedContent();
     manager->RequestContent(scout, true, false);
-    manager->RequestContent(hero, true, false);
-    EXPECT_EQ(heard, std::vector<std::string>{"started"}) << "one step for the index and both characters";
+    EXPECT_EQ(heard, std::vector<std::string>{"started"});
 
     // The content manager's answers, as its queued requests hand them on.
     auto answer = [](const char* name) {
@@ -112,25 +113,17 @@ TEST_F(CatalogueDownloadsTest, TheManagersRequestsAreOneDownloadStepStartedOnceA
     };
     for (const char* name : {"contentindex.bundle", "hero.bundle", "scout.bundle"})
         ASSERT_NE(answer(name), nullptr) << name;
+    answer("scout.bundle")->onProgress->Invoke(ZSTR("scout.bundle"), 0.3f);
     answer("hero.bundle")->onProgress->Invoke(ZSTR("hero.bundle"), 0.6f);
     answer("contentindex.bundle")->onFailed->Invoke(ZSTR("contentindex.bundle"), ZSTR("404"));
     answer("hero.bundle")->onReady->Invoke(ZSTR("hero.bundle"));
     answer("hero.bundle")->onReady->Invoke(ZSTR("hero.bundle"));
-    answer("scout.bundle")->onProgress->Invoke(ZSTR("scout.bundle"), 0.5f);
     answer("scout.bundle")->onReady->Invoke(ZSTR("scout.bundle"));
-    const std::vector<std::string> expected = {"started",
-                                               std::to_string(0.6f / 3.0f),
-                                               std::to_string(1.0f / 3.0f),
-                                               std::to_string(2.0f / 3.0f),
-                                               std::to_string(2.5f / 3.0f),
-                                               "finished"};
-    EXPECT_EQ(heard, expected) << "a failed index counts as answered; a second answer counts for nothing";
+    EXPECT_EQ(heard, (std::vector<std::string>{"started", std::to_string(0.6f), "finished"}))
+        << "the preload and the index are no part of the step; a second answer counts for nothing";
 
-    // The next request opens a new step.
-    manager->OnContentProgress(ZSTR("hero.bundle"), 0.5f);
-    EXPECT_EQ(heard.size(), expected.size()) << "no step is open";
-    ContentItem* third = AddItem(R"({"recordId":6,"name":"third","kind":0})");
-    manager->RequestContent(third, true, false);
+    // Asking for the selected content again opens a new step.
+    manager->RequestSelectedContent();
     EXPECT_EQ(heard.back(), "started");
 }
 
