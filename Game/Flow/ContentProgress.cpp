@@ -53,6 +53,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ContentProgressController, "", "ContentProgressC
     ZELKOR_FIELD(popup, Public);
     ZELKOR_FIELD(baseProgress, Public);
     ZELKOR_FIELD(progressStep, Public);
+    ZELKOR_METHOD(Awake);
+    ZELKOR_METHOD(StartUpPopup);
     ZELKOR_METHOD(Subscribe);
     ZELKOR_METHOD(Unsubscribe);
     ZELKOR_METHOD(ShowPopupA);
@@ -157,6 +159,19 @@ void ContentProgressController::Ctor()
     popupPathA = String::Empty();
     popupPathB = String::Empty();
     popupPathC = String::Empty();
+}
+
+void ContentProgressController::Awake()
+{
+    if (!GameRegistry::contentProgressPopup)
+        GameRegistry::contentProgressPopup = this;
+}
+
+void ContentProgressController::StartUpPopup()
+{
+    Subscribe();
+    if (!String::IsNullOrEmpty(popupPathA))
+        ShowPopupA();
 }
 
 namespace

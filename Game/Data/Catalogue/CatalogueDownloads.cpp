@@ -391,6 +391,9 @@ void GameDataManager::OnContentProgress(String* bundleName, float progress)
 
 void GameDataManager::OnContentFailed(String* bundleName, String* message)
 {
+    // The step ends before its answer moves anyone on (the start-up goes on
+    // once the selected item settled).
+    EndContentDownload(bundleName);
     const int32_t key = FindKeyByBundle(bundleName);
     if (key != -1)
     {
@@ -411,15 +414,14 @@ void GameDataManager::OnContentFailed(String* bundleName, String* message)
                                            "characters it ships"),
                                       bundleName, message ? message : String::Empty());
     }
-    EndContentDownload(bundleName);
 }
 
 void GameDataManager::OnContentLoaded(String* bundleName)
 {
+    EndContentDownload(bundleName);
     const int32_t key = FindKeyByBundle(bundleName);
     if (key != -1)
         InstallLoadedContent(key, bundleName);
-    EndContentDownload(bundleName);
 }
 
 void GameDataManager::InstallLoadedContent(int32_t key, String* bundleName)
