@@ -175,6 +175,9 @@ bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& options)
         else if (std::strcmp(argv[i], "--start-time") == 0 && hasValue &&
                  ParseStartTime(argv[i + 1], options.startTime))
             ++i;
+        else if (std::strcmp(argv[i], "--web-bytes-per-frame") == 0 && hasValue &&
+                 ParseCount(argv[i + 1], options.webBytesPerFrame))
+            ++i;
         else if (std::strcmp(argv[i], "--help") == 0)
             options.help = true;
         else
@@ -203,7 +206,7 @@ void WriteShellUsage(FILE* to)
                      "[--renderer gles2|gles3|metal|null] [--capture DIR] [--size WxH] [--window] [--replay FILE] "
                      "[--system-version V] [--device-model M] [--net-server PORT] [--net-connect HOST:PORT] "
                      "[--render-size WxH] [--launch-options FILE] [--device-profile FILE] "
-                     "[--start-time YYYY-MM-DDTHH:MM:SSZ] [--help]\n");
+                     "[--start-time YYYY-MM-DDTHH:MM:SSZ] [--web-bytes-per-frame N] [--help]\n");
 }
 } // namespace
 

@@ -5,7 +5,7 @@
 //                [--replay FILE] [--system-version V] [--device-model M]
 //                [--net-server PORT] [--net-connect HOST:PORT] [--render-size WxH]
 //                [--launch-options FILE] [--device-profile FILE] [--start-time T]
-//                [--help]
+//                [--web-bytes-per-frame N] [--help]
 // --frames ends the run after N engine frames (300 by default); --data is
 // the Data folder (default: next to the executable); --audio-out mixes into
 // a WAV file; --steps prints the engine's step table and stops; --renderer
@@ -28,6 +28,9 @@
 // ("2026-12-21T09:00:00Z", Platform/OS/PlayerClock.h; the replay file's
 // "starttime" line when not given, else the machine's clock). A profile
 // that cannot be read or is refused prints why before the usage line.
+// --web-bytes-per-frame paces what headless web requests show (N bytes a
+// frame, Runtime/Meshes/Web/WWW.h), so a download's progress is seen over
+// frames; 0 (the default) shows each as it lands.
 // --help prints the usage line on standard output and exits 0 when the
 // other options parse (2 when not), without starting anything, so a shown
 // command line can be checked.
@@ -65,6 +68,7 @@ struct ShellOptions
     // Unset: the replay file's line, if any, else the machine's own.
     std::optional<OSDeviceProfile> deviceProfile;
     std::optional<int64_t> startTime; // Unix seconds
+    int webBytesPerFrame = 0;
     bool help = false;
 };
 

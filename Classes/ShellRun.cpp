@@ -150,6 +150,7 @@ bool InstallPlayerShell()
     // more of them on a busy machine than on an idle one.
     PreloadManager::SetCompleteWithinFrame(!options.display.window);
     SetWebRequestsCompleteWithinFrame(!options.display.window);
+    SetWebBytesPerFrame(options.display.window ? 0 : static_cast<size_t>(options.webBytesPerFrame));
     AudioManager::SetDefaultOutputType(options.audioOut.empty() ? AudioKit::OUTPUT_NOSOUND
                                                                 : AudioKit::OUTPUT_WAVWRITER);
     AudioManager::SetDefaultWavOutputPath(options.audioOut);

@@ -1,7 +1,7 @@
 #include "Game/Flow/ContentProgress.h"
 
+#include "Game/Content/Downloads/RequiredContent.h"
 #include "Game/Content/Tables/ErrorMessageTable.h"
-#include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ContentAndSound.h"
@@ -53,6 +53,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ContentProgressController, "", "ContentProgressC
     ZELKOR_FIELD(popup, Public);
     ZELKOR_FIELD(baseProgress, Public);
     ZELKOR_FIELD(progressStep, Public);
+    ZELKOR_METHOD(Awake);
+    ZELKOR_METHOD(StartUpPopup);
     ZELKOR_METHOD(Subscribe);
     ZELKOR_METHOD(Unsubscribe);
     ZELKOR_METHOD(ShowPopupA);
@@ -159,6 +161,19 @@ void ContentProgressController::Ctor()
     popupPathC = String::Empty();
 }
 
+void ContentProgressController::Awake()
+{
+    if (!GameRegistry::contentProgressPopup)
+        GameRegistry::contentProgressPopup = this;
+}
+
+void ContentProgressController::StartUpPopup()
+{
+    Subscribe();
+    if (!String::IsNullOrEmpty(popupPathA))
+        ShowPopupA();
+}
+
 namespace
 {
 using Self = ContentProgressController;
@@ -173,9 +188,10 @@ void ContentProgressController::Subscribe()
     GameDataManager::AddContentListeners(Handler<&Self::OnFirstServiceStarted, GameDataManager::StartedHandler>(this),
                                          Handler<&Self::OnProgress, GameDataManager::ProgressHandler>(this),
                                          Handler<&Self::OnStepFinished, GameDataManager::FinishedHandler>(this));
-    ContentCatalog::AddContentListeners(Handler<&Self::OnSecondServiceStarted, ContentCatalog::StartedHandler>(this),
-                                        Handler<&Self::OnProgress, ContentCatalog::ProgressHandler>(this),
-                                        Handler<&Self::OnStepFinished, ContentCatalog::FinishedHandler>(this));
+    if (RequiredContent* downloads = RequiredContent::Instance)
+        downloads->AddListeners(Handler<&Self::OnSecondServiceStarted, RequiredContent::Handler>(this),
+                                Handler<&Self::OnProgress, RequiredContent::ProgressHandler>(this),
+                                Handler<&Self::OnStepFinished, RequiredContent::Handler>(this));
     if (RegionManager* regions = GameRegistry::regionManager.Get())
         regions->AddListeners(Handler<&Self::OnRegionContentState, RegionManager::DownloadRequiredHandler>(this),
                               Handler<&Self::OnProgress, RegionManager::ProgressHandler>(this), nullptr,
@@ -188,9 +204,10 @@ void ContentProgressController::Unsubscribe()
         Handler<&Self::OnFirstServiceStarted, GameDataManager::StartedHandler>(this),
         Handler<&Self::OnProgress, GameDataManager::ProgressHandler>(this),
         Handler<&Self::OnStepFinished, GameDataManager::FinishedHandler>(this));
-    ContentCatalog::RemoveContentListeners(Handler<&Self::OnSecondServiceStarted, ContentCatalog::StartedHandler>(this),
-                                           Handler<&Self::OnProgress, ContentCatalog::ProgressHandler>(this),
-                                           Handler<&Self::OnStepFinished, ContentCatalog::FinishedHandler>(this));
+    if (RequiredContent* downloads = RequiredContent::Instance)
+        downloads->RemoveListeners(Handler<&Self::OnSecondServiceStarted, RequiredContent::Handler>(this),
+                                   Handler<&Self::OnProgress, RequiredContent::ProgressHandler>(this),
+                                   Handler<&Self::OnStepFinished, RequiredContent::Handler>(this));
     if (RegionManager* regions = GameRegistry::regionManager.Get())
         regions->RemoveListeners(Handler<&Self::OnRegionContentState, RegionManager::DownloadRequiredHandler>(this),
                                  Handler<&Self::OnProgress, RegionManager::ProgressHandler>(this), nullptr,
@@ -296,7 +313,8 @@ void ContentProgressController::OnRegionResult(int32_t code)
         popup->AddClosingListener(ProgressPopup::ClosingHandler::Bind<&Self::OnPopupClosed>(this));
         popup->Close();
     }
-    if (ContentCatalog::HasPendingCondition())
+    // The required downloads failed or found no connection.
+    if (RequiredContent* downloads = RequiredContent::Instance; downloads && downloads->TakeFailureFlag())
         ErrorPopup::ShowForCode(kPendingConditionCode);
 }
 

@@ -63,6 +63,11 @@ class ContentProgressController : public OrvexEngine::ZelkorBehaviour
     static constexpr float kFirstStep = 0.2f;
 
     void Ctor();
+    // The first controller to wake is the registry's. The registry's start
+    // has it hear the content services and show the start-up's popup (path
+    // A) until the region loads or the intro ends.
+    void Awake();
+    void StartUpPopup();
 
     void Subscribe();
     void Unsubscribe();

@@ -240,7 +240,7 @@ void QMGameRunner::BeginRun()
     runTime = 0.0f;
     timeSinceResume = 0.0f;
     if (GameDataManager* data = GameDataManager::GetInstance())
-        data->ReleaseUnusedItemAssets();
+        data->UnloadUnusedAssets();
     Dravik::RemoteImageCache::ClearMemory();
     FlowHelpers::ApplyTextureFilter();
     GameRules::ResetForRun();

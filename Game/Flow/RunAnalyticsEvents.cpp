@@ -4,7 +4,7 @@
 
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/CharacterSupport.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Data/Profile/OwnedItem.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/RunGoals.h"
 #include "Game/Services/Ads/AdMediationManager.h"
@@ -69,6 +69,12 @@ GoalService* Goals()
     return zelkor::As<GoalService>(GameRegistry::goalService);
 }
 
+OwnedItem* SelectedItem()
+{
+    GameDataManager* manager = GameDataManager::GetInstance();
+    return manager ? manager->GetSelectedItem() : nullptr;
+}
+
 int32_t Whole(float value)
 {
     if (!(value > static_cast<float>(INT_MIN)))
@@ -94,19 +100,19 @@ void AddRunFigures(Parameters* parameters, QMGameRunner::GameStats* stats)
 void QMGameRunner::SendRunStartEvent()
 {
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
-    SelectedItemRecord* item = GameDataManager::GetSelectedItemRecord();
+    OwnedItem* item = SelectedItem();
     GoalService* goals = Goals();
     if (!profile || !item || !GameRegistry::regionCatalogue || !goals)
         return;
     Parameters* parameters = Parameters::New();
     parameters->Add(ZSTR("character"), Decimal(profile->selectedCharacterId));
     String* itemName = Placeholder();
-    if (item->id != -1)
-        if (CatalogueObject* entry = GameDataManager::FindCatalogObject(item->id); entry && entry->displayName)
+    if (item->itemId != -1)
+        if (CatalogueObject* entry = GameDataManager::FindCatalogObject(item->itemId); entry && entry->displayName)
             itemName = entry->displayName;
     parameters->Add(ZSTR("item"), itemName);
     String* level = Placeholder();
-    if (OwnedItem* owned = profile->FindOwnedItem(item->id))
+    if (OwnedItem* owned = profile->FindOwnedItem(item->itemId))
         level = owned->levelText ? owned->levelText : Decimal(owned->level);
     parameters->Add(ItemLevelKey(), level);
     parameters->Add(ZSTR("region"), GameRules::GetSelectedRegionName());
@@ -141,8 +147,8 @@ void QMGameRunner::SendGoalEndEvent()
     OwnedItem* owned = profile->FindOwnedItem(goal->itemId);
     parameters->Add(ZSTR("goalItemCount"), Decimal(owned ? owned->count : 0));
     parameters->Add(ZSTR("goalKey"), System::Int64::ToString(goal->key));
-    if (SelectedItemRecord* item = GameDataManager::GetSelectedItemRecord(); item && item->id != -1)
-        if (CatalogueObject* entry = GameDataManager::FindCatalogObject(item->id))
+    if (OwnedItem* item = SelectedItem(); item && item->itemId != -1)
+        if (CatalogueObject* entry = GameDataManager::FindCatalogObject(item->itemId))
             parameters->Add(ZSTR("selectedItemValue"),
                             System::Single::ToString(static_cast<float>(entry->catalogueId)));
     GameAnalytics::LogEvent(GoalEndEvent(), parameters, false);

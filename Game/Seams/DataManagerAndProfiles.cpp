@@ -11,13 +11,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::CatalogueEntry, "", "CatalogueEntry", "Game")
     ZELKOR_FIELD(name, Public);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::SelectedItemRecord, "", "SelectedItemRecord", "Game")
-{
-    using Quenmoor::SelectedItemRecord;
-    b.Sealed();
-    ZELKOR_FIELD(id, Public);
-}
-
 namespace Quenmoor
 {
 

@@ -1,7 +1,7 @@
 #pragma once
 // What of the data manager's neighbours no later work describes: the
-// catalogue entry records (CatalogueEntryOfKind), the selected item record,
-// and the journal of the manager's stand-in members (DataManagerJournal()).
+// catalogue entry records (CatalogueEntryOfKind) and the journal of the
+// manager's stand-in members (DataManagerJournal()).
 #include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/CurrencyKind.h"
 #include "Game/Seams/SeamJournal.h"
@@ -41,14 +41,6 @@ class CatalogueEntry final : public System::Object
     int32_t index;
     int32_t kind;
     System::String* name;
-};
-
-// The local profile's selected item (id -1: none).
-class SelectedItemRecord final : public System::Object
-{
-    ZELKOR_CLASS(SelectedItemRecord, System::Object)
-
-    int32_t id;
 };
 
 } // namespace Quenmoor

@@ -278,11 +278,24 @@ void GameDataManager::DestroyCatalogueObjects()
     }
 }
 
+namespace
+{
+// Set while the selected item's content is asked for: that request is the
+// manager's download step (what the level waits on); preloads beside it
+// and the content index are not.
+bool s_RequestingSelected = false;
+} // namespace
+
 void GameDataManager::RequestSelectedContent()
 {
     const int32_t selected = SelectedItemId();
     auto* keep = IdList::New();
     keep->Add(selected == -1 ? 0 : selected);
+    struct Requesting
+    {
+        Requesting() { s_RequestingSelected = true; }
+        ~Requesting() { s_RequestingSelected = false; }
+    } requesting;
     ApplyPreloadList(keep, true, -1);
 }
 
@@ -305,8 +318,9 @@ void GameDataManager::RequestContent(ContentItem* item, bool withDependency, boo
         index->contentId = -1;
         index->name = indexBundleName();
         index->subFolder = String::Empty();
-        ContentManager::RequestBundle(String::Concat(indexBundleName(), ContentManager::GetBundleFileSuffix()), index,
-                                      1, priority, Progress::Bind<&GameDataManager::OnContentProgress>(this),
+        String* indexFile = String::Concat(indexBundleName(), ContentManager::GetBundleFileSuffix());
+        ContentManager::RequestBundle(indexFile, index, 1, priority,
+                                      Progress::Bind<&GameDataManager::OnContentProgress>(this),
                                       Ready::Bind<&GameDataManager::OnContentLoaded>(this),
                                       Failed::Bind<&GameDataManager::OnContentFailed>(this));
         contentIndexRequested = true;
@@ -316,8 +330,11 @@ void GameDataManager::RequestContent(ContentItem* item, bool withDependency, boo
     const bool download = (withDependency && kind == 1 && !item->listed) || kind == 0;
     CatalogueObject* object = (*catalogueObjects)[item->contentId];
     ++object->requestCount;
+    String* file = BundleFile(item);
+    if (s_RequestingSelected)
+        BeginContentDownload(file);
     ContentManager::RequestBundle(
-        BundleFile(item), item, download ? 1 : 0, priority, Progress::Bind<&GameDataManager::OnContentProgress>(this),
+        file, item, download ? 1 : 0, priority, Progress::Bind<&GameDataManager::OnContentProgress>(this),
         Ready::Bind<&GameDataManager::OnContentLoaded>(this), Failed::Bind<&GameDataManager::OnContentFailed>(this));
     // A handler may have replaced the slot already.
     if (CatalogueObject* current = SlotAt(this, item->contentId))
@@ -366,6 +383,7 @@ CatalogueObject* GameDataManager::CreateCatalogueObject(ContentItem* item, bool 
 
 void GameDataManager::OnContentProgress(String* bundleName, float progress)
 {
+    ReportContentDownload(bundleName, progress);
     const int32_t key = FindKeyByBundle(bundleName);
     if (CatalogueObject* object = key == -1 ? nullptr : SlotAt(this, key))
         object->loadProgress = progress;
@@ -373,32 +391,41 @@ void GameDataManager::OnContentProgress(String* bundleName, float progress)
 
 void GameDataManager::OnContentFailed(String* bundleName, String* message)
 {
+    // The step ends before its answer moves anyone on (the start-up goes on
+    // once the selected item settled).
+    EndContentDownload(bundleName);
     const int32_t key = FindKeyByBundle(bundleName);
-    if (key == -1)
+    if (key != -1)
+    {
+        if (CatalogueObject* object = SlotAt(this, key))
+        {
+            object->loadProgress = -1.0f;
+            object->notCached = false;
+            object->loadFailed = true;
+        }
+        ContentDownloadFailed.Raise(key);
+    }
+    else if (bundleName && bundleName->StartsWith(indexBundleName()))
     {
         // The index comes only from a content server; without one the
         // characters the game ships are the whole catalogue.
-        if (bundleName && bundleName->StartsWith(indexBundleName()))
-            Dravik::DravikLog::LogWarning(dataManagerTag(),
-                                          ZSTR("The content index {0} did not load ({1}); the game goes on with the "
-                                               "characters it ships"),
-                                          bundleName, message ? message : String::Empty());
-        return;
+        Dravik::DravikLog::LogWarning(dataManagerTag(),
+                                      ZSTR("The content index {0} did not load ({1}); the game goes on with the "
+                                           "characters it ships"),
+                                      bundleName, message ? message : String::Empty());
     }
-    if (CatalogueObject* object = SlotAt(this, key))
-    {
-        object->loadProgress = -1.0f;
-        object->notCached = false;
-        object->loadFailed = true;
-    }
-    ContentDownloadFailed.Raise(key);
 }
 
 void GameDataManager::OnContentLoaded(String* bundleName)
 {
+    EndContentDownload(bundleName);
     const int32_t key = FindKeyByBundle(bundleName);
-    if (key == -1)
-        return;
+    if (key != -1)
+        InstallLoadedContent(key, bundleName);
+}
+
+void GameDataManager::InstallLoadedContent(int32_t key, String* bundleName)
+{
     if (CatalogueObject* object = SlotAt(this, key))
         object->loadProgress = 1.0f;
     // Read the assets before the bundle is let go; what was loaded stays.

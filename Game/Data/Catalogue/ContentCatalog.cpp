@@ -22,10 +22,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ContentCatalog, "", "ContentCatalog", "Game")
     ZELKOR_FIELD(displayOrder, Public);
     ZELKOR_STATIC_FIELD(defaultEntryName, Public);
     ZELKOR_STATIC_FIELD(selectedEntry, Public);
-    ZELKOR_STATIC_FIELD(pendingCondition, Public);
-    ZELKOR_STATIC_FIELD(started, Private);
-    ZELKOR_STATIC_FIELD(progress, Private);
-    ZELKOR_STATIC_FIELD(finished, Private);
     ZELKOR_METHOD(FindEntryByName);
     ZELKOR_METHOD(FindEntryById);
     ZELKOR_METHOD(Purchase);
@@ -44,10 +40,6 @@ template <class T> using List = System::Collections::Generic::List<T>;
 
 System::String* ContentCatalog::defaultEntryName = nullptr;
 ContentCatalogEntry* ContentCatalog::selectedEntry = nullptr;
-bool ContentCatalog::pendingCondition = false;
-System::Event<void()> ContentCatalog::started;
-System::Event<void(float)> ContentCatalog::progress;
-System::Event<void()> ContentCatalog::finished;
 
 namespace
 {
@@ -429,25 +421,7 @@ void ContentCatalog::ApplyDisplayOrder()
     entries = ordered;
 }
 
-// ---- Stand-ins of the content downloads ---------------------------------------------
-
-void ContentCatalog::AddContentListeners(StartedHandler* onStarted, ProgressHandler* onProgress,
-                                         FinishedHandler* onFinished)
-{
-    SoundJournal().Record("ContentCatalog.AddContentListeners");
-    started += onStarted;
-    progress += onProgress;
-    finished += onFinished;
-}
-
-void ContentCatalog::RemoveContentListeners(StartedHandler* onStarted, ProgressHandler* onProgress,
-                                            FinishedHandler* onFinished)
-{
-    SoundJournal().Record("ContentCatalog.RemoveContentListeners");
-    started -= onStarted;
-    progress -= onProgress;
-    finished -= onFinished;
-}
+// ---- Stand-ins of the item selection ---------------------------------------------
 
 void ContentCatalog::SelectItem(ContentCatalogEntry* entry)
 {
@@ -484,10 +458,6 @@ void ContentCatalog::ResetForTests()
 {
     defaultEntryName = nullptr;
     selectedEntry = nullptr;
-    pendingCondition = false;
-    started.Set(nullptr);
-    progress.Set(nullptr);
-    finished.Set(nullptr);
 }
 
 } // namespace Quenmoor

@@ -22,9 +22,6 @@ class ContentCatalog final : public System::Object
     ZELKOR_CLASS(ContentCatalog, System::Object)
 
     using EntryList = System::Collections::Generic::List<ContentCatalogEntry*>;
-    using StartedHandler = System::Delegate<void()>;
-    using ProgressHandler = System::Delegate<void(float)>;
-    using FinishedHandler = System::Delegate<void()>;
 
     void Ctor();
     // GameRegistry's catalogue.
@@ -90,19 +87,10 @@ class ContentCatalog final : public System::Object
 
     static System::String* defaultEntryName;
 
-    // Stand-ins for the catalogue's content downloads until the content
-    // download service reaches it: the download events, the pending
-    // condition, the item selection and the usability check.
-    static void AddContentListeners(StartedHandler* started, ProgressHandler* progress, FinishedHandler* finished);
-    static void RemoveContentListeners(StartedHandler* started, ProgressHandler* progress, FinishedHandler* finished);
-    static bool HasPendingCondition() { return pendingCondition; }
+    // Stand-ins for the catalogue's item selection and usability check.
     static void SelectItem(ContentCatalogEntry* entry);
     static bool IsUsable(ContentCatalogEntry* entry) { return entry && !entry->unusable; }
     static ContentCatalogEntry* selectedEntry;
-    static bool pendingCondition;
-    static System::Event<void()> started;
-    static System::Event<void(float)> progress;
-    static System::Event<void()> finished;
 
     static void ResetForTests();
 

@@ -20,10 +20,15 @@ bool GameDataManager::TryGetVariantKey(OwnedItem* record, System::Object*& key)
     return record && record->variantId == 0;
 }
 
-CatalogueVariant* GameDataManager::GetSelectedItemAsset()
+OwnedItem* GameDataManager::GetSelectedItem()
 {
     PlayerProfile* profile = Profile1(this);
-    OwnedItem* record = profile ? profile->GetSelectedItem() : nullptr;
+    return profile ? profile->GetSelectedItem() : nullptr;
+}
+
+CatalogueVariant* GameDataManager::GetSelectedItemAsset()
+{
+    OwnedItem* record = GetSelectedItem();
     if (!record)
         return nullptr;
     CatalogueObject* object = FindCatalogObject(record->itemId);

@@ -5,10 +5,8 @@
 #include "Game/Data/Events/ItemRecord.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Content/Catalogue/ContentPack.h"
-#include "Game/Content/Packs/ContentPackCatalog.h"
+#include "Game/Content/Downloads/RequiredContent.h"
 #include "Game/Services/Conditions/TargetingRequirement.h"
-#include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GenericJson.h"
 #include "Game/Services/Core/JsonDict.h"
@@ -189,7 +187,7 @@ void EventDownloader::Initialize()
             [this]
             {
                 GameDataManager* loaded = GameDataManager::GetInstance();
-                OnDataLoaded(loaded && loaded->IsLoaded());
+                OnDataLoaded(loaded && loaded->IsSaveFileLoaded());
             }));
 }
 
@@ -246,9 +244,10 @@ void EventDownloader::OnConfigurationRow(List<String*>* fields)
     if (!known || known->version < request->minVersion)
         Enqueue(request);
     contentIdsByEvent->set_Item(request->eventId, request->contentIds);
-    if (ContentPackCatalog* catalog = ContentPackCatalog::GetInstance())
+    // The required downloads fetch what the event needs with the next start's.
+    if (RequiredContent* tracker = RequiredContent::Instance)
         for (int32_t id : *request->contentIds)
-            catalog->RequestPack(catalog->FindPackInfo(id), nullptr);
+            tracker->AddRequiredId(id);
 }
 
 void EventDownloader::Enqueue(EventDownloadRequest* request)
@@ -276,16 +275,13 @@ bool EventDownloader::IsContentReady(int64_t eventId)
     List<int32_t>* ids = nullptr;
     if (!contentIdsByEvent->TryGetValue(eventId, ids) || !ids)
         return true;
-    // A pack the catalogue does not describe cannot be fetched: the content
-    // is not ready.
-    ContentPackCatalog* catalog = ContentPackCatalog::GetInstance();
+    RequiredContent* tracker = RequiredContent::Instance;
+    if (!tracker)
+        return ids->get_Count() == 0;
+    auto* set = RequiredContent::IdSet::New();
     for (int32_t id : *ids)
-    {
-        ContentPack* pack = catalog ? catalog->FindPackInfo(id) : nullptr;
-        if (!pack || !Dravik::ContentManager::IsBundleCached(catalog->GetBundleName(pack, false), pack))
-            return false;
-    }
-    return true;
+        set->Set(id, true);
+    return tracker->IsContentPresent(set);
 }
 
 String* EventDownloader::BuildUrl(String* idText)

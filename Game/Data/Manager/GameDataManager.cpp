@@ -35,10 +35,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
     ZELKOR_FIELD(rulesCount, Public);
 
     ZELKOR_FIELD(lastSaveFlag, Public);
-    ZELKOR_FIELD(loaded, Public);
     ZELKOR_FIELD(adSwitch, Public);
     ZELKOR_FIELD(characterIndices, Public);
-    ZELKOR_FIELD(selectedItemRecord, Public);
     ZELKOR_FIELD(dataEvents, Private);
     ZELKOR_FIELD(loadSequence, Private);
     ZELKOR_STATIC_FIELD(dataList, Public);
@@ -47,6 +45,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
     ZELKOR_STATIC_FIELD(contentStarted, Private);
     ZELKOR_STATIC_FIELD(contentProgress, Private);
     ZELKOR_STATIC_FIELD(contentFinished, Private);
+    ZELKOR_FIELD(openDownloads, Private).NotSerialized();
+    ZELKOR_FIELD(answeredDownloads, Private).NotSerialized();
     ZELKOR_METHOD(GetLocalProfile);
     ZELKOR_METHOD(GetProfileBonus);
     ZELKOR_FIELD(mergeActive, Public);
@@ -151,8 +151,6 @@ void GameDataManager::Ctor()
     ownedFeatureKeys = TextList::New();
     storeProductIds = TextList::New();
     catalogueEntries = List<CatalogueEntry*>::New();
-    selectedItemRecord = zelkor::New<SelectedItemRecord>();
-    selectedItemRecord->id = -1;
     saveFileWritable = true;
     saveFileLoaded = false;
     saveFileName = ZSTR("save.json");
@@ -170,11 +168,6 @@ void GameDataManager::Ctor()
     contentUrlVariantB = ZSTR("https://content.quenmoor.example/bundles/");
 }
 
-void GameDataManager::ReleaseUnusedItemAssets()
-{
-    DataManagerJournal().Record("GameDataManager.ReleaseUnusedItemAssets");
-}
-
 int32_t GameDataManager::GetEntryIntOrDefault(int32_t key, int32_t fallback)
 {
     int32_t value = 0;
@@ -185,7 +178,6 @@ int32_t GameDataManager::GetEntryIntOrDefault(int32_t key, int32_t fallback)
 
 PlayerProfile* GameDataManager::GetLocalProfile()
 {
-    DataManagerJournal().Record("GameDataManager.GetLocalProfile");
     return LocalProfileQuietly();
 }
 
@@ -244,7 +236,6 @@ CatalogueEntry* GameDataManager::CatalogueEntryOfKind(int32_t kind)
 
 void GameDataManager::AddContentListeners(StartedHandler* started, ProgressHandler* progress, FinishedHandler* finished)
 {
-    DataManagerJournal().Record("GameDataManager.AddContentListeners");
     contentStarted += started;
     contentProgress += progress;
     contentFinished += finished;
@@ -253,10 +244,58 @@ void GameDataManager::AddContentListeners(StartedHandler* started, ProgressHandl
 void GameDataManager::RemoveContentListeners(StartedHandler* started, ProgressHandler* progress,
                                              FinishedHandler* finished)
 {
-    DataManagerJournal().Record("GameDataManager.RemoveContentListeners");
     contentStarted -= started;
     contentProgress -= progress;
     contentFinished -= finished;
+}
+
+void GameDataManager::BeginContentDownload(String* bundleName)
+{
+    if (!bundleName)
+        return;
+    if (!openDownloads)
+    {
+        openDownloads = System::Collections::Generic::Dictionary<String*, float>::New();
+        answeredDownloads = System::Collections::Generic::Dictionary<String*, bool>::New();
+    }
+    const bool first = openDownloads->get_Count() == 0;
+    // The content manager answers one request a name: a second is the same file.
+    if (openDownloads->ContainsKey(bundleName))
+        return;
+    openDownloads->set_Item(bundleName, 0.0f);
+    if (first)
+        contentStarted.Raise();
+}
+
+void GameDataManager::ReportContentDownload(String* bundleName, float fraction)
+{
+    if (!bundleName || !openDownloads || !openDownloads->ContainsKey(bundleName) ||
+        answeredDownloads->ContainsKey(bundleName))
+        return;
+    openDownloads->set_Item(bundleName, fraction < 0.0f ? 0.0f : fraction > 1.0f ? 1.0f : fraction);
+    float sum = 0.0f;
+    for (auto entry : *openDownloads)
+        sum += entry.Value;
+    contentProgress.Raise(sum / static_cast<float>(openDownloads->get_Count()));
+}
+
+void GameDataManager::EndContentDownload(String* bundleName)
+{
+    if (!bundleName || !openDownloads || !openDownloads->ContainsKey(bundleName) ||
+        answeredDownloads->ContainsKey(bundleName))
+        return;
+    openDownloads->set_Item(bundleName, 1.0f);
+    answeredDownloads->set_Item(bundleName, true);
+    const int32_t open = openDownloads->get_Count();
+    const int32_t answered = answeredDownloads->get_Count();
+    if (answered < open)
+    {
+        contentProgress.Raise(static_cast<float>(answered) / static_cast<float>(open));
+        return;
+    }
+    openDownloads->Clear();
+    answeredDownloads->Clear();
+    contentFinished.Raise();
 }
 
 String* GameDataManager::GetSaveFilePath()
@@ -268,7 +307,6 @@ String* GameDataManager::GetSaveFilePath()
 void GameDataManager::LoadStep()
 {
     DataManagerJournal().Record("GameDataManager.LoadStep");
-    loaded = true;
     loadSequence.Raise();
 }
 

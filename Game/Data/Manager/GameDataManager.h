@@ -72,23 +72,19 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
     System::String* saveFileName;
     System::String* tempSaveFileName;
     // Stand-in members of the earlier seam that call sites use, from here
-    // to the merge states: the download listeners until the required downloads.
+    // to the merge states: what no Part of the data manager says more of.
     // The load step at the registry's start, and the step after the load.
     void LoadStep();
     void PostLoadStep();
-    bool IsLoaded() { return loaded; }
     void AddDataEventListener(DataHandler* handler);
     void AddLoadSequenceListener(DataHandler* handler);
     void RefreshTimedValues();
-    // The item assets no longer in use released; the index of a character's
-    // entry (characterIndices, the default when absent).
-    void ReleaseUnusedItemAssets();
+    // The index of a character's entry (characterIndices, the default when
+    // absent).
     static int32_t GetEntryIntOrDefault(int32_t key, int32_t fallback);
     // The data list loaded at session start when empty.
     static void LoadDataList();
     static PlayerProfile* GetLocalProfile();
-    // Null without a manager.
-    static SelectedItemRecord* GetSelectedItemRecord() { return instance ? instance->selectedItemRecord : nullptr; }
     // Null without a manager.
     static Dravik::VersionNumber* GetDataContext();
     static System::Object* GetSharedResource();
@@ -105,9 +101,18 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
     static CharacterRecord* GetSelectedCharacterRecord();
     static CatalogueEntry* CatalogueEntryOfKind(int32_t kind);
 
-    // The content download events.
+    // The content download events: the step of the selected item's content
+    // (RequestSelectedContent's requests). Started with its first request,
+    // progress over its open requests (answered ones count whole), finished
+    // once each of them was answered, loaded or failed.
     static void AddContentListeners(StartedHandler* started, ProgressHandler* progress, FinishedHandler* finished);
     static void RemoveContentListeners(StartedHandler* started, ProgressHandler* progress, FinishedHandler* finished);
+    void BeginContentDownload(System::String* bundleName);
+    void ReportContentDownload(System::String* bundleName, float fraction);
+    void EndContentDownload(System::String* bundleName);
+    // The open step's bundles with their last fraction, and those answered.
+    System::Collections::Generic::Dictionary<System::String*, float>* openDownloads;
+    System::Collections::Generic::Dictionary<System::String*, bool>* answeredDownloads;
 
     Dravik::VersionNumber* dataContext;
     System::Object* sharedResource;
@@ -117,10 +122,8 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
     bool rulesFlag;
     int32_t rulesCount;
     bool lastSaveFlag;
-    bool loaded;
     bool adSwitch;
     System::Collections::Generic::Dictionary<int32_t, int32_t>* characterIndices;
-    SelectedItemRecord* selectedItemRecord;
     System::Event<void()> dataEvents;
     System::Event<void()> loadSequence;
 
@@ -298,8 +301,12 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
     System::Collections::Generic::Dictionary<System::String*, Dravik::JsonList*>* CollectPriceLists();
     int32_t CountNewCatalogueObjects();
     CatalogueObject* GetSelectedCatalogObject();
+    // Profile 1's selected owned-item record; null without the profile or a record.
+    OwnedItem* GetSelectedItem();
     void OnContentProgress(System::String* bundleName, float progress);
     void OnContentLoaded(System::String* bundleName);
+    // A loaded bundle of a content item: its catalogue object installed.
+    void InstallLoadedContent(int32_t key, System::String* bundleName);
     void OnContentFailed(System::String* bundleName, System::String* message);
     // The content items of the save (its keyed entries that are content items).
     System::Collections::Generic::List<ContentItem*>* ContentItems();

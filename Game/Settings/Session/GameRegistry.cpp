@@ -10,6 +10,7 @@
 #include "Game/Data/Events/EventManager.h"
 #include "Game/Data/Events/ItemRecord.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Flow/ContentProgress.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Queue/CategorizedItemStore.h"
@@ -241,6 +242,10 @@ void GameRegistry::Awake()
 
 void GameRegistry::Start()
 {
+    // The content popup hears the downloads before the first region is
+    // chosen on the required content's finish (below).
+    if (auto* progress = zelkor::As<ContentProgressController>(contentProgressPopup.Get()))
+        progress->StartUpPopup();
     GameDataManager* manager = zelkor::NotNull(GameDataManager::GetInstance());
     manager->AddLoadSequenceListener(GameDataManager::DataHandler::Bind<&GameRegistry::OnLoadSequence>(this));
     manager->LoadStep();
@@ -276,7 +281,7 @@ void GameRegistry::OnApplicationPause(bool paused)
             if (manager->CancelSave() && sessionController)
                 sessionController->RequestSave(manager->LastSaveFlag());
         }
-        else if (!manager->IsLoaded())
+        else if (!manager->IsSaveFileLoaded())
             manager->SaveAsync(true);
         if (manager->adSwitch)
             if (Dravik::AdMediationManager* ads = Dravik::AdMediationManager::get_Instance())

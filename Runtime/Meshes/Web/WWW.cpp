@@ -24,7 +24,33 @@ WWW* WWW::Create(const char* url, const uint8_t* postData, int64_t postLength, c
     return new iPhoneWWW(safeUrl, postData, postLength, copy, cache);
 }
 
-WWW::WWW(const char* url, const WWWCacheParameters& cache) : m_Cache(cache), m_Url(url ? url : "") {}
+namespace
+{
+std::atomic<size_t> s_WebBytesPerFrame{0};
+// Web steps so far; a request's pace counts the steps since it was made.
+std::atomic<uint64_t> s_WebStepCount{0};
+} // namespace
+
+void SetWebBytesPerFrame(size_t bytes)
+{
+    s_WebBytesPerFrame = bytes;
+}
+
+WWW::WWW(const char* url, const WWWCacheParameters& cache)
+    : m_Cache(cache), m_Url(url ? url : ""), m_PacedFrom(s_WebStepCount.load())
+{
+}
+
+size_t WWW::PacedLength(size_t arrived) const
+{
+    const size_t budget = s_WebBytesPerFrame.load();
+    if (budget == 0)
+        return arrived;
+    const uint64_t steps = s_WebStepCount.load() - m_PacedFrom;
+    if (steps >= arrived / budget + 1)
+        return arrived;
+    return std::min<size_t>(arrived, static_cast<size_t>(steps) * budget);
+}
 
 WWW::~WWW()
 {
@@ -53,7 +79,11 @@ const char* WWW::GetError()
 
 bool WWW::IsDone() const
 {
-    return m_WebStream ? m_WebStream->IsDone() : IsDownloadDone();
+    const bool done = m_WebStream ? m_WebStream->IsDone() : IsDownloadDone();
+    if (!done)
+        return false;
+    const size_t arrived = GetArrivedLength();
+    return PacedLength(arrived) >= arrived;
 }
 
 void WWW::WaitForWebStream()
@@ -203,6 +233,7 @@ void SetWebRequestsCompleteWithinFrame(bool value)
 
 void UpdateWebRequests()
 {
+    s_WebStepCount.fetch_add(1);
     int running = NetPump(0);
     UpdateAllWebStreams();
     if (!s_CompleteWithinFrame)

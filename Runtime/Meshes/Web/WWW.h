@@ -78,6 +78,11 @@ public:
 
     int GetReferenceCount() const { return m_ReferenceCount.load(); }
 
+    // The bytes of the body that have arrived and the part of them the web
+    // pace lets the request show (all of them when no pace is set).
+    virtual size_t GetArrivedLength() const { return 0; }
+    size_t PacedLength(size_t arrived) const;
+
 protected:
     WWW(const char* url, const WWWCacheParameters& cache);
     virtual ~WWW();
@@ -93,6 +98,8 @@ private:
     std::string m_Url;
     std::atomic<int> m_ReferenceCount{1};
     bool m_FeedsAudioClip = false;
+    // The web step's count when the request was made.
+    uint64_t m_PacedFrom = 0;
 };
 
 // The run loop's web step: advances the URL connections, then every web
@@ -104,3 +111,9 @@ void UpdateWebRequests();
 // turns the wait off for the rest of the run (a stalled server must not
 // cost every frame). Process-wide, off by default.
 void SetWebRequestsCompleteWithinFrame(bool value);
+// A pace for what requests show, so a download's progress moves over
+// headless frames the same on every machine: with a budget set, a request
+// shows as many bytes of what has arrived as the web steps since it was
+// made allow (the budget each) and is done once they cover its body. The
+// transfer itself still completes within the frame. 0 (the default): off.
+void SetWebBytesPerFrame(size_t bytes);

@@ -93,6 +93,26 @@ TEST_F(GameFlowTest, BeginRunWithoutARunnerKeepsTheTitle)
     EXPECT_TRUE(Seen("GameUIManager.HideMenus").empty());
 }
 
+TEST_F(GameFlowTest, BeginRunLetsTheDataManagerUnloadTheCharactersBesideTheSelectedOne)
+{
+    MakeRegionReady();
+    Quenmoor::GameDataManager* data = Quenmoor::GameDataManager::instance;
+    for (const char* json : {R"({"recordId":0,"name":"item0"})", R"({"recordId":1,"name":"item1"})"})
+        data->saveData->keyedEntries->Add(zelkor::New<Quenmoor::ContentItem>(System::String::New(json)));
+    Quenmoor::CatalogueObject* selected = cataloguetest::AddCatalogueObject(0, nullptr);
+    selected->variants->Add(zelkor::New<Quenmoor::CatalogueVariant>());
+    Quenmoor::CatalogueObject* other = cataloguetest::AddCatalogueObject(1, nullptr);
+    other->variants->Add(zelkor::New<Quenmoor::CatalogueVariant>());
+    profile->selectedItemId = 0;
+    game->currentState = game->titleState;
+    game->BeginRun();
+    EXPECT_EQ(Quenmoor::GameDataManager::FindCatalogObject(0), selected);
+    Quenmoor::CatalogueObject* placeholder = Quenmoor::GameDataManager::FindCatalogObject(1);
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_NE(placeholder, other) << "the loaded character beside the selected one goes back to its placeholder";
+    EXPECT_EQ(placeholder->variants->Count(), 0);
+}
+
 TEST_F(GameFlowTest, BeginRunTakesTheMultipliersAndThePreviousBestFromTheProfile)
 {
     MakeRegionReady();

@@ -4,7 +4,6 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Screens/Cards/CardSequenceScreen.h"
 #include "Game/Seams/CharacterSupport.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/RunGoals.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -36,7 +35,7 @@ protected:
         cataloguetest::AddCatalogueObject(9, "item.nine", "Lantern");
     }
     Lines Events() { return Seen("GameAnalytics.LogEvent "); }
-    void SelectItem(int32_t id) { Quenmoor::GameDataManager::instance->selectedItemRecord->id = id; }
+    void SelectItem(int32_t id) { profile->selectedItemId = id; }
 
     Quenmoor::GoalService* goals = nullptr;
 };
@@ -61,7 +60,12 @@ TEST_F(RunAnalyticsEventTest, TheRunStartIsSentByTheBeginOfARunWithItsParameters
 
 TEST_F(RunAnalyticsEventTest, TheRunStartShowsPlaceholdersAndIsSentOnlyWhenEverythingItReportsExists)
 {
-    SelectItem(-1);
+    // An owned record whose item has no catalogue object and no level text.
+    auto* unknown = zelkor::New<Quenmoor::OwnedItem>();
+    unknown->itemId = 7;
+    unknown->level = 2;
+    profile->ownedItems->Add(unknown);
+    SelectItem(7);
     game->SendRunStartEvent();
     auto* owned = zelkor::New<Quenmoor::OwnedItem>();
     owned->levelText = ZSTR("gold");
@@ -70,7 +74,7 @@ TEST_F(RunAnalyticsEventTest, TheRunStartShowsPlaceholdersAndIsSentOnlyWhenEvery
     SelectItem(9);
     game->SendRunStartEvent();
     EXPECT_EQ(Events(),
-              (Lines{"GameAnalytics.LogEvent run_start 1 character=4 item=none level_item=none region=harbour "
+              (Lines{"GameAnalytics.LogEvent run_start 1 character=4 item=none level_item=2 region=harbour "
                      "goalActive=False",
                      "GameAnalytics.LogEvent run_start 1 character=4 item=Lantern level_item=gold region=harbour "
                      "goalActive=False"}));
@@ -78,9 +82,10 @@ TEST_F(RunAnalyticsEventTest, TheRunStartShowsPlaceholdersAndIsSentOnlyWhenEvery
     for (int32_t missing = 0; missing < 4; ++missing)
     {
         Quenmoor::ClearSeamJournals();
-        Quenmoor::GameDataManager::localProfile = missing == 0 ? nullptr : profile;
-        Quenmoor::GameDataManager::instance->selectedItemRecord =
-            missing == 1 ? nullptr : zelkor::New<Quenmoor::SelectedItemRecord>();
+        // A profile that owns nothing has no selected record.
+        auto* none = zelkor::New<Quenmoor::PlayerProfile>(1);
+        none->ownedItems->Clear();
+        Quenmoor::GameDataManager::localProfile = missing == 0 ? nullptr : missing == 1 ? none : profile;
         GameRegistry::regionCatalogue = missing == 2 ? nullptr : zelkor::New<System::Object>();
         GameRegistry::goalService = missing == 3 ? nullptr : goals;
         game->SendRunStartEvent();

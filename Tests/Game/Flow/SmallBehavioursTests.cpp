@@ -1,7 +1,8 @@
 // The small behaviours beside the game flow: the social status, remote
 // override lines, the content-progress popup and its controller, the screen
 // layouts and the swipe input's handler set-up.
-#include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Content/Downloads/RequiredContent.h"
+#include "Game/Track/RegionContentDescriptor.h"
 #include "Game/Flow/ContentProgress.h"
 #include "Game/Flow/FlowBases.h"
 #include "Game/Flow/FlowHelpers.h"
@@ -148,37 +149,59 @@ TEST_F(SmallBehavioursTest, TheContentServicesAndTheRegionMoveTheBarStepByStep)
 {
     Quenmoor::GameRegistry::uiManager = fakehierarchy::Make("UI")->AddComponent<Quenmoor::GameUIManager>();
     auto* regions = fakehierarchy::Make("Regions")->AddComponent<Quenmoor::RegionManager>();
+    regions->Awake();
     Quenmoor::GameRegistry::regionManager = regions;
+    auto* manager = zelkor::New<Quenmoor::GameDataManager>();
+    Quenmoor::GameDataManager::instance = manager;
+    Quenmoor::RequiredContent::Create();
+    Quenmoor::RequiredContent* required = Quenmoor::RequiredContent::Instance;
     auto* controller = fakehierarchy::Make("Progress")->AddComponent<ContentProgressController>();
     ProgressPopup* popup = MakePopup();
     controller->popup = popup;
     controller->Subscribe();
 
-    Quenmoor::GameDataManager::contentStarted.Raise();
+    // The data manager's own download step: one bundle, half way, then in.
+    manager->BeginContentDownload(ZSTR("hero.bundle"));
     EXPECT_FLOAT_EQ(popup->GetProgress(), 0.0f);
     EXPECT_EQ(popup->label->get_text()->ToUtf8(), ContentProgressController::FirstLabel()->ToUtf8());
-    Quenmoor::GameDataManager::contentProgress.Raise(0.5f);
+    manager->OnContentProgress(ZSTR("hero.bundle"), 0.5f);
     EXPECT_FLOAT_EQ(popup->GetProgress(), 0.1f);
-    Quenmoor::GameDataManager::contentFinished.Raise();
+    manager->OnContentLoaded(ZSTR("hero.bundle"));
     EXPECT_FLOAT_EQ(popup->GetProgress(), 0.2f);
-    Quenmoor::ContentCatalog::started.Raise();
-    EXPECT_FLOAT_EQ(controller->progressStep, 0.4f);
-    Quenmoor::ContentCatalog::finished.Raise();
+    // The required downloads, offline with a file missing: started is not
+    // raised, finished is, and the failure waits for the region's result.
+    auto* north = zelkor::New<Quenmoor::RegionContentDescriptor>();
+    north->Name = ZSTR("north");
+    north->Folder = ZSTR("Regions");
+    north->Id = 3;
+    regions->RegionEntries = Quenmoor::RegionManager::DescriptorList::New();
+    regions->RegionEntries->Add(north);
+    required->AddRequiredId(1000003);
+    fakescene::Get().reachability = 0;
+    EXPECT_EQ(required->DownloadMissing(), 0);
+    ASSERT_TRUE(required->downloadFailed);
+    EXPECT_FLOAT_EQ(popup->GetProgress(), 0.2f + 0.2f);
+    required->DownloadStarted.Raise();
+    EXPECT_FLOAT_EQ(controller->progressStep, 0.3f);
     regions->DownloadRequired.Raise(true);
-    EXPECT_FLOAT_EQ(controller->progressStep, 0.4f);
+    EXPECT_FLOAT_EQ(controller->progressStep, 0.6f);
     regions->LoadProgress.Raise(0.5f);
-    EXPECT_FLOAT_EQ(popup->GetProgress(), 0.8f);
+    EXPECT_FLOAT_EQ(popup->GetProgress(), 0.7f);
     regions->BundleFailed.Raise(4);
     EXPECT_EQ(popup->label->get_text()->ToUtf8(), ContentProgressController::FailedLabel()->ToUtf8());
-    EXPECT_FLOAT_EQ(popup->GetProgress(), 0.6f);
+    EXPECT_FLOAT_EQ(popup->GetProgress(), 0.4f);
 
-    // The region loaded: the popup closes and the controller lets it go.
-    Quenmoor::ContentCatalog::pendingCondition = true;
+    // The region loaded: the popup closes, the controller lets it go and the
+    // required downloads' failure shows once.
     regions->BundleFailed.Raise(1);
     EXPECT_EQ(controller->popup.Get(), nullptr);
     EXPECT_TRUE(gameworld::ShowedError("popup 2201"));
+    EXPECT_FALSE(required->TakeFailureFlag());
     controller->Unsubscribe();
     EXPECT_FALSE(static_cast<bool>(regions->LoadProgress));
+    EXPECT_FALSE(static_cast<bool>(required->DownloadProgress));
+    fakescene::Get().reachability = 1;
+    Quenmoor::RequiredContent::Instance = nullptr;
 }
 
 TEST_F(SmallBehavioursTest, AnAnimatedShowBringsThePanelToFullStrength)

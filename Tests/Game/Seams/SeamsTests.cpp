@@ -41,7 +41,6 @@ TEST_F(SeamsTest, TheSelectedRegionIsTheProfilesOrElseTheDefaultKey)
     EXPECT_EQ(GameRules::GetSelectedRegionName()->ToUtf8(), fallback); // a profile naming none
     GameDataManager::localProfile->selectedRegionName = ZSTR("coast");
     EXPECT_EQ(GameRules::GetSelectedRegionName()->ToUtf8(), "coast");
-    EXPECT_TRUE(Quenmoor::DataManagerJournal().Contains("GameDataManager.GetLocalProfile"));
 }
 
 // The registry's tables filled from text, as the shipped copy fills them.

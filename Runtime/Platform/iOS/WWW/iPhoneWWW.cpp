@@ -109,13 +109,21 @@ const char* iPhoneWWW::GetUrl()
     return WWWGetUrl(m_Connection);
 }
 
+size_t iPhoneWWW::GetArrivedLength() const
+{
+    const int32_t length = WWWGetDataLength(m_Connection);
+    return length > 0 ? static_cast<size_t>(length) : 0;
+}
+
 float iPhoneWWW::GetProgress() const
 {
-    if (m_DownloadDone)
+    const size_t arrived = GetArrivedLength();
+    const size_t shown = PacedLength(arrived);
+    if (m_DownloadDone && shown >= arrived)
         return 1.0f;
     if (m_ExpectedLength == 0)
         return 0.0f;
-    return static_cast<float>(WWWGetDataLength(m_Connection)) / static_cast<float>(m_ExpectedLength);
+    return static_cast<float>(shown) / static_cast<float>(m_ExpectedLength);
 }
 
 float iPhoneWWW::GetUploadProgress() const

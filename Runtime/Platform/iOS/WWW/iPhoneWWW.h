@@ -27,6 +27,7 @@ public:
     std::string GetResponseHeaders() const override { return m_ResponseHeader; }
     const char* GetError() override;
     uint32_t GetExpectedSize() const { return m_ExpectedLength; }
+    size_t GetArrivedLength() const override;
 
     static size_t LiveRequestCount();
 

@@ -5,7 +5,11 @@
 #include "Tests/Game/Data/Catalogue/CatalogueTestSupport.h"
 #include "Tests/Game/Support/OwnedItems.h"
 
+#include "Game/Services/Content/ContentManager.h"
 #include "ScriptingAPI/Core/GameObject.h"
+
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -82,6 +86,45 @@ TEST_F(CatalogueDownloadsTest, RequestingAnIdBeyondTheListAppendsEmptySlotsUpToI
     EXPECT_EQ(placeholder->featureKey->ToUtf8(), "store.hero");
     EXPECT_EQ(GameDataManager::FindCatalogueObjectByFeatureKey(ZSTR("store.hero")), placeholder);
     EXPECT_TRUE(manager->contentIndexRequested);
+}
+
+TEST_F(CatalogueDownloadsTest, TheSelectedItemsContentIsTheManagersDownloadStepAndPreloadsBesideItAreNot)
+{
+    std::vector<std::string> heard;
+    GameDataManager::AddContentListeners(
+        GameDataManager::StartedHandler::Create([&heard] { heard.push_back("started"); }),
+        GameDataManager::ProgressHandler::Create([&heard](float p) { heard.push_back(std::to_string(p)); }),
+        GameDataManager::FinishedHandler::Create([&heard] { heard.push_back("finished"); }));
+    AddItem(R"({"recordId":4,"name":"hero","kind":0})");
+    ContentItem* scout = AddItem(R"({"recordId":5,"name":"scout","kind":0})");
+    gameworld::OwnItem(profile, 4);
+    profile->selectedItemId = 4;
+    manager->RequestSelectedContent();
+    manager->RequestContent(scout, true, false);
+    EXPECT_EQ(heard, std::vector<std::string>{"started"});
+
+    // The content manager's answers, as its queued requests hand them on.
+    auto answer = [](const char* name) {
+        Dravik::ContentBundleEntry* entry = nullptr;
+        Dravik::ContentManager::GetInstance()->pendingDownloads->TryGetValue(String::New(name), entry);
+        if (!entry)
+            Dravik::ContentManager::GetInstance()->pendingLoads->TryGetValue(String::New(name), entry);
+        return entry;
+    };
+    for (const char* name : {"contentindex.bundle", "hero.bundle", "scout.bundle"})
+        ASSERT_NE(answer(name), nullptr) << name;
+    answer("scout.bundle")->onProgress->Invoke(ZSTR("scout.bundle"), 0.3f);
+    answer("hero.bundle")->onProgress->Invoke(ZSTR("hero.bundle"), 0.6f);
+    answer("contentindex.bundle")->onFailed->Invoke(ZSTR("contentindex.bundle"), ZSTR("404"));
+    answer("hero.bundle")->onReady->Invoke(ZSTR("hero.bundle"));
+    answer("hero.bundle")->onReady->Invoke(ZSTR("hero.bundle"));
+    answer("scout.bundle")->onReady->Invoke(ZSTR("scout.bundle"));
+    EXPECT_EQ(heard, (std::vector<std::string>{"started", std::to_string(0.6f), "finished"}))
+        << "the preload and the index are no part of the step; a second answer counts for nothing";
+
+    // Asking for the selected content again opens a new step.
+    manager->RequestSelectedContent();
+    EXPECT_EQ(heard.back(), "started");
 }
 
 TEST_F(CatalogueDownloadsTest, AFailedDownloadLeavesThePlaceholderAtMinusOneAndIsRaised)

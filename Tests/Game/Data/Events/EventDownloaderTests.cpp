@@ -5,6 +5,7 @@
 #include "Game/Data/Events/EventDownloader.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Content/Catalogue/ContentPack.h"
+#include "Game/Content/Downloads/RequiredContent.h"
 #include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Game/Services/Conditions/TargetingRequirement.h"
@@ -82,19 +83,26 @@ TEST_F(EventDownloaderTest, RowsThatEndedOrAreKnownOrMalformedAddNoRequest)
     (*broken)[2] = String::New("{\"id\":");
     downloader->OnConfigurationRow(broken);
     EXPECT_EQ(downloader->requests->get_Count(), 0);
-    // A newer version than the one held is still wanted, and its packs
-    // are asked of the pack catalogue.
+    // A newer version than the one held is still wanted, and its content
+    // goes to the required downloads: the event is ready once the files of
+    // the content its ids name are cached (an id naming no record is skipped).
+    Quenmoor::RequiredContent::Create();
     auto* catalog = fakehierarchy::Make("Packs")->AddComponent<Quenmoor::ContentPackCatalog>();
     catalog->Awake();
     auto* pack = zelkor::New<Quenmoor::ContentPack>(String::New("reef"));
     pack->packId = 12;
     catalog->packs->Add(pack);
-    downloader->OnConfigurationRow(Row(2, 5, 0.0, 24.0, "[11,12]"));
+    downloader->OnConfigurationRow(Row(2, 5, 0.0, 24.0, "[3000011,3000012]"));
     EXPECT_NE(downloader->FindRequest(2), nullptr);
-    EXPECT_NE(catalog->FindRequest(catalog->GetBundleName(pack, true)), nullptr);
-    EXPECT_EQ(catalog->requests->get_Count(), 1) << "pack 11 is not described";
+    Quenmoor::RequiredContent* tracker = Quenmoor::RequiredContent::Instance;
+    EXPECT_EQ(tracker->requiredIds->get_Count(), 2);
+    EXPECT_TRUE(tracker->requiredIds->ContainsKey(3000012));
+    EXPECT_EQ(catalog->requests->get_Count(), 0) << "nothing is held for the screens";
     EXPECT_FALSE(downloader->IsContentReady(2));
     EXPECT_TRUE(downloader->IsContentReady(1));
+    downloader->OnConfigurationRow(Row(4, 5, 0.0, 24.0, "[3000011]"));
+    EXPECT_TRUE(downloader->IsContentReady(4));
+    Quenmoor::RequiredContent::Instance = nullptr;
 }
 
 TEST_F(EventDownloaderTest, TheActiveRequestGoesFirstThenTheNearestStartThenTheLast)

@@ -301,7 +301,6 @@ TEST_F(SettingsWalkTest, SettingsSwitchesAndQualityThenTheWheelSpunToItsRevealAn
                          "-- settings open",
                          "GameUIManager.OpenScreen MainMenu",
                          "GameUIManager.OpenScreen Settings",
-                         "GameDataManager.GetLocalProfile x4",
                          "stack [MainMenu > Settings]",
                          "tutorial on, score off, quality 2, hints on",
                          "-- switches toggled",
@@ -324,7 +323,6 @@ TEST_F(SettingsWalkTest, SettingsSwitchesAndQualityThenTheWheelSpunToItsRevealAn
                          "GameUIManager.RefreshCurrencyDisplays",
                          "BusyIndicator.Show",
                          "BusyIndicator.Hide",
-                         "GameDataManager.GetLocalProfile x2",
                          "stack [MainMenu > Settings]",
                          "tutorial off, score on, quality 0, hints off",
                          "-- settings left",
@@ -349,7 +347,6 @@ TEST_F(SettingsWalkTest, SettingsSwitchesAndQualityThenTheWheelSpunToItsRevealAn
                          "WheelController.SetPendingReward 0 0 250",
                          "WheelController.RestoreStoredState",
                          "GameAnalytics.LogEvent wheel_collect 2 spins=1 source=unknown kind=Coins amount=250",
-                         "GameDataManager.GetLocalProfile x2",
                          "stack [MainMenu]",
                      }));
 }

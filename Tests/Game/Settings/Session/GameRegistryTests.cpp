@@ -2,6 +2,7 @@
 // second registry, components that cannot be added, the start's order, the
 // deferred unload and collection, interruptions, the first region's choice,
 // content failures and the text event.
+#include "Game/Flow/ContentProgress.h"
 #include "Game/Settings/Session/GameRegistry.h"
 
 #include "Game/Content/Downloads/RequiredContent.h"
@@ -286,7 +287,7 @@ TEST_F(GameRegistryTest, TheStartLoadsTheSaveAndTheContentPacksThenPreparesTheRe
 
     registry->Start();
 
-    EXPECT_TRUE(Quenmoor::GameDataManager::instance->IsLoaded());
+    EXPECT_TRUE(Quenmoor::DataManagerJournal().Contains("GameDataManager.LoadStep"));
     // The first download of the required content starts the first region,
     // and only the first.
     ContentCatalog::defaultEntryName = ZSTR("start");
@@ -304,6 +305,32 @@ TEST_F(GameRegistryTest, TheStartLoadsTheSaveAndTheContentPacksThenPreparesTheRe
     EXPECT_TRUE(ScreensOneJournal().Contains("GameUIManager.OnGameControllerReady"));
     ASSERT_NE(Quenmoor::LocalNotifications::requests, nullptr);
     EXPECT_EQ(Quenmoor::LocalNotifications::requests->Count(), 1);
+}
+
+TEST_F(GameRegistryTest, TheStartHasTheContentPopupHearTheDownloadsBeforeTheFirstRegionIsChosen)
+{
+    ProvideTheStartsNeighbours();
+    MakeRegionManager();
+    AddEntry("start", "meadow");
+    auto* progress = fakehierarchy::Make("Progress")->AddComponent<Quenmoor::ContentProgressController>();
+    progress->popupPathA = ZSTR("UI/NoSuchPopup");
+    progress->Awake();
+    registry->Awake();
+    ASSERT_EQ(GameRegistry::contentProgressPopup.Get(), progress);
+
+    registry->Start();
+    int32_t asked = 0;
+    for (const std::string& line : LogLines())
+        asked += line.find("The progress popup at UI/NoSuchPopup did not load") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(asked, 1) << "its popup was asked for";
+    Quenmoor::GameDataManager::contentStarted.Raise();
+    EXPECT_FLOAT_EQ(progress->progressStep, 0.2f);
+    // The required content's finish reaches the popup's step before the
+    // registry chooses the first region on it.
+    ContentCatalog::defaultEntryName = ZSTR("start");
+    EXPECT_EQ(Quenmoor::RequiredContent::Instance->DownloadMissing(), 0);
+    EXPECT_FLOAT_EQ(progress->baseProgress, 0.2f);
+    EXPECT_EQ(SoundJournal().With("ContentCatalog.SelectItem").size(), 1u);
 }
 
 TEST_F(GameRegistryTest, TheStartWithoutADataManagerEndsBeforeLoading)
@@ -558,7 +585,7 @@ TEST_F(GameRegistryTest, PauseAndResumeOutsideARunTellTheServicesAndInARunNothin
     LocalNotifications::ScheduleCallback = LocalNotifications::ScheduleHandler::Bind(&OnScheduleAsked);
     PutNotifications();
     Quenmoor::GameDataManager::instance = zelkor::New<Quenmoor::GameDataManager>();
-    Quenmoor::GameDataManager::instance->loaded = true;
+    Quenmoor::GameDataManager::instance->saveFileLoaded = true;
     Quenmoor::GameDataManager::instance->adSwitch = true;
     scoreworld::SignIn();
     Quenmoor::QMGameRunner* controller = MakeGameController();
@@ -606,6 +633,11 @@ TEST_F(GameRegistryTest, PauseAndResumeOutsideARunTellTheServicesAndInARunNothin
     EXPECT_EQ(Dravik::DeviceState::GetRefreshCount(), refreshes + 2);
     // The save file was loaded: a resume starts no save.
     EXPECT_FALSE(Quenmoor::DataManagerJournal().Contains("GameDataManager.SaveAsync true"));
+    // Until the save file has loaded, a resume tries the cloud reconciliation.
+    Quenmoor::GameDataManager::instance->saveFileLoaded = false;
+    registry->OnApplicationPause(false);
+    EXPECT_TRUE(Quenmoor::DataManagerJournal().Contains("GameDataManager.SaveAsync true"));
+    Quenmoor::GameDataManager::instance->StopSaveRoutines();
 }
 
 TEST_F(GameRegistryTest, TheControllerCountNeedsAGameController)

@@ -189,7 +189,7 @@ TEST_F(SessionControllerTest, PausingOnTheTitleStopsARunningSaveRoutineAndKeepsT
     auto* registry = fakehierarchy::Make("Registry")->AddComponent<GameRegistry>();
     manager = fakehierarchy::Make("Data")->AddComponent<GameDataManager>();
     GameDataManager::instance = manager;
-    manager->loaded = true;
+    manager->saveFileLoaded = true;
 
     session->RequestSave(true);
     session->Update();

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -139,6 +140,36 @@ TEST_F(WWWTest, TheWebStepCanCompleteEveryRequestWithinOneFrame)
     plain->Release();
     packed->Release();
     DestroyFileSystem();
+}
+
+// A paced headless run: the body lands in the first web step, and the
+// request shows a budget of it a step until the whole is shown.
+TEST_F(WWWTest, APacedRequestShowsItsBodyABudgetAWebStepAtATime)
+{
+    server.Route("/body", LoopbackRoute::Body(std::string(250, 'x')));
+    server.Route("/small", LoopbackRoute::Body("ok"));
+    SetWebRequestsCompleteWithinFrame(true);
+    SetWebBytesPerFrame(100);
+    WWW* request = WWW::Create(server.Url("/body").c_str(), nullptr, -1, {});
+    WWW* small = WWW::Create(server.Url("/small").c_str(), nullptr, -1, {});
+    EXPECT_FALSE(request->IsDone());
+    std::vector<float> progress;
+    std::vector<bool> done;
+    for (int step = 0; step < 4; ++step)
+    {
+        UpdateWebRequests();
+        EXPECT_TRUE(request->IsDownloadDone()) << "the transfer completes within the frame";
+        progress.push_back(request->GetProgress());
+        done.push_back(request->IsDone());
+    }
+    EXPECT_EQ(progress, (std::vector<float>{0.4f, 0.8f, 1.0f, 1.0f}));
+    EXPECT_EQ(done, (std::vector<bool>{false, false, true, true}));
+    EXPECT_TRUE(small->IsDone()) << "a body under the budget shows after one step";
+    EXPECT_EQ(request->GetSize(), 250u);
+    SetWebBytesPerFrame(0);
+    SetWebRequestsCompleteWithinFrame(false);
+    request->Release();
+    small->Release();
 }
 
 TEST(WWWTimeRemaining, EstimatesFromTheRateSoFar)
