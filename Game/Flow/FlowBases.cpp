@@ -46,6 +46,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::LabelledValue, "", "LabelledValue", "Game")
     b.Serializable();
     ZELKOR_FIELD(name, Public);
     ZELKOR_FIELD(value, Public);
+    ZELKOR_METHOD(SetPair);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::NamedBehaviour, "", "NamedBehaviour", "Game")

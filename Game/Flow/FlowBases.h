@@ -47,6 +47,11 @@ class LabelledValue final : public System::Object
     ZELKOR_CLASS(LabelledValue, System::Object)
 
     void Ctor();
+    void SetPair(System::String* newName, float newValue)
+    {
+        name = newName;
+        value = newValue;
+    }
 
     System::String* name;
     float value;

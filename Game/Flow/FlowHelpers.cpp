@@ -31,6 +31,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::FlowHelpers, "", "FlowHelpers", "Game")
     b.Sealed();
     ZELKOR_METHOD(ApplyTextureFilter);
     ZELKOR_METHOD(GetSaveCounter);
+    ZELKOR_METHOD(QuerySaveData);
     ZELKOR_METHOD(BuildInfoText);
     ZELKOR_METHOD(RefreshRemote);
     ZELKOR_METHOD(ApplyRemoteLine);
@@ -110,6 +111,12 @@ int32_t FlowHelpers::GetSaveCounter()
 {
     SaveData* save = GameDataManager::GetSaveData();
     return save ? save->saveCounter : 0;
+}
+
+bool FlowHelpers::QuerySaveData(int32_t regionId, int32_t zoneId)
+{
+    SaveData* save = GameDataManager::GetSaveData();
+    return save && save->IsTutorialFinished(regionId, zoneId);
 }
 
 String* FlowHelpers::BuildInfoText()

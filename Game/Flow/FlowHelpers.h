@@ -39,6 +39,8 @@ class FlowHelpers final : public System::Object
     // Outside the editor: every loaded texture takes the device's filter.
     static void ApplyTextureFilter();
     static int32_t GetSaveCounter();
+    // The save data's finished-tutorial query; false without save data.
+    static bool QuerySaveData(int32_t regionId, int32_t zoneId);
     static System::String* BuildInfoText();
 
     static void RefreshRemote();

@@ -8,6 +8,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Flow/CameraRig.h"
+#include "Game/Flow/FlowHelpers.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Flow/SpawnPoint.h"
 #include "Game/Runner/Chaser.h"
@@ -723,7 +724,7 @@ bool QMGameRunner::AreTutorialsDone()
     RegionRecord* region = track->GetRegion();
     for (const zelkor::EngineRef<ZoneRecord>& zone : *track->GetZones())
         if (Alive(zone.Get()) && Alive(zone->Tutorial.Get()) &&
-            !save->IsTutorialFinished(zelkor::NotNull(region)->RegionId, zone->ZoneId))
+            !FlowHelpers::QuerySaveData(zelkor::NotNull(region)->RegionId, zone->ZoneId))
             return false;
     return true;
 }

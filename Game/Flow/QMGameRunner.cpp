@@ -99,6 +99,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::QMGameRunner, "", "QMGameRunner", "Game")
     ZELKOR_FIELD(activeGoalItemCount, Private);
     ZELKOR_FIELD(regionLoadMode, Private);
     ZELKOR_FIELD(introProgressView, Private);
+    ZELKOR_FIELD(regionFog, Private).NotSerialized();
     ZELKOR_FIELD(pendingRunnerActions, Private);
     ZELKOR_FIELD(readyState, Private);
     ZELKOR_FIELD(introState, Private);
@@ -142,6 +143,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::QMGameRunner, "", "QMGameRunner", "Game")
     ZELKOR_STATIC_FIELD(tintFadeRate, Public);
     ZELKOR_METHOD(GetCurrentSettings);
     ZELKOR_METHOD(SetIntroProgressView);
+    ZELKOR_METHOD(SetRegionFog);
+    ZELKOR_METHOD(GetRegionFog);
     ZELKOR_METHOD(IsPaused);
     ZELKOR_METHOD(GetPauseRequests);
     ZELKOR_METHOD(IncrementPauseRequests);

@@ -11,6 +11,7 @@
 #include "Game/Runner/RunnerInputController.h"
 #include "Game/Screens/Hud/RunHud.h"
 #include "Game/Track/PropSpawners.h"
+#include "Game/Track/RegionFog.h"
 
 #include "ScriptingAPI/Math/Vector2.h"
 
@@ -66,6 +67,9 @@ class QMGameRunner : public ControllerBase
     // Accessors.
     RunSettings* GetCurrentSettings() { return currentSettings; }
     void SetIntroProgressView(OrvexEngine::Component* view) { introProgressView = view; }
+    // The region's fog registers itself here when it starts.
+    void SetRegionFog(RegionFog* fog) { regionFog = fog; }
+    RegionFog* GetRegionFog() { return regionFog.Get(); }
     bool IsPaused() { return paused; }
     int32_t GetPauseRequests() { return pauseRequests; }
     void IncrementPauseRequests() { ++pauseRequests; }
@@ -332,6 +336,7 @@ class QMGameRunner : public ControllerBase
     int32_t activeGoalItemCount;
     int32_t regionLoadMode;
     zelkor::EngineRef<OrvexEngine::Component> introProgressView;
+    zelkor::EngineRef<RegionFog> regionFog;
     // The runner's actions to apply when the game resumes (their records come with the runner).
     System::Array<RunnerAction*>* pendingRunnerActions;
     GameState* readyState;

@@ -25,6 +25,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RegionFog, "", "RegionFog", "Game")
     ZELKOR_FIELD(FlyIn, Public).NotSerialized();
     ZELKOR_FIELD(FlyInBlend, Public).NotSerialized();
     ZELKOR_METHOD(Apply);
+    ZELKOR_METHOD(Register);
     ZELKOR_METHOD(SetFlyIn);
     ZELKOR_METHOD(SetFlyInBlend);
     ZELKOR_METHOD(FromDictionary);
@@ -51,6 +52,12 @@ float RegionFog::CurrentFogStart()
 float RegionFog::CurrentFogEnd()
 {
     return FlyIn ? OrvexEngine::Mathf::Lerp(FlyInFogEnd, FogEnd, FlyInBlend) : FogEnd;
+}
+
+void RegionFog::Register()
+{
+    if (QMGameRunner* controller = GameRegistry::gameController.Get(); OrvexEngine::Object::op_Implicit(controller))
+        controller->SetRegionFog(this);
 }
 
 void RegionFog::Apply()

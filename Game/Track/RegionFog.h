@@ -22,6 +22,8 @@ class RegionFog : public OrvexEngine::ZelkorBehaviour, public Dravik::IJsonSeria
     // background; the multiply factor goes out as a global shader float.
     void Apply();
     void OnEnable() { Apply(); }
+    // Hands this fog to the game controller, when there is one.
+    void Register();
     void SetFlyIn(bool value) { FlyIn = value; }
     void SetFlyInBlend(float value) { FlyInBlend = value; }
     float CurrentFogStart();

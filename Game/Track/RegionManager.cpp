@@ -441,6 +441,7 @@ void RegionManager::ApplyEnvironment()
     {
         GameSettings::SetFogEnabled(true);
         fog->Apply();
+        fog->Register();
     }
     else
     {

@@ -445,6 +445,7 @@ int32_t ContentCatalog::ReadEntries(DataTableRegistry* registry)
         auto* entry = zelkor::New<ContentCatalogEntry>();
         entry->name = descriptor->Name;
         entry->regionName = descriptor->Name;
+        entry->forced = descriptor->Flag;
         entry->descriptor = descriptor;
         read->Add(entry);
     }

@@ -116,9 +116,9 @@ class ContentCatalogEntry final : public System::Object, public Dravik::IJsonSer
     CurrencyKind saleCurrency;
 
     // Stand-ins for what the registry's first-region choice and the region
-    // manager read of an entry until the region records carry them: its
-    // region name, its done, forced and unusable flags, and its region's
-    // descriptor.
+    // manager read of an entry: the catalogue's rows fill the region name,
+    // the forced flag and the descriptor from the region's content
+    // descriptor; the done and unusable flags have no source yet.
     System::String* regionName;
     bool done;
     bool forced;

@@ -40,6 +40,10 @@ ZELKOR_REGISTER_ENUM(Quenmoor::ChallengeMode, "", "ChallengeMode", "Game")
 ZELKOR_REGISTER_ENUM(Quenmoor::ChallengeSubject, "", "ChallengeSubject", "Game")
 {
     b.Value("Any", Quenmoor::ChallengeSubject::Any);
+    b.Value("NoCoin", Quenmoor::ChallengeSubject::NoCoin);
+    b.Value("NoPickup", Quenmoor::ChallengeSubject::NoPickup);
+    b.Value("NoStumble", Quenmoor::ChallengeSubject::NoStumble);
+    b.Value("NoResurrection", Quenmoor::ChallengeSubject::NoResurrection);
 }
 
 ZELKOR_REGISTER_ENUM(Quenmoor::ChallengeRewardType, "", "ChallengeRewardType", "Game")

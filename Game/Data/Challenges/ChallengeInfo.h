@@ -80,9 +80,15 @@ enum class ChallengeMode : int32_t
     FromStats = 2,
 };
 
+// The run's challenge events (the game controller reports one of these
+// with every stat): a challenge counts only the reports of its own.
 enum class ChallengeSubject : int32_t
 {
     Any = 0,
+    NoCoin = 1,
+    NoPickup = 2,
+    NoStumble = 3,
+    NoResurrection = 4,
 };
 
 enum class ChallengeRewardType : int32_t

@@ -10,6 +10,7 @@
 #include "Game/Track/RegionManager.h"
 
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Save/SaveData.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
@@ -299,6 +300,27 @@ TEST_F(SmallBehavioursTest, TheSmallRecordsStartFromTheirDefaults)
     fakehierarchy::AddResource("Props/Crate", crate);
     holder->SetPrefab(nullptr);
     EXPECT_EQ(holder->GetPrefab(), crate);
+}
+
+TEST_F(SmallBehavioursTest, TheSaveDataQueryAnswersWhetherAZonesTutorialIsFinished)
+{
+    EXPECT_FALSE(FlowHelpers::QuerySaveData(1, 3)) << "no data manager";
+    Quenmoor::GameDataManager::instance = zelkor::New<Quenmoor::GameDataManager>();
+    EXPECT_FALSE(FlowHelpers::QuerySaveData(1, 3)) << "no save data";
+    auto* save = zelkor::New<Quenmoor::SaveData>();
+    Quenmoor::GameDataManager::instance->saveData = save;
+    save->MarkTutorialFinished(1, 3);
+    EXPECT_TRUE(FlowHelpers::QuerySaveData(1, 3));
+    EXPECT_FALSE(FlowHelpers::QuerySaveData(1, 4));
+    EXPECT_FALSE(FlowHelpers::QuerySaveData(3, 1));
+}
+
+TEST_F(SmallBehavioursTest, SetPairStoresBothValuesOfTheRecord)
+{
+    auto* value = zelkor::New<Quenmoor::LabelledValue>();
+    value->SetPair(ZSTR("speed"), 2.5f);
+    EXPECT_EQ(value->name->ToUtf8(), "speed");
+    EXPECT_FLOAT_EQ(value->value, 2.5f);
 }
 
 } // namespace

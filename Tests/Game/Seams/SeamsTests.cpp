@@ -59,7 +59,7 @@ TEST_F(SeamsTest, TheCatalogueIsTheDataTextsEntryRowsThatHoldARegion)
     Quenmoor::ContentCatalog::ResetForTests();
     auto* catalog = zelkor::New<Quenmoor::ContentCatalog>();
     Quenmoor::DataTableRegistry* registry =
-        TablesOf("1;entry;{\"regionName\": \"region.default\", \"folder\": \"Regions\", \"zones\": [{\"zoneName\": "
+        TablesOf("1;entry;{\"regionName\": \"region.default\", \"folder\": \"Regions\", \"flag\": true, \"zones\": [{\"zoneName\": "
                  "\"Zone0\", \"key\": 0}]}\n"
                  "2;entry;not a region\n"
                  "3;content;0;{\"name\": \"character0\"}\n");
@@ -69,6 +69,7 @@ TEST_F(SeamsTest, TheCatalogueIsTheDataTextsEntryRowsThatHoldARegion)
     Quenmoor::ContentCatalogEntry* entry = (*entries)[0];
     EXPECT_EQ(entry->name->ToUtf8(), "region.default");
     EXPECT_EQ(entry->regionName->ToUtf8(), "region.default");
+    EXPECT_TRUE(entry->forced); // the descriptor's switch is the first-region choice's forced flag
     ASSERT_NE(entry->descriptor, nullptr);
     EXPECT_EQ(entry->descriptor->Folder->ToUtf8(), "Regions");
     ASSERT_EQ(entry->descriptor->Zones->get_Length(), 1);

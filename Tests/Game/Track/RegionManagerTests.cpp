@@ -5,6 +5,7 @@
 #include "Tests/Game/Track/TrackWorld.h"
 
 #include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Flow/QMGameRunner.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/TrackHelpers.h"
@@ -319,10 +320,21 @@ TEST_F(RegionManagerTest, TheRegionsFogIsAppliedWithItsEnvironment)
     prefab->AddComponent<Quenmoor::RegionFog>()->FogStart = 12.0f;
     ZonePrefab("Content/Zones/zone_a", 0);
     Catalogue();
+    auto* controller = fakehierarchy::Make("Game")->AddComponent<Quenmoor::QMGameRunner>();
+    Quenmoor::GameRegistry::gameController = controller;
     RegionManager::LoadRegion(ZSTR("north"));
     EXPECT_TRUE(g_Renderer.fog);
     EXPECT_EQ(g_Renderer.fogStart, 12.0f);
     EXPECT_TRUE(Quenmoor::GameSettings::IsFogEnabled());
+    // The loaded region's fog, not the prefab's, is the one the controller holds.
+    Quenmoor::RegionFog* fog = (*regions->RegionRecords)[0].Get()->GetComponent<Quenmoor::RegionFog>();
+    ASSERT_TRUE(OrvexEngine::Object::op_Implicit(fog));
+    EXPECT_NE(fog, prefab->GetComponent<Quenmoor::RegionFog>());
+    EXPECT_EQ(controller->GetRegionFog(), fog);
+    Quenmoor::GameRegistry::gameController = nullptr;
+
+    // Without a controller the fog registers nowhere and nothing fails.
+    fog->Register();
 }
 
 TEST_F(RegionManagerTest, LoadingAnUnknownRegionChangesNothing)

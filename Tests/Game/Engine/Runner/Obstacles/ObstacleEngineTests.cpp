@@ -2,11 +2,14 @@
 // real engine and its physics: the runner's body is carried through each
 // obstacle frame by frame (standing, jumping, sliding or off to one side)
 // and the trigger pairs the physics reports decide whether it dies there.
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/GameRegistration.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Runner/TrackTrigger.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
 
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
@@ -192,6 +195,41 @@ TEST_F(ObstacleEngineTest, EachObstacleKillsTheRunnerThatMeetsItAndLetsTheOneTha
         {
             EXPECT_EQ(runner->deathCause, 10);
         }
+        TearDown();
+        SetUp();
+    }
+}
+
+// The coin run's low kerb, 18 m in on its left lane, trips a runner that
+// meets it (a stumble, counted in the run's record) and lets the others by.
+TEST_F(ObstacleEngineTest, TheCoinRunsKerbTripsARunnerInTheLeftLaneAndLetsTheOthersBy)
+{
+    const struct
+    {
+        float lateral;
+        int32_t stumbles;
+    } lanes[] = {{-0.85f, 1}, {-1.0f, 1}, {0.0f, 0}, {0.85f, 0}};
+    for (const auto& lane : lanes)
+    {
+        SCOPED_TRACE(std::to_string(lane.lateral));
+        api::GameObject* piece = Spawn("Track/CoinRunA");
+        ASSERT_TRUE(piece);
+        RunnerController* runner = PlaceRunner(piece->GetComponent<Quenmoor::TrackPiece>());
+        ASSERT_TRUE(runner);
+        Quenmoor::QMGameRunner* game = Quenmoor::GameRegistry::gameController.Get();
+        game->trackManager = game->get_gameObject()->AddComponent<Quenmoor::TrackManager>();
+        game->runStats = zelkor::New<Quenmoor::QMGameRunner::GameStats>();
+        // The stumble's challenge report reads the player's profile.
+        Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
+        const float dt = 1.0f / 60.0f;
+        for (int frame = 0; frame < 30; ++frame)
+        {
+            PutAt(runner, Vector3(lane.lateral, 0.0f, 16.5f + RunnerController::kDefaultMinSpeed * dt * float(frame)));
+            Frame();
+        }
+        EXPECT_NE(runner->state, RunnerState::Dead) << "a first stumble is not fatal";
+        EXPECT_EQ(game->GetRunStats()->stumbles, lane.stumbles);
+        EXPECT_EQ(runner->IsStumblePending(), lane.stumbles > 0);
         TearDown();
         SetUp();
     }
