@@ -415,17 +415,40 @@ void Mesh::RecalculateSubmeshBounds(size_t index)
     MinMaxAABB box;
     box.Init();
     bool any = false;
+    const uint8_t* from = reinterpret_cast<const uint8_t*>(indices);
+    // Indices in range (the usual case, found in one vectorised pass) skip the
+    // per-index test; the boxes are the same, encapsulated in the same order.
+    uint16_t largest = 0;
     for (uint32_t i = 0; i < sub.indexCount; ++i)
     {
         uint16_t index16;
-        std::memcpy(&index16, reinterpret_cast<const uint8_t*>(indices) + 2 * size_t(i), 2);
-        if (index16 >= count)
-            continue;
-        Vector3f p;
-        std::memcpy(&p, at + size_t(index16) * stride, sizeof(p));
-        box.Encapsulate(p);
+        std::memcpy(&index16, from + 2 * size_t(i), 2);
+        largest = std::max(largest, index16);
+    }
+    if (largest < count)
+    {
+        for (uint32_t i = 0; i < sub.indexCount; ++i)
+        {
+            uint16_t index16;
+            std::memcpy(&index16, from + 2 * size_t(i), 2);
+            Vector3f p;
+            std::memcpy(&p, at + size_t(index16) * stride, sizeof(p));
+            box.Encapsulate(p);
+        }
         any = true;
     }
+    else
+        for (uint32_t i = 0; i < sub.indexCount; ++i)
+        {
+            uint16_t index16;
+            std::memcpy(&index16, from + 2 * size_t(i), 2);
+            if (index16 >= count)
+                continue;
+            Vector3f p;
+            std::memcpy(&p, at + size_t(index16) * stride, sizeof(p));
+            box.Encapsulate(p);
+            any = true;
+        }
     sub.localAABB = any ? AABB((box.m_Min + box.m_Max) * 0.5f, (box.m_Max - box.m_Min) * 0.5f) : AABB::zero;
 }
 
@@ -434,17 +457,23 @@ void Mesh::RecalculateSubmeshVertexRange(size_t index)
     SubMesh& sub = m_Shared->subMeshes[index];
     const dynamic_array<uint8_t>& bytes = m_Shared->indexBuffer;
     uint32_t smallest = 65535, largest = 0;
-    bool any = false;
-    for (uint32_t i = 0; i < sub.indexCount; ++i)
+    // The indices that lie within the buffer, from the first on.
+    const size_t first = size_t(sub.firstByte);
+    const size_t within = first + 2 <= bytes.size() ? std::min<size_t>(sub.indexCount, (bytes.size() - first) / 2) : 0;
+    const uint8_t* from = bytes.data() + (within != 0 ? first : 0);
+    uint16_t low = 65535, high = 0;
+    for (size_t i = 0; i < within; ++i)
     {
-        const size_t at = size_t(sub.firstByte) + 2 * size_t(i);
-        if (at + 2 > bytes.size())
-            break;
         uint16_t value;
-        std::memcpy(&value, bytes.data() + at, 2);
-        smallest = std::min<uint32_t>(smallest, value);
-        largest = std::max<uint32_t>(largest, value);
-        any = true;
+        std::memcpy(&value, from + 2 * i, 2);
+        low = std::min(low, value);
+        high = std::max(high, value);
+    }
+    const bool any = within != 0;
+    if (any)
+    {
+        smallest = low;
+        largest = high;
     }
     sub.firstVertex = any ? smallest : 0;
     sub.vertexCount = any ? largest - smallest + 1 : 0;

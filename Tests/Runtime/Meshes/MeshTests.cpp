@@ -286,6 +286,23 @@ TEST_F(MeshTest, IndexSettersKeepSubmeshesPacked)
     EXPECT_EQ(mesh->GetPrimitiveCount(), 4);
     mesh->GetIndices(lines, 5);
     EXPECT_EQ(console.CountOf("Failed getting indices. Submesh index is out of bounds."), 1u);
+
+    // Reserving only: a grown range keeps its indices and ends in zeros, a
+    // shrunk one keeps its last indices; the submesh after it moves along.
+    mesh->SetSubMeshCount(2, false);
+    const uint16_t tail[3] = {3, 2, 1};
+    ASSERT_TRUE(mesh->SetIndices(tail, 3, 1, kPrimitiveTriangles, Mesh::kIndices16Bit));
+    ASSERT_TRUE(mesh->SetIndices(nullptr, 12, 0, kPrimitiveQuads, Mesh::kReserveOnly));
+    mesh->GetIndices(lines, 0);
+    EXPECT_EQ(lines, (std::vector<int32_t>{0, 1, 2, 3, 0, 1, 2, 3, 0, 0, 0, 0}));
+    ASSERT_TRUE(mesh->SetIndices(nullptr, 4, 0, kPrimitiveQuads, Mesh::kReserveOnly));
+    mesh->GetIndices(lines, 0);
+    EXPECT_EQ(lines, (std::vector<int32_t>{0, 0, 0, 0}));
+    ASSERT_TRUE(mesh->SetIndices(nullptr, 2, 0, kPrimitiveLines, Mesh::kReserveOnly));
+    mesh->GetIndices(lines, 1);
+    EXPECT_EQ(lines, (std::vector<int32_t>{3, 2, 1}));
+    EXPECT_EQ(mesh->GetSubMesh(1).firstByte, 4u);
+    EXPECT_EQ(mesh->GetIndexBuffer().size(), 10u);
 }
 
 TEST_F(MeshTest, CopyTransformedMovesPositionsAndNormals)
