@@ -6,6 +6,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
+#include "Runtime/ObjectModel/Maths/Simd/Float4.h"
 #include "Runtime/ObjectModel/Maths/TriangleStrip.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
@@ -362,6 +363,31 @@ void Mesh::SetBounds(const AABB& bounds)
     NotifyBoundsChanged();
 }
 
+namespace
+{
+
+// The box of the positions at the given vertices, four lanes at a time: each
+// lane picks as MinMaxAABB::Encapsulate does (p < min ? p : min), in the same
+// order, so the bits are the scalar loop's. Every vertex is below the count.
+template <class VertexAt> void EncapsulatePositions(MinMaxAABB& box, const uint8_t* at, uint32_t stride, size_t n,
+                                                    VertexAt vertexAt)
+{
+    math::float4 low = math::Load3(&box.m_Min.x);
+    math::float4 high = math::Load3(&box.m_Max.x);
+    for (size_t i = 0; i < n; ++i)
+    {
+        float p[3];
+        std::memcpy(p, at + size_t(vertexAt(i)) * stride, sizeof(p));
+        const math::float4 v = math::Load3(p);
+        low = math::Min(v, low);
+        high = math::Max(v, high);
+    }
+    math::Store3(&box.m_Min.x, low);
+    math::Store3(&box.m_Max.x, high);
+}
+
+} // namespace
+
 void Mesh::RecalculateBoundsInternal()
 {
     const VertexData& data = m_Shared->vertexData;
@@ -374,12 +400,7 @@ void Mesh::RecalculateBoundsInternal()
     if (usable)
     {
         const uint32_t stride = data.GetChannelStride(kShaderChannelVertex);
-        for (uint32_t v = 0; v < count; ++v)
-        {
-            Vector3f p;
-            std::memcpy(&p, at + size_t(v) * stride, sizeof(p));
-            box.Encapsulate(p);
-        }
+        EncapsulatePositions(box, at, stride, count, [](size_t v) { return v; });
         for (const BlendShapeVertex& shape : m_Shapes.vertices)
         {
             if (shape.index >= count)
@@ -427,14 +448,13 @@ void Mesh::RecalculateSubmeshBounds(size_t index)
     }
     if (largest < count)
     {
-        for (uint32_t i = 0; i < sub.indexCount; ++i)
-        {
-            uint16_t index16;
-            std::memcpy(&index16, from + 2 * size_t(i), 2);
-            Vector3f p;
-            std::memcpy(&p, at + size_t(index16) * stride, sizeof(p));
-            box.Encapsulate(p);
-        }
+        EncapsulatePositions(box, at, stride, sub.indexCount,
+                             [from](size_t i)
+                             {
+                                 uint16_t index16;
+                                 std::memcpy(&index16, from + 2 * i, 2);
+                                 return index16;
+                             });
         any = true;
     }
     else

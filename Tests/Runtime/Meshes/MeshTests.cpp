@@ -349,3 +349,23 @@ TEST_F(MeshTest, TheInstancedMeshIsMadeOncePerOwner)
     EXPECT_EQ(fresh->GetInstanceOwner(), owner->GetInstanceID());
 }
 } // namespace
+
+// The bounds keep the first of equal values, in vertex order for the mesh and
+// index order for a submesh: a box of signed zeros shows which was kept.
+TEST_F(MeshTest, BoundsKeepTheFirstOfEqualPositions)
+{
+    Mesh* mesh = Mesh::CreateMeshFromCode();
+    const Vector3f positions[4] = {{-0.0f, 0.0f, 2}, {0.0f, -0.0f, 2}, {-0.0f, 0.0f, 2}, {0.0f, -0.0f, 2}};
+    mesh->SetVertices(positions, 4);
+    const uint16_t reversed[6] = {1, 0, 2, 1, 2, 3};
+    ASSERT_TRUE(mesh->SetIndices(reversed, 6, 0, kPrimitiveTriangles, Mesh::kIndices16Bit));
+    mesh->RecalculateBounds();
+    const AABB whole = mesh->GetBounds();
+    EXPECT_TRUE(std::signbit(whole.m_Center.x));
+    EXPECT_FALSE(std::signbit(whole.m_Center.y));
+    EXPECT_EQ(whole.m_Center.z, 2.0f);
+    const AABB sub = mesh->GetSubMesh(0).localAABB;
+    EXPECT_FALSE(std::signbit(sub.m_Center.x));
+    EXPECT_TRUE(std::signbit(sub.m_Center.y));
+    EXPECT_EQ(sub.m_Extent.z, 0.0f);
+}
