@@ -386,6 +386,47 @@ template <class VertexAt> void EncapsulatePositions(MinMaxAABB& box, const uint8
     math::Store3(&box.m_Max.x, high);
 }
 
+// The smallest and largest of n 16-bit indices (65535 and 0 when n is 0).
+// SSE2 has only signed 16-bit minimum and maximum: the indices are compared
+// with their top bit flipped, which orders them as unsigned values.
+void IndexRange16(const uint8_t* from, size_t n, uint16_t& low, uint16_t& high)
+{
+    uint16_t smallest = 65535, largest = 0;
+    size_t i = 0;
+#if ORVEX_MATHS_SSE2
+    if (n >= 16)
+    {
+        const __m128i flip = _mm_set1_epi16(int16_t(0x8000));
+        __m128i lows = _mm_set1_epi16(0x7fff);
+        __m128i highs = _mm_set1_epi16(int16_t(0x8000));
+        for (; i + 8 <= n; i += 8)
+        {
+            const __m128i v =
+                _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 2 * i)), flip);
+            lows = _mm_min_epi16(lows, v);
+            highs = _mm_max_epi16(highs, v);
+        }
+        alignas(16) uint16_t l[8], h[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(l), _mm_xor_si128(lows, flip));
+        _mm_store_si128(reinterpret_cast<__m128i*>(h), _mm_xor_si128(highs, flip));
+        for (int k = 0; k < 8; ++k)
+        {
+            smallest = std::min(smallest, l[k]);
+            largest = std::max(largest, h[k]);
+        }
+    }
+#endif
+    for (; i < n; ++i)
+    {
+        uint16_t value;
+        std::memcpy(&value, from + 2 * i, 2);
+        smallest = std::min(smallest, value);
+        largest = std::max(largest, value);
+    }
+    low = smallest;
+    high = largest;
+}
+
 } // namespace
 
 void Mesh::RecalculateBoundsInternal()
@@ -439,13 +480,8 @@ void Mesh::RecalculateSubmeshBounds(size_t index)
     const uint8_t* from = reinterpret_cast<const uint8_t*>(indices);
     // Indices in range (the usual case, found in one vectorised pass) skip the
     // per-index test; the boxes are the same, encapsulated in the same order.
-    uint16_t largest = 0;
-    for (uint32_t i = 0; i < sub.indexCount; ++i)
-    {
-        uint16_t index16;
-        std::memcpy(&index16, from + 2 * size_t(i), 2);
-        largest = std::max(largest, index16);
-    }
+    uint16_t smallest, largest;
+    IndexRange16(from, sub.indexCount, smallest, largest);
     if (largest < count)
     {
         EncapsulatePositions(box, at, stride, sub.indexCount,
@@ -481,14 +517,8 @@ void Mesh::RecalculateSubmeshVertexRange(size_t index)
     const size_t first = size_t(sub.firstByte);
     const size_t within = first + 2 <= bytes.size() ? std::min<size_t>(sub.indexCount, (bytes.size() - first) / 2) : 0;
     const uint8_t* from = bytes.data() + (within != 0 ? first : 0);
-    uint16_t low = 65535, high = 0;
-    for (size_t i = 0; i < within; ++i)
-    {
-        uint16_t value;
-        std::memcpy(&value, from + 2 * i, 2);
-        low = std::min(low, value);
-        high = std::max(high, value);
-    }
+    uint16_t low, high;
+    IndexRange16(from, within, low, high);
     const bool any = within != 0;
     if (any)
     {

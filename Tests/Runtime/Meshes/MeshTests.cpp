@@ -369,3 +369,27 @@ TEST_F(MeshTest, BoundsKeepTheFirstOfEqualPositions)
     EXPECT_TRUE(std::signbit(sub.m_Center.y));
     EXPECT_EQ(sub.m_Extent.z, 0.0f);
 }
+
+// Index ranges past 32767 and longer than one vector of indices.
+TEST_F(MeshTest, SubmeshRangesAndBoundsReadEveryIndexAsUnsigned)
+{
+    Mesh* mesh = Mesh::CreateMeshFromCode();
+    std::vector<Vector3f> positions(40000);
+    for (size_t i = 0; i < positions.size(); ++i)
+        positions[i] = Vector3f(float(i), 1, 0);
+    mesh->SetVertices(positions.data(), positions.size());
+    std::vector<uint16_t> indices(27, 32768);
+    indices[3] = 39999;
+    indices[11] = 40;
+    indices[25] = 32767;
+    ASSERT_TRUE(mesh->SetIndices(indices.data(), indices.size(), 0, kPrimitiveTriangles, Mesh::kIndices16Bit));
+    EXPECT_EQ(mesh->GetSubMesh(0).firstVertex, 40u);
+    EXPECT_EQ(mesh->GetSubMesh(0).vertexCount, 39999u - 40u + 1u);
+    const AABB box = mesh->GetSubMesh(0).localAABB;
+    EXPECT_EQ(box.GetMin().x, 40.0f);
+    EXPECT_EQ(box.GetMax().x, 39999.0f);
+    indices[26] = 7;
+    ASSERT_TRUE(mesh->SetIndices(indices.data(), indices.size(), 0, kPrimitiveTriangles, Mesh::kIndices16Bit));
+    EXPECT_EQ(mesh->GetSubMesh(0).firstVertex, 7u);
+    EXPECT_EQ(mesh->GetSubMesh(0).localAABB.GetMin().x, 7.0f);
+}
