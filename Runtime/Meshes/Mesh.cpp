@@ -6,6 +6,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
+#include "Runtime/ObjectModel/Maths/Simd/Float4.h"
 #include "Runtime/ObjectModel/Maths/TriangleStrip.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
@@ -362,6 +363,72 @@ void Mesh::SetBounds(const AABB& bounds)
     NotifyBoundsChanged();
 }
 
+namespace
+{
+
+// The box of the positions at the given vertices, four lanes at a time: each
+// lane picks as MinMaxAABB::Encapsulate does (p < min ? p : min), in the same
+// order, so the bits are the scalar loop's. Every vertex is below the count.
+template <class VertexAt> void EncapsulatePositions(MinMaxAABB& box, const uint8_t* at, uint32_t stride, size_t n,
+                                                    VertexAt vertexAt)
+{
+    math::float4 low = math::Load3(&box.m_Min.x);
+    math::float4 high = math::Load3(&box.m_Max.x);
+    for (size_t i = 0; i < n; ++i)
+    {
+        float p[3];
+        std::memcpy(p, at + size_t(vertexAt(i)) * stride, sizeof(p));
+        const math::float4 v = math::Load3(p);
+        low = math::Min(v, low);
+        high = math::Max(v, high);
+    }
+    math::Store3(&box.m_Min.x, low);
+    math::Store3(&box.m_Max.x, high);
+}
+
+// The smallest and largest of n 16-bit indices (65535 and 0 when n is 0).
+// SSE2 has only signed 16-bit minimum and maximum: the indices are compared
+// with their top bit flipped, which orders them as unsigned values.
+void IndexRange16(const uint8_t* from, size_t n, uint16_t& low, uint16_t& high)
+{
+    uint16_t smallest = 65535, largest = 0;
+    size_t i = 0;
+#if ORVEX_MATHS_SSE2
+    if (n >= 16)
+    {
+        const __m128i flip = _mm_set1_epi16(int16_t(0x8000));
+        __m128i lows = _mm_set1_epi16(0x7fff);
+        __m128i highs = _mm_set1_epi16(int16_t(0x8000));
+        for (; i + 8 <= n; i += 8)
+        {
+            const __m128i v =
+                _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 2 * i)), flip);
+            lows = _mm_min_epi16(lows, v);
+            highs = _mm_max_epi16(highs, v);
+        }
+        alignas(16) uint16_t l[8], h[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(l), _mm_xor_si128(lows, flip));
+        _mm_store_si128(reinterpret_cast<__m128i*>(h), _mm_xor_si128(highs, flip));
+        for (int k = 0; k < 8; ++k)
+        {
+            smallest = std::min(smallest, l[k]);
+            largest = std::max(largest, h[k]);
+        }
+    }
+#endif
+    for (; i < n; ++i)
+    {
+        uint16_t value;
+        std::memcpy(&value, from + 2 * i, 2);
+        smallest = std::min(smallest, value);
+        largest = std::max(largest, value);
+    }
+    low = smallest;
+    high = largest;
+}
+
+} // namespace
+
 void Mesh::RecalculateBoundsInternal()
 {
     const VertexData& data = m_Shared->vertexData;
@@ -374,12 +441,7 @@ void Mesh::RecalculateBoundsInternal()
     if (usable)
     {
         const uint32_t stride = data.GetChannelStride(kShaderChannelVertex);
-        for (uint32_t v = 0; v < count; ++v)
-        {
-            Vector3f p;
-            std::memcpy(&p, at + size_t(v) * stride, sizeof(p));
-            box.Encapsulate(p);
-        }
+        EncapsulatePositions(box, at, stride, count, [](size_t v) { return v; });
         for (const BlendShapeVertex& shape : m_Shapes.vertices)
         {
             if (shape.index >= count)
@@ -415,17 +477,34 @@ void Mesh::RecalculateSubmeshBounds(size_t index)
     MinMaxAABB box;
     box.Init();
     bool any = false;
-    for (uint32_t i = 0; i < sub.indexCount; ++i)
+    const uint8_t* from = reinterpret_cast<const uint8_t*>(indices);
+    // Indices in range (the usual case, found in one vectorised pass) skip the
+    // per-index test; the boxes are the same, encapsulated in the same order.
+    uint16_t smallest, largest;
+    IndexRange16(from, sub.indexCount, smallest, largest);
+    if (largest < count)
     {
-        uint16_t index16;
-        std::memcpy(&index16, reinterpret_cast<const uint8_t*>(indices) + 2 * size_t(i), 2);
-        if (index16 >= count)
-            continue;
-        Vector3f p;
-        std::memcpy(&p, at + size_t(index16) * stride, sizeof(p));
-        box.Encapsulate(p);
+        EncapsulatePositions(box, at, stride, sub.indexCount,
+                             [from](size_t i)
+                             {
+                                 uint16_t index16;
+                                 std::memcpy(&index16, from + 2 * i, 2);
+                                 return index16;
+                             });
         any = true;
     }
+    else
+        for (uint32_t i = 0; i < sub.indexCount; ++i)
+        {
+            uint16_t index16;
+            std::memcpy(&index16, from + 2 * size_t(i), 2);
+            if (index16 >= count)
+                continue;
+            Vector3f p;
+            std::memcpy(&p, at + size_t(index16) * stride, sizeof(p));
+            box.Encapsulate(p);
+            any = true;
+        }
     sub.localAABB = any ? AABB((box.m_Min + box.m_Max) * 0.5f, (box.m_Max - box.m_Min) * 0.5f) : AABB::zero;
 }
 
@@ -434,17 +513,17 @@ void Mesh::RecalculateSubmeshVertexRange(size_t index)
     SubMesh& sub = m_Shared->subMeshes[index];
     const dynamic_array<uint8_t>& bytes = m_Shared->indexBuffer;
     uint32_t smallest = 65535, largest = 0;
-    bool any = false;
-    for (uint32_t i = 0; i < sub.indexCount; ++i)
+    // The indices that lie within the buffer, from the first on.
+    const size_t first = size_t(sub.firstByte);
+    const size_t within = first + 2 <= bytes.size() ? std::min<size_t>(sub.indexCount, (bytes.size() - first) / 2) : 0;
+    const uint8_t* from = bytes.data() + (within != 0 ? first : 0);
+    uint16_t low, high;
+    IndexRange16(from, within, low, high);
+    const bool any = within != 0;
+    if (any)
     {
-        const size_t at = size_t(sub.firstByte) + 2 * size_t(i);
-        if (at + 2 > bytes.size())
-            break;
-        uint16_t value;
-        std::memcpy(&value, bytes.data() + at, 2);
-        smallest = std::min<uint32_t>(smallest, value);
-        largest = std::max<uint32_t>(largest, value);
-        any = true;
+        smallest = low;
+        largest = high;
     }
     sub.firstVertex = any ? smallest : 0;
     sub.vertexCount = any ? largest - smallest + 1 : 0;

@@ -44,6 +44,28 @@ uint32_t ReadIndex(const void* indices, size_t i, bool is16Bit)
     std::memcpy(&value, static_cast<const uint8_t*>(indices) + 4 * i, 4);
     return value;
 }
+// One pass for the largest, which the compiler vectorises; a per-index
+// test against the vertex count does not.
+uint32_t LargestIndex(const void* indices, size_t count, bool is16Bit)
+{
+    const uint8_t* from = static_cast<const uint8_t*>(indices);
+    uint32_t largest = 0;
+    if (is16Bit)
+        for (size_t i = 0; i < count; ++i)
+        {
+            uint16_t value;
+            std::memcpy(&value, from + 2 * i, 2);
+            largest = std::max<uint32_t>(largest, value);
+        }
+    else
+        for (size_t i = 0; i < count; ++i)
+        {
+            uint32_t value;
+            std::memcpy(&value, from + 4 * i, 4);
+            largest = std::max(largest, value);
+        }
+    return largest;
+}
 } // namespace
 
 void Mesh::WriteChannel(int channel, uint8_t format, uint8_t dimension, const void* values, size_t elementSize,
@@ -285,20 +307,47 @@ void Mesh::SetIndicesInternal(const void* indices, size_t count, size_t submesh,
     const size_t newBytes = count * 2;
     const size_t start = std::min<size_t>(size_t(sub.firstByte), size_t(bytes.size()));
     const size_t oldEnd = std::min<size_t>(start + oldBytes, size_t(bytes.size()));
-    std::vector<uint8_t> rebuilt;
-    rebuilt.reserve(bytes.size() - (oldEnd - start) + newBytes);
-    rebuilt.insert(rebuilt.end(), bytes.begin(), bytes.begin() + ptrdiff_t(start));
-    // Growing adds zero bytes at the end of the old range; shrinking drops
-    // bytes from its start.
-    if (newBytes <= oldEnd - start)
-        rebuilt.insert(rebuilt.end(), bytes.begin() + ptrdiff_t(oldEnd - newBytes), bytes.begin() + ptrdiff_t(oldEnd));
+    const size_t oldLength = oldEnd - start;
+    const size_t tail = size_t(bytes.size()) - oldEnd;
+    const size_t total = size_t(bytes.size()) - oldLength + newBytes;
+    // The range's new bytes are written over whole when indices are copied.
+    const bool overwritten = copy && indices != nullptr;
+    if (!bytes.owns_data())
+    {
+        // A view is never written: the buffer is rebuilt into storage of its own.
+        std::vector<uint8_t> rebuilt;
+        rebuilt.reserve(total);
+        rebuilt.insert(rebuilt.end(), bytes.begin(), bytes.begin() + ptrdiff_t(start));
+        if (newBytes <= oldLength)
+            rebuilt.insert(rebuilt.end(), bytes.begin() + ptrdiff_t(oldEnd - newBytes), bytes.begin() + ptrdiff_t(oldEnd));
+        else
+        {
+            rebuilt.insert(rebuilt.end(), bytes.begin() + ptrdiff_t(start), bytes.begin() + ptrdiff_t(oldEnd));
+            rebuilt.resize(rebuilt.size() + newBytes - oldLength, 0);
+        }
+        rebuilt.insert(rebuilt.end(), bytes.begin() + ptrdiff_t(oldEnd), bytes.end());
+        bytes.assign(rebuilt.data(), rebuilt.data() + rebuilt.size());
+    }
+    else if (newBytes <= oldLength)
+    {
+        // Shrinking keeps the old range's last bytes (dropped from its start).
+        uint8_t* data = bytes.data();
+        if (!overwritten && newBytes != 0)
+            std::memmove(data + start, data + oldEnd - newBytes, newBytes);
+        if (tail != 0 && newBytes != oldLength)
+            std::memmove(data + start + newBytes, data + oldEnd, tail);
+        bytes.resize_uninitialized(total);
+    }
     else
     {
-        rebuilt.insert(rebuilt.end(), bytes.begin() + ptrdiff_t(start), bytes.begin() + ptrdiff_t(oldEnd));
-        rebuilt.resize(rebuilt.size() + newBytes - (oldEnd - start), 0);
+        // Growing keeps the old range and adds zero bytes at its end.
+        bytes.resize_uninitialized(total);
+        uint8_t* data = bytes.data();
+        if (tail != 0)
+            std::memmove(data + start + newBytes, data + oldEnd, tail);
+        if (!overwritten)
+            std::memset(data + oldEnd, 0, newBytes - oldLength);
     }
-    rebuilt.insert(rebuilt.end(), bytes.begin() + ptrdiff_t(oldEnd), bytes.end());
-    bytes.assign(rebuilt.data(), rebuilt.data() + rebuilt.size());
     sub.firstByte = uint32_t(start);
     sub.indexCount = uint32_t(count);
     sub.topology = topology;
@@ -308,13 +357,21 @@ void Mesh::SetIndicesInternal(const void* indices, size_t count, size_t submesh,
         subs[i].firstByte = next;
         next += subs[i].indexCount * 2;
     }
-    if (copy && indices != nullptr)
+    if (overwritten)
     {
         uint8_t* out = bytes.data() + start;
-        for (size_t i = 0; i < count; ++i)
+        if (is16Bit)
+            std::memcpy(out, indices, newBytes);
+        else
         {
-            const uint16_t value = uint16_t(ReadIndex(indices, i, is16Bit));
-            std::memcpy(out + 2 * i, &value, 2);
+            const uint8_t* from = static_cast<const uint8_t*>(indices);
+            for (size_t i = 0; i < count; ++i)
+            {
+                uint32_t wide;
+                std::memcpy(&wide, from + 4 * i, 4);
+                const uint16_t value = uint16_t(wide);
+                std::memcpy(out + 2 * i, &value, 2);
+            }
         }
     }
 }
@@ -347,18 +404,15 @@ bool Mesh::SetIndices(const void* indices, size_t count, size_t submesh, int top
     if (!reserveOnly)
     {
         const uint32_t vertexCount = GetVertexCount();
-        for (size_t i = 0; i < count; ++i)
+        if (count != 0 && LargestIndex(indices, count, is16Bit) >= vertexCount)
         {
-            if (ReadIndex(indices, i, is16Bit) >= vertexCount)
-            {
-                char message[200];
-                std::snprintf(message, sizeof(message),
-                              "Failed setting triangles. Some indices are referencing out of bounds vertices. "
-                              "IndexCount: %d, VertexCount: %d",
-                              int(count), int(vertexCount));
-                LogError(message, this);
-                return false;
-            }
+            char message[200];
+            std::snprintf(message, sizeof(message),
+                          "Failed setting triangles. Some indices are referencing out of bounds vertices. "
+                          "IndexCount: %d, VertexCount: %d",
+                          int(count), int(vertexCount));
+            LogError(message, this);
+            return false;
         }
     }
     SetIndicesInternal(indices, count, submesh, topology, is16Bit, !reserveOnly);

@@ -384,6 +384,19 @@ void Mesh_CUSTOM_SetTrianglesInternal(ScriptingObjectPtr self, ScriptingObjectPt
     mesh->SetIndices(indices.data, indices.count, size_t(uint32_t(submesh)), kPrimitiveTriangles, 0);
 }
 
+// Without bounds, for a caller that recalculates them next: the submesh's
+// box is computed once, by that call.
+void Mesh_CUSTOM_SetTrianglesArray(ScriptingObjectPtr self, ScriptingArrayPtr triangles, int submesh,
+                                   bool calculateBounds)
+{
+    Mesh* mesh = Self(self);
+    if (!ReadableOrLog(*mesh, "call SetTriangles()"))
+        return;
+    const Elements indices = ArrayElements(triangles, kInt32.size);
+    mesh->SetIndices(indices.data, indices.count, size_t(uint32_t(submesh)), kPrimitiveTriangles,
+                     calculateBounds ? 0 : Mesh::kNoSubmeshBounds);
+}
+
 ScriptingArrayPtr Mesh_CUSTOM_GetIndices(ScriptingObjectPtr self, int submesh)
 {
     Mesh* mesh = Self(self);
@@ -434,6 +447,7 @@ void RegisterMeshBindings()
     RegisterInternalCall("OrvexEngine.Mesh::RecalculateBounds", &Mesh_CUSTOM_RecalculateBounds);
     RegisterInternalCall("OrvexEngine.Mesh::set_triangles", &Mesh_Set_Custom_PropTriangles);
     RegisterInternalCall("OrvexEngine.Mesh::SetTrianglesInternal", &Mesh_CUSTOM_SetTrianglesInternal);
+    RegisterInternalCall("OrvexEngine.Mesh::SetTrianglesArray", &Mesh_CUSTOM_SetTrianglesArray);
     RegisterInternalCall("OrvexEngine.Mesh::GetIndices", &Mesh_CUSTOM_GetIndices);
     RegisterInternalCall("OrvexEngine.Mesh::get_vertexCount", &Mesh_Get_Custom_PropVertexCount);
     RegisterInternalCall("OrvexEngine.Mesh::MarkDynamic", &Mesh_CUSTOM_MarkDynamic);

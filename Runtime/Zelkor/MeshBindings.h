@@ -38,6 +38,7 @@ void Mesh_CUSTOM_SetTangentsInternal(ScriptingObjectPtr self, ScriptingObjectPtr
 void Mesh_CUSTOM_SetUVInternal(ScriptingObjectPtr self, ScriptingObjectPtr uvs, int channel, int dim);
 void Mesh_CUSTOM_SetColors32Internal(ScriptingObjectPtr self, ScriptingObjectPtr colors);
 void Mesh_CUSTOM_SetTrianglesInternal(ScriptingObjectPtr self, ScriptingObjectPtr triangles, int submesh);
+void Mesh_CUSTOM_SetTrianglesArray(ScriptingObjectPtr self, ScriptingArrayPtr triangles, int submesh, bool calculateBounds);
 
 void Mesh_CUSTOM_RecalculateBounds(ScriptingObjectPtr self);
 ScriptingArrayPtr Mesh_CUSTOM_GetIndices(ScriptingObjectPtr self, int submesh);

@@ -34,6 +34,7 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::Mesh, "OrvexEngine", "Mesh", "OrvexEngine")
     ZELKOR_METHOD(set_triangles);
     ZELKOR_METHOD(SetTrianglesInternal);
     ZELKOR_METHOD(SetTrianglesInternalOverload2);
+    ZELKOR_METHOD(SetTriangles);
     ZELKOR_METHOD(GetIndices);
     ZELKOR_METHOD(get_vertexCount);
     ZELKOR_METHOD(MarkDynamic);
@@ -215,6 +216,13 @@ void Mesh::SetTrianglesInternal(System::Object* triangles, int32_t submesh)
 void Mesh::SetTrianglesInternalOverload2(List<int32_t>* triangles, int32_t submesh)
 {
     SetTrianglesInternal(triangles, submesh);
+}
+
+void Mesh::SetTriangles(Array<int32_t>* triangles, int32_t submesh, bool calculateBounds)
+{
+    static InternalCall<void(Mesh*, Array<int32_t>*, int32_t, bool)> s_Call("OrvexEngine.Mesh::SetTrianglesArray",
+                                                                            kInstanceCall);
+    s_Call(this, triangles, submesh, calculateBounds);
 }
 
 Array<int32_t>* Mesh::GetIndices(int32_t submesh)

@@ -64,6 +64,9 @@ class Mesh : public Object
     // The submesh count stays.
     void SetTrianglesInternal(System::Object* triangles, int32_t submesh);
     void SetTrianglesInternalOverload2(List<int32_t>* triangles, int32_t submesh);
+    // calculateBounds false leaves the submesh's box to a RecalculateBounds
+    // that follows.
+    void SetTriangles(System::Array<int32_t>* triangles, int32_t submesh, bool calculateBounds);
     System::Array<int32_t>* GetIndices(int32_t submesh);
 
     int32_t get_vertexCount();

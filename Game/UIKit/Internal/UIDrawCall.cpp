@@ -558,12 +558,15 @@ void UIDrawCall::Upload(int32_t widgetCount)
                 if (tangents->count > 0)
                     m->set_tangents(tangents->items);
             }
+            const bool recalculate = trim || !alwaysVisible;
             if (setIndices)
             {
                 indexArray = QuadIndices(n, indexCount);
-                m->set_triangles(indexArray);
+                // The mesh keeps its one submesh; its box is left to the
+                // recalculation just below rather than computed twice.
+                m->SetTriangles(indexArray, 0, !recalculate);
             }
-            if (trim || !alwaysVisible)
+            if (recalculate)
                 m->RecalculateBounds();
             meshFilter->set_mesh(m);
         }

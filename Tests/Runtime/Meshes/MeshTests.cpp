@@ -286,6 +286,23 @@ TEST_F(MeshTest, IndexSettersKeepSubmeshesPacked)
     EXPECT_EQ(mesh->GetPrimitiveCount(), 4);
     mesh->GetIndices(lines, 5);
     EXPECT_EQ(console.CountOf("Failed getting indices. Submesh index is out of bounds."), 1u);
+
+    // Reserving only: a grown range keeps its indices and ends in zeros, a
+    // shrunk one keeps its last indices; the submesh after it moves along.
+    mesh->SetSubMeshCount(2, false);
+    const uint16_t tail[3] = {3, 2, 1};
+    ASSERT_TRUE(mesh->SetIndices(tail, 3, 1, kPrimitiveTriangles, Mesh::kIndices16Bit));
+    ASSERT_TRUE(mesh->SetIndices(nullptr, 12, 0, kPrimitiveQuads, Mesh::kReserveOnly));
+    mesh->GetIndices(lines, 0);
+    EXPECT_EQ(lines, (std::vector<int32_t>{0, 1, 2, 3, 0, 1, 2, 3, 0, 0, 0, 0}));
+    ASSERT_TRUE(mesh->SetIndices(nullptr, 4, 0, kPrimitiveQuads, Mesh::kReserveOnly));
+    mesh->GetIndices(lines, 0);
+    EXPECT_EQ(lines, (std::vector<int32_t>{0, 0, 0, 0}));
+    ASSERT_TRUE(mesh->SetIndices(nullptr, 2, 0, kPrimitiveLines, Mesh::kReserveOnly));
+    mesh->GetIndices(lines, 1);
+    EXPECT_EQ(lines, (std::vector<int32_t>{3, 2, 1}));
+    EXPECT_EQ(mesh->GetSubMesh(1).firstByte, 4u);
+    EXPECT_EQ(mesh->GetIndexBuffer().size(), 10u);
 }
 
 TEST_F(MeshTest, CopyTransformedMovesPositionsAndNormals)
@@ -332,3 +349,47 @@ TEST_F(MeshTest, TheInstancedMeshIsMadeOncePerOwner)
     EXPECT_EQ(fresh->GetInstanceOwner(), owner->GetInstanceID());
 }
 } // namespace
+
+// The bounds keep the first of equal values, in vertex order for the mesh and
+// index order for a submesh: a box of signed zeros shows which was kept.
+TEST_F(MeshTest, BoundsKeepTheFirstOfEqualPositions)
+{
+    Mesh* mesh = Mesh::CreateMeshFromCode();
+    const Vector3f positions[4] = {{-0.0f, 0.0f, 2}, {0.0f, -0.0f, 2}, {-0.0f, 0.0f, 2}, {0.0f, -0.0f, 2}};
+    mesh->SetVertices(positions, 4);
+    const uint16_t reversed[6] = {1, 0, 2, 1, 2, 3};
+    ASSERT_TRUE(mesh->SetIndices(reversed, 6, 0, kPrimitiveTriangles, Mesh::kIndices16Bit));
+    mesh->RecalculateBounds();
+    const AABB whole = mesh->GetBounds();
+    EXPECT_TRUE(std::signbit(whole.m_Center.x));
+    EXPECT_FALSE(std::signbit(whole.m_Center.y));
+    EXPECT_EQ(whole.m_Center.z, 2.0f);
+    const AABB sub = mesh->GetSubMesh(0).localAABB;
+    EXPECT_FALSE(std::signbit(sub.m_Center.x));
+    EXPECT_TRUE(std::signbit(sub.m_Center.y));
+    EXPECT_EQ(sub.m_Extent.z, 0.0f);
+}
+
+// Index ranges past 32767 and longer than one vector of indices.
+TEST_F(MeshTest, SubmeshRangesAndBoundsReadEveryIndexAsUnsigned)
+{
+    Mesh* mesh = Mesh::CreateMeshFromCode();
+    std::vector<Vector3f> positions(40000);
+    for (size_t i = 0; i < positions.size(); ++i)
+        positions[i] = Vector3f(float(i), 1, 0);
+    mesh->SetVertices(positions.data(), positions.size());
+    std::vector<uint16_t> indices(27, 32768);
+    indices[3] = 39999;
+    indices[11] = 40;
+    indices[25] = 32767;
+    ASSERT_TRUE(mesh->SetIndices(indices.data(), indices.size(), 0, kPrimitiveTriangles, Mesh::kIndices16Bit));
+    EXPECT_EQ(mesh->GetSubMesh(0).firstVertex, 40u);
+    EXPECT_EQ(mesh->GetSubMesh(0).vertexCount, 39999u - 40u + 1u);
+    const AABB box = mesh->GetSubMesh(0).localAABB;
+    EXPECT_EQ(box.GetMin().x, 40.0f);
+    EXPECT_EQ(box.GetMax().x, 39999.0f);
+    indices[26] = 7;
+    ASSERT_TRUE(mesh->SetIndices(indices.data(), indices.size(), 0, kPrimitiveTriangles, Mesh::kIndices16Bit));
+    EXPECT_EQ(mesh->GetSubMesh(0).firstVertex, 7u);
+    EXPECT_EQ(mesh->GetSubMesh(0).localAABB.GetMin().x, 7.0f);
+}

@@ -314,6 +314,19 @@ TEST_F(MeshBindingTest, ListFormsUseTheListsCountAndTriangleFormsTheirSubmeshes)
               (std::vector<int32_t>{2, 1, 0}));
     EXPECT_EQ(console.Text(), "");
 
+    // The array form with a submesh: bounds now, or left to the
+    // RecalculateBounds that follows, which gives the same box.
+    script->SetTriangles(ArrayOf<int32_t>({0, 1, 2}), 0, true);
+    const AABB computed = mesh->GetSubMesh(0).localAABB;
+    EXPECT_EQ(computed.m_Center, Vector3f(4, 5, 6));
+    script->SetTriangles(ArrayOf<int32_t>({0, 1}), 0, false);
+    EXPECT_NE(console.Text().find("multiple of 3"), std::string::npos);
+    script->SetTriangles(ArrayOf<int32_t>({0, 1, 1}), 0, false);
+    EXPECT_EQ(mesh->GetSubMesh(0).localAABB.m_Center, computed.m_Center) << "not recomputed";
+    script->RecalculateBounds();
+    EXPECT_EQ(mesh->GetSubMesh(0).localAABB.m_Center, Vector3f(2.5f, 3.5f, 4.5f));
+    EXPECT_EQ(script->GetIndices(0)->Length(), 3);
+
     // A submesh out of range: the engine's message, then an empty array.
     Array<int32_t>* missing = script->GetIndices(9);
     ASSERT_NE(missing, nullptr);
