@@ -56,10 +56,20 @@ WheelPrize* WheelPrize::Make(int32_t kind, String* displayName, float amount, in
     return prize;
 }
 
+// Until tuning data arrives the wheel draws from the shipped list, in the
+// order of the reel's rows (UI/Menus/WheelReel).
 List<WheelPrize*>* WheelTuning::GetPrizes()
 {
     if (!prizes)
+    {
         prizes = List<WheelPrize*>::New();
+        prizes->Add(WheelPrize::Make(0, ZSTR("Coins"), 250.0f, 30));
+        prizes->Add(WheelPrize::Make(1, ZSTR("Gems"), 2.0f, 10));
+        prizes->Add(WheelPrize::Make(2, ZSTR("Keys"), 1.0f, 15));
+        prizes->Add(WheelPrize::Make(3, ZSTR("Head start"), 1.0f, 15));
+        prizes->Add(WheelPrize::Make(0, ZSTR("Coins"), 500.0f, 15));
+        prizes->Add(WheelPrize::Make(4, ZSTR("Power"), 5.0f, 15));
+    }
     return prizes;
 }
 

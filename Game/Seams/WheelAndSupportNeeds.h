@@ -44,9 +44,10 @@ class WheelTuning final : public System::Object
 
     static System::Collections::Generic::List<WheelPrize*>* prizes;
     static int32_t spinAgainCost;
+    // Tests start from an empty list and add their own prizes.
     static void ResetForTests()
     {
-        prizes = nullptr;
+        prizes = System::Collections::Generic::List<WheelPrize*>::New();
         spinAgainCost = 1;
     }
 };

@@ -703,6 +703,24 @@ void PrizeWheelScreen::OnCollect()
     WheelController::RestoreStoredState();
 }
 
+// The back key never strands the player: before a fling it leaves the wheel
+// with nothing drawn; on the reveal it collects the prize on show; while the
+// reel turns it waits, as the prize is being drawn.
+void PrizeWheelScreen::OnBack()
+{
+    if (currentState == kNotEnoughGemsState)
+    {
+        OnCollect();
+        return;
+    }
+    if (currentState > 2 || pendingState > 2)
+        return;
+    currentState = -1;
+    pendingState = -1;
+    GameRegistry::uiManager->CloseTopScreen(nullptr);
+    WheelController::RestoreStoredState();
+}
+
 void PrizeWheelScreen::OnSpinAgain()
 {
     if (currentState != kNotEnoughGemsState)

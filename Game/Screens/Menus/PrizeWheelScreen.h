@@ -61,6 +61,7 @@ class PrizeWheelScreen : public ManagedScreen
     void OnReelDrag(OrvexEngine::GameObject* source, OrvexEngine::Vector2 delta);
     void OnReelDragEnd(OrvexEngine::GameObject* source);
     void OnCollect();
+    void OnBack() override;
     void OnSpinAgain();
     void OnFadeInFinished();
     void OnArmFinished();

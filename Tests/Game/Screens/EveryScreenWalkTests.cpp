@@ -466,7 +466,7 @@ TEST_F(EveryScreenWalkTest, EveryScreenClassOpensAndLeavesByBack)
             "PanelPopupBase: reached PanelPopupBase [PanelPopupBase], closed, left []",
             "PauseScreen: reached PauseScreen [PauseScreen], closed, left []",
             "PlainMenuScreen: reached PlainMenuScreen [PlainMenuScreen], back button, closed, left []",
-            "PrizeWheelScreen: reached PrizeWheelScreen [PrizeWheelScreen], closed, left []",
+            "PrizeWheelScreen: reached PrizeWheelScreen [PrizeWheelScreen], left []",
             "ProfileScreen: reached ProfileScreen [ProfileScreen], back button, left []",
             "QualitySettingsScreen: reached QualitySettingsScreen [QualitySettingsScreen], back button, left []",
             "ResumeCountdownScreen: reached ResumeCountdownScreen [ResumeCountdownScreen], closed, left []",

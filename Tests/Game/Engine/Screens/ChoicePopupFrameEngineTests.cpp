@@ -14,6 +14,7 @@
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/MenuScreenBase.h"
 #include "Game/Screens/Menus/ModeChooserList.h"
+#include "Game/Screens/Menus/PrizeWheelScreen.h"
 #include "Game/Screens/Popups/ImageMessagePopup.h"
 #include "Game/Screens/Popups/MessagePopup.h"
 #include "Game/Screens/Popups/TextInputPopup.h"
@@ -94,7 +95,8 @@ const char* const kGameSources[] = {"assets/uikit.assets.json",          "shader
                                     "resources/UI/PicturePopup.json",    "resources/UI/TextInputPopup.json",
                                     "resources/UI/MenuHeader.json",      "resources/UI/ModeChooser.json",
                                     "resources/UI/ModeChooserItem.json", "resources/UI/SpecialOfferButton.json",
-                                    "resources/UI/UnlockPreview.json"};
+                                    "resources/UI/UnlockPreview.json",   "resources/UI/Menus/PrizeWheel.json",
+                                    "resources/UI/Menus/WheelReel.json"};
 
 bool Alive(api::Object* object)
 {
@@ -515,6 +517,39 @@ TEST_F(ChoicePopupTest, TheShippedOfferButtonIsWiredAndCountsDownARunningOffer)
     EXPECT_TRUE(offerButton->countdown->get_enabled());
     Quenmoor::OfferRules::ResetForTests();
     api::Object::DestroyImmediate(instance, false);
+}
+
+// The wheel's reveal buttons answer a touch anywhere on them: the reel's
+// drag area, drawn over the buttons' row, once took the touches on their
+// upper half, so after a spin the player could neither collect nor leave.
+TEST_F(ChoicePopupTest, TheWheelsRevealButtonsTakeTheTouchesOnThemAfterASpin)
+{
+    api::GameObject* cameraObject = api::GameObject::Find(ZSTR("UICamera"));
+    ASSERT_TRUE(Alive(cameraObject));
+    Quenmoor::UICamera* events = cameraObject->AddComponent<Quenmoor::UICamera>();
+    api::GameObject* prefab = Prefab("UI/Menus/PrizeWheel");
+    ASSERT_TRUE(Alive(prefab));
+    api::GameObject* instance = Quenmoor::UITools::AddChild(api::GameObject::Find(ZSTR("Popups")), prefab);
+    // The fixture's view is 150 units high, the wheel's 360.
+    instance->get_transform()->set_localScale(api::Vector3(0.4f, 0.4f, 1.0f));
+    auto* wheel = instance->GetComponent<Quenmoor::PrizeWheelScreen>();
+    ASSERT_TRUE(Alive(wheel));
+    // As the reveal leaves them: shown, faded in.
+    wheel->buttonsGroup->get_gameObject()->SetActive(true);
+    wheel->buttonsGroup->set_alpha(1.0f);
+    Frame();
+    for (Quenmoor::UIPressButton* button : {wheel->collectButton.Get(), wheel->spinAgainButton.Get()})
+    {
+        api::GameObject* object = button->get_gameObject();
+        api::Camera* camera = Quenmoor::UITools::FindCameraSeeingLayer(object->get_layer());
+        ASSERT_TRUE(Alive(camera));
+        const api::Vector3 centre = camera->WorldToScreenPoint(object->get_transform()->get_position());
+        const api::Vector3 top = camera->WorldToScreenPoint(object->get_transform()->get_position() + api::Vector3(0, 14 * 0.4f, 0));
+        EXPECT_EQ(TouchedAt(centre), object) << object->get_name()->ToUtf8() << " " << centre.x << "," << centre.y;
+        EXPECT_EQ(TouchedAt(top), object) << object->get_name()->ToUtf8();
+    }
+    api::Object::DestroyImmediate(instance, false);
+    api::Object::DestroyImmediate(events, false);
 }
 
 } // namespace

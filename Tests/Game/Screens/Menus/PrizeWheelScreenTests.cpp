@@ -311,4 +311,35 @@ TEST_F(PrizeWheelTest, AFlungReelLandsOnTheDrawnPrizeAndShowingAgainKeepsThePrev
     EXPECT_EQ(wheel->previousSlice, refused);
 }
 
+// The back key leaves before a fling with nothing granted, waits while the
+// reel turns and collects on the reveal; either way the stored state is
+// restored.
+TEST_F(PrizeWheelTest, TheBackKeyLeavesBeforeAFlingWaitsWhileTheReelTurnsAndCollectsOnTheReveal)
+{
+    SetPrizes({{0, 1}, {3, 1}});
+    const struct
+    {
+        int32_t state;
+        int32_t pending;
+        size_t grants;
+        size_t restores;
+    } cases[] = {{-1, 0, 0, 1}, {2, -1, 0, 1}, {2, 3, 0, 0}, {3, -1, 0, 0},
+                 {6, -1, 0, 0}, {8, -1, 0, 0}, {9, -1, 1, 1}, {10, -1, 0, 0}};
+    for (const auto& each : cases)
+    {
+        WheelSupportJournal().Clear();
+        PrizeWheelScreen* wheel = MakeWheel();
+        wheel->Enter(nullptr);
+        wheel->currentState = each.state;
+        wheel->pendingState = each.pending;
+        wheel->OnBack();
+        EXPECT_EQ(Grants().size(), each.grants) << each.state;
+        EXPECT_EQ(WheelSupportJournal().With("WheelController.RestoreStoredState").size(), each.restores) << each.state;
+        if (each.restores)
+            EXPECT_EQ(wheel->currentState, -1) << each.state;
+        else
+            EXPECT_EQ(wheel->currentState, each.state) << each.state;
+    }
+}
+
 } // namespace

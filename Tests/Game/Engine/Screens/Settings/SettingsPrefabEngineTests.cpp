@@ -81,6 +81,7 @@ const char* const kGameSources[] = {
     "resources/UI/Settings/QualitySettingsScreen.json",
     "resources/UI/Settings/DeveloperScreen.json",
     "resources/UI/Menus/PrizeWheel.json",
+    "resources/UI/Menus/WheelReel.json",
 };
 
 bool Alive(api::Object* object)
