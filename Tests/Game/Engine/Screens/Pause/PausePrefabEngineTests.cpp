@@ -113,6 +113,9 @@ const char* const kGameSources[] = {
     "resources/UI/Pause/GoalListPanel.json",
     "resources/UI/Pause/TierPanel.json",
     "resources/UI/Pause/ChallengePanel.json",
+    "resources/UI/Objectives/ObjectiveRow.json",
+    "resources/UI/Challenges/ChallengeProgressWidget.json",
+    "resources/UI/Challenges/GoalMarker.json",
     "resources/UI/Run/ResurrectionOffer.json",
 };
 
