@@ -66,6 +66,12 @@ void MenuPage::Ctor()
     ZelkorBehaviour::Ctor();
 }
 
+void MenuPage::OnShown()
+{
+    OnPageEnabled();
+    Refresh();
+}
+
 void MenuPage::OnPageEnabled()
 {
     AnchorToParent(background.Get(), get_transform()->get_parent());
@@ -73,13 +79,27 @@ void MenuPage::OnPageEnabled()
 
 void ObjectivePanelBase::Ctor()
 {
-    ManagedScreen::Ctor();
+    AttachableScreenBase::Ctor();
 }
 
-void ObjectivePanelBase::Open(Dravik::JsonObject* context)
+void ObjectivePanelBase::OpenPanel()
 {
-    ManagedScreen::Open(context);
-    AnchorToParent(get_gameObject(), get_transform()->get_parent());
+    AnchorToParent();
+}
+
+void ObjectivePanelBase::Build(bool)
+{
+    OpenPanel();
+}
+
+void ObjectivePanelBase::SetListVisible(bool visible)
+{
+    get_gameObject()->SetActive(visible);
+}
+
+void ObjectivePanelBase::UpdateList(bool)
+{
+    RefreshPanel();
 }
 
 void ObjectiveCell::Ctor()

@@ -1,10 +1,11 @@
 #pragma once
 // Stands in for the page and panel bases of the second half of the screens
 // and the small components their pages carry: the menu page with its
-// background widget and hooks, the objective screens' panel base, the
+// background widget and hooks, the objective screens' attachable base, the
 // objective cell, the daily bonus panel and the footer. Only the hooks the
 // challenge and objective pages use are here.
-#include "Game/Settings/Screens/ScreenBase.h"
+#include "Game/Screens/Menus/TabbedScreen.h"
+#include "Game/Screens/Pause/AttachableScreenBase.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "ScriptingAPI/Core/Behaviour.h"
@@ -23,12 +24,16 @@ class UIFillBar;
 class UILabel;
 
 // A menu page: its background object carries a widget anchored to the
-// page's parent when the page is enabled.
-class MenuPage : public OrvexEngine::ZelkorBehaviour
+// page's parent when the page is enabled. A tabbed screen hosts pages as
+// its tab contents: showing the tab enables and refreshes the page, hiding
+// it runs the page-hidden hook.
+class MenuPage : public TabContent
 {
-    ZELKOR_CLASS(MenuPage, OrvexEngine::ZelkorBehaviour)
+    ZELKOR_CLASS(MenuPage, TabContent)
 
     void Ctor();
+    void OnShown() override;
+    void OnHidden() override { OnPageHidden(); }
     virtual void OnPageEnabled();
     virtual void OnPageHidden() {}
     virtual void Refresh() {}
@@ -37,15 +42,20 @@ class MenuPage : public OrvexEngine::ZelkorBehaviour
     zelkor::EngineRef<OrvexEngine::GameObject> background;
 };
 
-// The objective screens' base: opening anchors the screen's widget to its
-// parent; the refresh hook does nothing.
-class ObjectivePanelBase : public ManagedScreen
+// The objective screens' base: an attachable screen a pause panel hosts.
+// Its build anchors it to the host and opens it, its refresh and update
+// refresh it, and its visibility shows or hides its object.
+class ObjectivePanelBase : public AttachableScreenBase
 {
-    ZELKOR_CLASS(ObjectivePanelBase, ManagedScreen)
+    ZELKOR_CLASS(ObjectivePanelBase, AttachableScreenBase)
 
     void Ctor();
-    void Open(Dravik::JsonObject* context) override;
+    virtual void OpenPanel();
     virtual void RefreshPanel() {}
+    void Build(bool flag) override;
+    void RefreshList() override { RefreshPanel(); }
+    void SetListVisible(bool visible) override;
+    void UpdateList(bool flag) override;
 };
 
 class ObjectiveCell : public OrvexEngine::ZelkorBehaviour

@@ -9,16 +9,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::PauseModes, "", "PauseModes", "Game")
     ZELKOR_STATIC_FIELD(useAltPlacement, Public);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::HostedListScreen, "", "HostedListScreen", "Game")
-{
-    using Quenmoor::HostedListScreen;
-    ZELKOR_FIELD(builds, Private).NotSerialized();
-    ZELKOR_METHOD(Build);
-    ZELKOR_METHOD(RefreshList);
-    ZELKOR_METHOD(SetListVisible);
-    ZELKOR_METHOD(UpdateList);
-}
-
 namespace Quenmoor
 {
 
@@ -48,27 +38,6 @@ void PauseModes::ResetForTests()
 {
     specialMode = false;
     useAltPlacement = false;
-}
-
-void HostedListScreen::Build(bool flag)
-{
-    ++builds;
-    PauseNeedsJournal().Record(std::string("HostedListScreen.Build ") + Flag(flag));
-}
-
-void HostedListScreen::RefreshList()
-{
-    PauseNeedsJournal().Record("HostedListScreen.Refresh");
-}
-
-void HostedListScreen::SetListVisible(bool visible)
-{
-    PauseNeedsJournal().Record(std::string("HostedListScreen.SetListVisible ") + Flag(visible));
-}
-
-void HostedListScreen::UpdateList(bool flag)
-{
-    PauseNeedsJournal().Record(std::string("HostedListScreen.UpdateList ") + Flag(flag));
 }
 
 } // namespace Quenmoor

@@ -1,14 +1,12 @@
 #pragma once
-// Stand-ins for what the pause screen and its panels use that no issue has
-// built: the game mode object's special-mode query and the game data's
-// leaving of the mode's entry, the data manager's alternative-placement
-// flag, and the three list screens the hosting panels carry (each a build,
-// a refresh and a visibility or update operation). Tests set the values;
-// the calls are journaled (PauseNeedsJournal()): "PauseModes.LeaveEntry",
-// "HostedListScreen.Build true", "HostedListScreen.Refresh",
-// "HostedListScreen.SetListVisible false", "HostedListScreen.UpdateList false".
-#include "Game/Screens/Pause/AttachableScreenBase.h"
+// Stand-ins for what the pause screen uses that no issue has built: the
+// game mode object's special-mode query and the game data's leaving of the
+// mode's entry, and the data manager's alternative-placement flag. Tests set
+// the values; the calls are journaled (PauseNeedsJournal()):
+// "PauseModes.LeaveEntry true".
 #include "Game/Seams/SeamJournal.h"
+
+#include "Platform/ScriptRuntime/Core/Object.h"
 
 namespace Quenmoor
 {
@@ -31,18 +29,6 @@ class PauseModes final : public System::Object
     static bool specialMode;
     static bool useAltPlacement;
     static void ResetForTests();
-};
-
-class HostedListScreen : public AttachableScreenBase
-{
-    ZELKOR_CLASS(HostedListScreen, AttachableScreenBase)
-
-    virtual void Build(bool flag);
-    virtual void RefreshList();
-    virtual void SetListVisible(bool visible);
-    virtual void UpdateList(bool flag);
-
-    int32_t builds;
 };
 
 } // namespace Quenmoor

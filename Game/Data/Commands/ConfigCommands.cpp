@@ -883,10 +883,8 @@ bool SupportCommand::Execute(int32_t, Fields* fields)
     if (Count(fields) < 2 || FindCase(keywordMap, fields) < 0)
         return true;
     errorCode = 1243;
-    SupportTools* tools = SupportTools::instance;
-    if (!tools)
-        return false;
-    return tools->HandleScriptLine(JoinFields(fields));
+    // The script runs before anything else asks for the service.
+    return SupportTools::GetInstance()->HandleScriptLine(JoinFields(fields));
 }
 
 } // namespace Quenmoor

@@ -84,6 +84,8 @@ class SetPreviewTestScreen : public LeavingPanelScreen
 
     static void ReturnToGame();
     void OnReturn() { ReturnToGame(); }
+    // The back key leaves as the return button does.
+    void OnBack() override { ReturnToGame(); }
     void OnSetChosen();
     void SelectSet(int32_t index);
     void ShowSet(int32_t index);

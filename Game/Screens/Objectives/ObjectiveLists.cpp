@@ -33,6 +33,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ObjectiveRow, "", "ObjectiveRow", "Game")
 ZELKOR_REGISTER_CLASS(Quenmoor::CompletedObjectiveList, "", "CompletedObjectiveList", "Game")
 {
     using Quenmoor::CompletedObjectiveList;
+    b.Serializable();
     ZELKOR_FIELD(parent, Public);
     ZELKOR_FIELD(prefabPath, Public);
     ZELKOR_FIELD(rowPrefab, Public).NotSerialized();
@@ -44,6 +45,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::CompletedObjectiveList, "", "CompletedObjectiveL
 ZELKOR_REGISTER_CLASS(Quenmoor::ActiveObjectivesPanel, "", "ActiveObjectivesPanel", "Game")
 {
     using Quenmoor::ActiveObjectivesPanel;
+    b.Serializable();
     ZELKOR_FIELD(parent, Public);
     ZELKOR_FIELD(emptyNotice, Public);
     ZELKOR_FIELD(prefabPath, Public);
@@ -68,6 +70,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ActiveObjectivesScreen, "", "ActiveObjectivesScr
 ZELKOR_REGISTER_CLASS(Quenmoor::ObjectiveCardsPanel, "", "ObjectiveCardsPanel", "Game")
 {
     using Quenmoor::ObjectiveCardsPanel;
+    b.Serializable();
     ZELKOR_FIELD(cellParent, Public);
     ZELKOR_FIELD(emptyObject, Public);
     ZELKOR_FIELD(spriteNameA, Public);
@@ -292,9 +295,9 @@ void CompletedObjectivesScreen::Ctor()
     list = zelkor::New<CompletedObjectiveList>();
 }
 
-void CompletedObjectivesScreen::Open(Dravik::JsonObject* context)
+void CompletedObjectivesScreen::OpenPanel()
 {
-    ObjectivePanelBase::Open(context);
+    ObjectivePanelBase::OpenPanel();
     list->Load();
 }
 
@@ -315,9 +318,9 @@ void ActiveObjectivesScreen::Ctor()
     panel = zelkor::New<ActiveObjectivesPanel>();
 }
 
-void ActiveObjectivesScreen::Open(Dravik::JsonObject* context)
+void ActiveObjectivesScreen::OpenPanel()
 {
-    ObjectivePanelBase::Open(context);
+    ObjectivePanelBase::OpenPanel();
     panel->Build(false);
 }
 
@@ -339,11 +342,13 @@ void ObjectiveCardsPanel::Ctor()
     showBest = false;
 }
 
+// The page loads on every showing; the cells are built once and reused.
 void ObjectiveCardsPanel::Load(bool best)
 {
     showBest = best;
     cellPrefab = LoadPrefab(cellPrefabPath);
-    Build();
+    if (cells->get_Count() == 0)
+        Build();
 }
 
 void ObjectiveCardsPanel::Build()

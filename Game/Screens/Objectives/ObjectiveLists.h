@@ -3,7 +3,8 @@
 // player completes (rows already listed stay), the active panel shows up
 // to three objectives in progress with their bars, and the cards panel the
 // current objective entries in three cells. Each is a plain object its
-// screen or page embeds and drives from its open and refresh hooks.
+// screen or page embeds and drives from its open and refresh hooks; the two
+// objective screens are attachable screens the pause panels host.
 #include "Game/Seams/MenuPages.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
@@ -77,7 +78,7 @@ class CompletedObjectivesScreen : public ObjectivePanelBase
     ZELKOR_CLASS(CompletedObjectivesScreen, ObjectivePanelBase)
 
     void Ctor();
-    void Open(Dravik::JsonObject* context) override;
+    void OpenPanel() override;
     void RefreshPanel() override;
     void StartReposition();
 
@@ -89,7 +90,7 @@ class ActiveObjectivesScreen : public ObjectivePanelBase
     ZELKOR_CLASS(ActiveObjectivesScreen, ObjectivePanelBase)
 
     void Ctor();
-    void Open(Dravik::JsonObject* context) override;
+    void OpenPanel() override;
     void RefreshPanel() override;
 
     ActiveObjectivesPanel* panel;

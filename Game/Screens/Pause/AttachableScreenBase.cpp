@@ -18,6 +18,10 @@ ZELKOR_REGISTER_CLASS(Quenmoor::AttachableScreenBase, "", "AttachableScreenBase"
     ZELKOR_METHOD(QueryB);
     ZELKOR_METHOD(QueryC);
     ZELKOR_METHOD(DefaultKey);
+    ZELKOR_METHOD(Build);
+    ZELKOR_METHOD(RefreshList);
+    ZELKOR_METHOD(SetListVisible);
+    ZELKOR_METHOD(UpdateList);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::AttachableScreenInfo, "", "AttachableScreenInfo", "Game") {}
@@ -63,6 +67,12 @@ bool AttachableScreenBase::QueryC(System::Object*)
 {
     return true;
 }
+
+void AttachableScreenBase::Build(bool) {}
+
+void AttachableScreenBase::SetListVisible(bool) {}
+
+void AttachableScreenBase::UpdateList(bool) {}
 
 System::String* AttachableScreenBase::DefaultKey()
 {

@@ -2,7 +2,8 @@
 // AttachableScreenBase: a list screen that lives inside whatever hosts it (a
 // pause panel, a menu page): its panel is anchored to the object the screen
 // sits under. The hooks and queries are for the subclasses; the defaults
-// do nothing and answer true.
+// do nothing and answer true. A pause panel hosting one builds it, refreshes
+// it and shows, hides or updates it through the four list operations.
 #include "Game/Settings/Screens/ScreenBase.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
@@ -24,6 +25,11 @@ class AttachableScreenBase : public ScreenBase
     virtual bool QueryB();
     virtual bool QueryC(System::Object* value);
     static System::String* DefaultKey();
+    // What a hosting panel calls; the defaults do nothing.
+    virtual void Build(bool flag);
+    virtual void RefreshList() {}
+    virtual void SetListVisible(bool visible);
+    virtual void UpdateList(bool flag);
 
     zelkor::EngineRef<OrvexEngine::GameObject> attachedPanel;
     static System::String* s_DefaultKey;

@@ -4,7 +4,7 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Seams/PauseScreenNeeds.h"
+#include "Game/Screens/Pause/AttachableScreenBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/UI/UILabel.h"

@@ -10,7 +10,7 @@
 namespace Quenmoor
 {
 
-class HostedListScreen;
+class AttachableScreenBase;
 class UIFillBar;
 
 // One statistics row of the row prefab.
@@ -90,7 +90,7 @@ class GoalListPanel : public PausePanel
     void ShowPanel(bool instant) override;
     void HidePanel(bool instant) override;
 
-    zelkor::EngineRef<HostedListScreen> hostedList;
+    zelkor::EngineRef<AttachableScreenBase> hostedList;
 };
 
 class TierPanel : public PausePanel
@@ -104,7 +104,7 @@ class TierPanel : public PausePanel
     void UpdateTier();
     static System::String* TierFormat() { return ZSTR("Tier {0}"); }
 
-    zelkor::EngineRef<HostedListScreen> hostedList;
+    zelkor::EngineRef<AttachableScreenBase> hostedList;
     zelkor::EngineRef<UIFillBar> tierProgressBar;
     zelkor::EngineRef<UILabel> tierLabel;
 };
@@ -118,7 +118,7 @@ class ChallengePanel : public PausePanel
     void Initialize() override;
     void Refresh() override;
 
-    zelkor::EngineRef<HostedListScreen> hostedList;
+    zelkor::EngineRef<AttachableScreenBase> hostedList;
 };
 
 } // namespace Quenmoor

@@ -2,12 +2,16 @@
 
 #include "Game/Data/Commands/ConfigScriptCommand.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Menus/SetPreviewTestScreen.h"
+#include "Game/Services/Core/Json.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/UI/UILabel.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Boxed.h"
+#include "ScriptingAPI/Core/GameObject.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::DeveloperScreen, "", "DeveloperScreen", "Game")
 {
@@ -18,11 +22,16 @@ ZELKOR_REGISTER_CLASS(Quenmoor::DeveloperScreen, "", "DeveloperScreen", "Game")
     ZELKOR_FIELD(effectDetailLabel, Public);
     ZELKOR_FIELD(qualityButton, Public);
     ZELKOR_FIELD(pageButtons, Public);
+    ZELKOR_FIELD(setPreviewButton, Public);
+    ZELKOR_FIELD(trackSectionButton, Public);
+    ZELKOR_FIELD(trackSectionViewPrefab, Public);
     ZELKOR_METHOD(ShowQualityValues);
     ZELKOR_METHOD(OpenCurrencyPage);
     ZELKOR_METHOD(OpenActionPage);
     ZELKOR_METHOD(OpenChallengePage);
     ZELKOR_METHOD(OpenLogLevelPage);
+    ZELKOR_METHOD(OpenSetPreview);
+    ZELKOR_METHOD(ShowTrackSections);
 }
 
 namespace Quenmoor
@@ -44,6 +53,10 @@ void DeveloperScreen::Enter(Dravik::JsonObject* context)
         if (UIPressButton* button = (*pageButtons)[i])
             if (OrvexEngine::Object::op_Implicit(button))
                 BindButtonMethod(button, PageMethod(i), nullptr);
+    if (setPreviewButton)
+        BindButtonMethod(setPreviewButton.Get(), SetPreviewMethod(), nullptr);
+    if (trackSectionButton)
+        BindButtonMethod(trackSectionButton.Get(), TrackSectionsMethod(), nullptr);
 }
 
 System::String* DeveloperScreen::PageMethod(int32_t page)
@@ -65,6 +78,31 @@ void DeveloperScreen::ShowQualityValues()
 void DeveloperScreen::CloseScreen()
 {
     zelkor::NotNull(GameRegistry::uiManager.Get())->CloseTopScreen(nullptr);
+}
+
+void DeveloperScreen::OpenSetPreview()
+{
+    GameUIManager* ui = GameRegistry::uiManager.Get();
+    if (!ui)
+        return;
+    Dravik::JsonObject* context = Dravik::JsonObject::New();
+    context->set_Item(SetPreviewTestScreen::SetModeKey(), zelkor::Box(true));
+    ui->OpenScreen(SetPreviewScreenName(), context);
+}
+
+void DeveloperScreen::ShowTrackSections()
+{
+    GameUIManager* ui = GameRegistry::uiManager.Get();
+    if (!ui || !trackSectionViewPrefab)
+        return;
+    if (ui->overlay)
+    {
+        ui->RemoveOverlay();
+        return;
+    }
+    ui->ShowOverlay(trackSectionViewPrefab.Get());
+    if (ui->overlay)
+        ui->overlay->Show();
 }
 
 void DeveloperScreen::OpenPage(System::String* screenName)

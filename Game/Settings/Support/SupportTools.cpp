@@ -31,6 +31,7 @@ ZELKOR_REGISTER_ENUM(Quenmoor::SupportAction, "", "SupportAction", "Game")
     b.Value("MailB", SupportAction::MailB);
     b.Value("ClearCache", SupportAction::ClearCache);
     b.Value("MoveNextCheck", SupportAction::MoveNextCheck);
+    b.Value("OpenDeveloper", SupportAction::OpenDeveloper);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::SupportTools, "", "SupportTools", "Game")
@@ -60,7 +61,8 @@ void SupportTools::Ctor()
 {
     Object::Ctor();
     codeKeys = System::Array<String*>::New(
-        {ZSTR("supportMail"), ZSTR("supportMailB"), ZSTR("supportClearCache"), ZSTR("supportNextCheck")});
+        {ZSTR("supportMail"), ZSTR("supportMailB"), ZSTR("supportClearCache"), ZSTR("supportNextCheck"),
+         ZSTR("supportDeveloper")});
     codes = System::Collections::Generic::Dictionary<String*, int32_t>::New();
 }
 
@@ -142,6 +144,10 @@ bool SupportTools::HandleCode(String* text)
         ShowConfirmation(ZSTR("Next check moved"), ZSTR("The next check is in 25 hours."));
         return true;
     }
+    case 4:
+        if (GameUIManager* ui = GameRegistry::uiManager.Get())
+            ui->OpenScreen(DeveloperScreenName(), nullptr);
+        return true;
     case 0:
     case 1:
         SendSupportMail();

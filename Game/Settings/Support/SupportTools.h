@@ -3,8 +3,8 @@
 // backup and the two note files beside the save. Codes are kept and compared
 // only in their encoded form (a repeating-key XOR written as a JSON list of
 // integers). A matching code sends the support mail (actions 0 and 1),
-// clears the content cache (2) or moves the configuration's next check 25
-// hours ahead (3). The backup is written to a temporary file first and
+// clears the content cache (2), moves the configuration's next check 25
+// hours ahead (3) or opens the developer screen (4). The backup is written to a temporary file first and
 // moved over the old one, so a failed copy keeps the previous backup.
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
@@ -25,6 +25,7 @@ enum class SupportAction : int32_t
     MailB = 1,
     ClearCache = 2,
     MoveNextCheck = 3,
+    OpenDeveloper = 4,
 };
 
 class SupportTools final : public System::Object
@@ -59,6 +60,8 @@ class SupportTools final : public System::Object
 
     static System::String* Key() { return ZSTR("qm-support-7"); }
     static System::String* SupportAddress() { return ZSTR("support@quenmoor.example"); }
+    // The screen name the developer code opens.
+    static System::String* DeveloperScreenName() { return ZSTR("Developer"); }
     static void ResetForTests() { instance = nullptr; }
 
     System::Array<System::String*>* codeKeys;

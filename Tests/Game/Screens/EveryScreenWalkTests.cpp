@@ -160,7 +160,9 @@ const std::map<std::string, std::string>& NotWalked()
         // Screens attached under a host's own object, never shown by the
         // manager.
         {"AttachableScreenBase", "the base of screens attached to a host"},
-        {"HostedListScreen", "the list a pause panel hosts"},
+        {"ObjectivePanelBase", "the base of the objective lists the pause panels host"},
+        {"ActiveObjectivesScreen", "the goals in progress, hosted by the pause row's goal panel"},
+        {"CompletedObjectivesScreen", "the completed challenges, hosted by the pause row's challenge panel"},
     };
     return notWalked;
 }
@@ -440,7 +442,6 @@ TEST_F(EveryScreenWalkTest, EveryScreenClassOpensAndLeavesByBack)
         Walk(),
         (Calls{
             "ActionDebugPage: reached ActionDebugPage [ActionDebugPage], left []",
-            "ActiveObjectivesScreen: reached ActiveObjectivesScreen [ActiveObjectivesScreen], closed, left []",
             "BankScreen: reached BankScreen [BankScreen], left []",
             "CardSequenceScreen: reached CardSequenceScreen [CardSequenceScreen], back button, closed, left []",
             "ChallengeInspectorPage: reached ChallengeInspectorPage [ChallengeInspectorPage], left []",
@@ -449,20 +450,18 @@ TEST_F(EveryScreenWalkTest, EveryScreenClassOpensAndLeavesByBack)
             "CharacterStoreScreen: reached CharacterStoreScreen [CharacterStoreScreen], back button, left []",
             "CollectionListScreen: reached CollectionListScreen [CollectionListScreen], left []",
             "CollectionSetScreen: reached CollectionSetScreen [CollectionSetScreen], left []",
-            "CompletedObjectivesScreen: reached CompletedObjectivesScreen [CompletedObjectivesScreen], closed, left []",
             "ContentScreen: reached ContentScreen [ContentScreen], back button, left []",
             "CreditsScreen: reached CreditsScreen [CreditsScreen], back button, left []",
             "CurrencyDebugPage: reached CurrencyDebugPage [CurrencyDebugPage], left []",
             "DailyObjectivesScreen: reached DailyObjectivesScreen [DailyObjectivesScreen], back button, left []",
             "DebugPage: reached DebugPage [DebugPage], left []",
-            "DeveloperScreen: reached DeveloperScreen [DeveloperScreen], closed, left []",
+            "DeveloperScreen: reached DeveloperScreen [DeveloperScreen], left []",
             "EmptyPanelScreen: reached EmptyPanelScreen [EmptyPanelScreen], closed, left []",
             "LeavingPanelScreen: reached LeavingPanelScreen [LeavingPanelScreen], closed, left []",
             "LogLevelDebugPage: reached LogLevelDebugPage [LogLevelDebugPage], left []",
             "MainMenuScreen: reached MainMenuScreen [MainMenuScreen], closed, left []",
             "ManagedScreen: reached ManagedScreen [ManagedScreen], closed, left []",
             "MenuScreenBase: reached MenuScreenBase [MenuScreenBase], back button, closed, left []",
-            "ObjectivePanelBase: reached ObjectivePanelBase [ObjectivePanelBase], closed, left []",
             "PanelPopupBase: reached PanelPopupBase [PanelPopupBase], closed, left []",
             "PauseScreen: reached PauseScreen [PauseScreen], closed, left []",
             "PlainMenuScreen: reached PlainMenuScreen [PlainMenuScreen], back button, closed, left []",
@@ -472,7 +471,7 @@ TEST_F(EveryScreenWalkTest, EveryScreenClassOpensAndLeavesByBack)
             "ResumeCountdownScreen: reached ResumeCountdownScreen [ResumeCountdownScreen], closed, left []",
             "ResurrectionOfferScreen: reached ResurrectionOfferScreen [ResurrectionOfferScreen], closed, left []",
             "SelectedItemScreen: reached SelectedItemScreen [SelectedItemScreen], back button, left []",
-            "SetPreviewTestScreen: reached SetPreviewTestScreen [SetPreviewTestScreen], closed, left []",
+            "SetPreviewTestScreen: reached SetPreviewTestScreen [SetPreviewTestScreen], left []",
             "SettingsScreen: reached SettingsScreen [SettingsScreen], back button, left []",
             "StatsScreen: reached StatsScreen [StatsScreen], back button, left []",
             "TabbedScreen: reached TabbedScreen [TabbedScreen], back button, closed, left []",
@@ -524,18 +523,10 @@ const std::map<std::string, std::string>& NotShipped()
         // Bases: no prefab shows one alone, and no shipped class derives
         // from them yet.
         {"CoverableScreen", "a base of overlay panels no shipped panel uses"},
-        {"ObjectivePanelBase", "the base of the two objective list screens below"},
-        {"PanelPopupBase", "a base no shipped popup uses"},
         // Screens no shipped button, gesture or rule opens yet.
-        {"ActiveObjectivesScreen", "the objectives in progress: the pause panels host a stand-in list"},
-        {"CompletedObjectivesScreen", "the completed objectives: the pause panels host a stand-in list"},
-        {"ChallengeLadderPopup", "the ladder popup: the challenge screen that opens it is not shipped"},
         {"ContentScreen", "the content screen: no content entry links to it"},
-        {"DeveloperScreen", "the developer screen: no support code opens it"},
         {"EmptyPanelScreen", "an empty panel no screen shows"},
         {"PlainMenuScreen", "a plain menu no screen links to"},
-        {"SetPreviewTestScreen", "the set preview test: reached from the developer screen only"},
-        {"TrackSectionDebugView", "the run's section switcher: reached from the developer screen only"},
     };
     return notShipped;
 }

@@ -7,7 +7,9 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Debug/DebugPages.h"
 #include "Game/Screens/Debug/InspectorPages.h"
+#include "Game/Screens/Debug/TrackSectionDebugView.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Menus/SetPreviewTestScreen.h"
 #include "Game/Screens/Settings/DeveloperScreen.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScreensPartOne.h"
@@ -384,6 +386,62 @@ TEST_F(DebugPageOpeningTest, TheDeveloperScreensButtonsOpenThePagesThroughTheMan
         trace.push_back(line);
     EXPECT_EQ(trace, (std::vector<std::string>{"GameUIManager.OpenScreen DebugCurrency",
                                                "GameUIManager.OpenScreen DebugLogLevels"}));
+}
+
+// The developer screen's two tools: the set preview opens by name in its
+// set mode, and the track section view goes up as the manager's overlay and
+// comes down again on a second press.
+// Clones of the set preview get their two mode roots.
+void WirePreview(GameObject* original, GameObject* clone)
+{
+    CopyComponentKinds(original, clone);
+    if (auto* screen = clone->GetComponent<Quenmoor::SetPreviewTestScreen>())
+    {
+        screen->setModeRoot = fakehierarchy::Make("SetMode", clone);
+        screen->textModeRoot = fakehierarchy::Make("TextMode", clone);
+    }
+}
+
+TEST_F(DebugPageOpeningTest, TheDeveloperScreenOpensTheSetPreviewAndTogglesTheTrackSectionView)
+{
+    fakehierarchy::SetCloneHook(&WirePreview);
+    Quenmoor::GameRegistry::uiManager = ui;
+    GameObject* previewPrefab = fakehierarchy::Make("Preview");
+    previewPrefab->AddComponent<Quenmoor::SetPreviewTestScreen>();
+    fakehierarchy::AddResource("Screens/SetPreview", previewPrefab);
+    auto* definitions = System::Array<Quenmoor::ScreenDefinition*>::New(ui->screenDefinitions->Length() + 1);
+    for (int32_t i = 0; i < ui->screenDefinitions->Length(); ++i)
+        (*definitions)[i] = (*ui->screenDefinitions)[i];
+    auto* preview = zelkor::New<Quenmoor::ScreenDefinition>();
+    preview->name = Quenmoor::DeveloperScreen::SetPreviewScreenName();
+    preview->prefabPath = ZSTR("Screens/SetPreview");
+    (*definitions)[ui->screenDefinitions->Length()] = preview;
+    ui->screenDefinitions = definitions;
+    GameObject* viewPrefab = fakehierarchy::Make("TrackView");
+    viewPrefab->AddComponent<Quenmoor::TrackSectionDebugView>();
+
+    GameObject* root = fakehierarchy::Make("Developer");
+    auto* developer = root->AddComponent<Quenmoor::DeveloperScreen>();
+    developer->qualityButton = MakeButton("Show", root);
+    developer->setPreviewButton = MakeButton("SetPreview", root);
+    developer->trackSectionButton = MakeButton("TrackSections", root);
+    developer->trackSectionViewPrefab = viewPrefab;
+    developer->Enter(nullptr);
+
+    Tap(developer->setPreviewButton.Get());
+    auto* opened = zelkor::As<Quenmoor::SetPreviewTestScreen>(ui->GetCurrent());
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(opened->setModeRoot->get_activeSelf() && !opened->textModeRoot->get_activeSelf())
+        << "the developer's preview is the set mode";
+    ui->HandleBack();
+    EXPECT_NE(ui->GetCurrent(), opened) << "the back key leaves the preview";
+
+    Tap(developer->trackSectionButton.Get());
+    auto* view = zelkor::As<Quenmoor::TrackSectionDebugView>(ui->overlay.Get());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->get_gameObject()->get_activeSelf());
+    Tap(developer->trackSectionButton.Get());
+    EXPECT_FALSE(ui->overlay);
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 // The five pause panel kinds: the run's rows (built once, rewritten at each
 // refresh, skipped without a profile), the lifetime rows from the stat
 // totals, and the hosting panels driving their list screens and the tier.
+#include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Stats/StatTotals.h"
+#include "Game/Screens/Objectives/ObjectiveLists.h"
 #include "Game/Screens/Pause/PausePanels.h"
-#include "Game/Seams/PauseScreenNeeds.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
+#include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/UI/UILabel.h"
 #include "Tests/Game/Flow/FlowWorld.h"
 #include "Tests/Game/Screens/PopupFixture.h"
@@ -31,6 +33,14 @@ GameObject* ProvideRowPrefab()
     return prefab;
 }
 
+// The objective row prefab the hosted lists load.
+void ProvideObjectiveRowPrefab()
+{
+    GameObject* prefab = fakehierarchy::Make("ObjectiveRow");
+    prefab->AddComponent<Quenmoor::ObjectiveRow>();
+    fakehierarchy::AddResource("UI/Objectives/ObjectiveRow", prefab);
+}
+
 // Clones here copy the row's label references to the clone's own labels.
 void CloneRow(GameObject* original, GameObject* clone)
 {
@@ -39,6 +49,11 @@ void CloneRow(GameObject* original, GameObject* clone)
     {
         row->titleLabel = popuptests::MakeLabel("Title", clone);
         row->valueLabel = popuptests::MakeLabel("Value", clone);
+    }
+    if (auto* row = clone->GetComponent<Quenmoor::ObjectiveRow>())
+    {
+        row->nameLabel = popuptests::MakeLabel("Name", clone);
+        row->detailLabel = popuptests::MakeLabel("Detail", clone);
     }
 }
 
@@ -65,7 +80,6 @@ protected:
         fakehierarchy::SetCloneHook(&CloneRow);
         ProvideRowPrefab();
         PausePanel::SetCurrent(nullptr);
-        Quenmoor::PauseNeedsJournal().Clear();
     }
     void TearDown() override
     {
@@ -124,29 +138,55 @@ TEST_F(PausePanelKindsTest, LifetimeRowsShowTheStatTotalsInTwoGroups)
     EXPECT_EQ(ValueOf(panel->secondGroupRows, "Runs"), "1,007");
 }
 
-TEST_F(PausePanelKindsTest, HostingPanelsDriveTheirListsAndTheTier)
+// The goal panel hosts the objectives in progress: its set-up builds the
+// three rows, hiding and showing the panel hide and show the list, and a
+// refresh fills a row per objective (the others hidden).
+TEST_F(PausePanelKindsTest, HostingPanelsDriveTheirObjectiveListsAndTheTier)
 {
+    ProvideObjectiveRowPrefab();
     GameObject* root = fakehierarchy::Make("Goals");
     auto* goals = root->AddComponent<Quenmoor::GoalListPanel>();
-    goals->hostedList = fakehierarchy::Make("List", root)->AddComponent<Quenmoor::HostedListScreen>();
-    goals->Initialize();
-    goals->ShowPanel(false);
-    goals->HidePanel(true);
-    goals->Refresh();
-    EXPECT_EQ(Quenmoor::PauseNeedsJournal().Entries(),
-              (std::vector<std::string>{"HostedListScreen.Build true", "HostedListScreen.SetListVisible true",
-                                        "HostedListScreen.SetListVisible false", "HostedListScreen.Refresh"}))
-        << "not current: the refresh shows nothing, the list refreshes";
+    GameObject* listObject = fakehierarchy::Make("List", root);
+    auto* hosted = listObject->AddComponent<Quenmoor::ActiveObjectivesScreen>();
+    GameObject* rowParent = fakehierarchy::Make("Rows", listObject);
+    rowParent->AddComponent<Quenmoor::UIGridLayout>()->cellSizeX = 400;
+    GameObject* empty = fakehierarchy::Make("Empty", listObject);
+    empty->SetActive(false);
+    hosted->panel->parent = rowParent;
+    hosted->panel->emptyNotice = empty;
+    goals->hostedList = hosted;
 
-    Quenmoor::PauseNeedsJournal().Clear();
+    auto* objective = zelkor::New<Quenmoor::ChallengeInfo>(ZSTR("run500"));
+    objective->text1 = System::String::New("Run 500 m");
+    objective->text2 = System::String::New("Run 500 m in one run");
+    objective->target = 500;
+    objective->shownProgress = 120;
+    profile->challenges->Clear();
+    profile->challenges->Add(objective);
+
+    goals->Initialize();
+    EXPECT_EQ(rowParent->get_transform()->get_childCount(), 3) << "three rows, built once";
+    goals->HidePanel(true);
+    EXPECT_FALSE(listObject->get_activeSelf()) << "a hidden panel hides its list";
+    goals->ShowPanel(true);
+    EXPECT_TRUE(listObject->get_activeSelf());
+    goals->Refresh();
+    Quenmoor::ObjectiveRow* first = (*hosted->panel->rows)[0];
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Text(first->nameLabel.Get()), "Run 500 m");
+    EXPECT_EQ(Text(first->detailLabel.Get()), "Run 500 m in one run");
+    EXPECT_FALSE((*hosted->panel->rows)[1]->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(empty->get_activeSelf()) << "one objective in progress: no empty notice";
+    goals->HidePanel(true);
+    EXPECT_FALSE(listObject->get_activeSelf());
+
     GameObject* tierRoot = fakehierarchy::Make("Tier");
     auto* tier = tierRoot->AddComponent<Quenmoor::TierPanel>();
-    tier->hostedList = fakehierarchy::Make("List", tierRoot)->AddComponent<Quenmoor::HostedListScreen>();
     tier->tierLabel = popuptests::MakeLabel("TierLabel", tierRoot);
     tier->Initialize();
     tier->Refresh();
-    EXPECT_EQ(Text(tier->tierLabel.Get()), "Tier " + std::to_string(profile->GetTierFromCount()));
-    EXPECT_TRUE(Quenmoor::PauseNeedsJournal().Contains("HostedListScreen.UpdateList false"));
+    EXPECT_EQ(Text(tier->tierLabel.Get()), "Tier " + std::to_string(profile->GetTierFromCount()))
+        << "without a hosted list the tier still shows";
 }
 
 } // namespace

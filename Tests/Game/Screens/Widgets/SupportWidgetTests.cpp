@@ -135,6 +135,16 @@ TEST_F(SupportWidgetTest, ACodeIsTrimmedBoundedTriedByTheSupportToolsAndNeverLog
     }
 }
 
+TEST_F(SupportWidgetTest, TheDeveloperCodeOpensTheDeveloperScreen)
+{
+    auto* codes = Dravik::JsonObject::New();
+    codes->Set(ZSTR("supportDeveloper"), Quenmoor::SupportTools::Encode(ZSTR("DEV-1")));
+    Quenmoor::SupportTools::GetInstance()->FromDictionary(codes);
+    gesture->OnCodeEntered(ZSTR("DEV-1"));
+    EXPECT_EQ(ScreensOneJournal().With("GameUIManager.OpenScreen"), Calls{"GameUIManager.OpenScreen Developer"});
+    EXPECT_FALSE(gameworld::ShowedError("popup 8001"));
+}
+
 TEST_F(SupportWidgetTest, AnInfoButtonOpensTheMessagePopupWithItsTextsOnlyWhenEnabled)
 {
     OrvexEngine::GameObject* buttonObject = fakehierarchy::Make("Info");

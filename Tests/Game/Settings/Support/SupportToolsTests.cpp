@@ -69,8 +69,8 @@ protected:
     static Dravik::JsonObject* Table()
     {
         auto* table = Dravik::JsonObject::New();
-        const char* codes[] = {"mail-0", "mail-1", "clear-2", "next-3"};
-        for (int32_t i = 0; i < 4; ++i)
+        const char* codes[] = {"mail-0", "mail-1", "clear-2", "next-3", "dev-4"};
+        for (int32_t i = 0; i < 5; ++i)
             table->Add(SupportTools::GetCodeKey(i), SupportTools::Encode(String::New(codes[i])));
         return table;
     }
@@ -95,11 +95,12 @@ TEST_F(SupportToolsTest, GetCodeKeyGivesTheKeysInsideTheTableAndTheActionNameOut
 {
     EXPECT_EQ(SupportTools::GetCodeKey(0)->ToUtf8(), "supportMail");
     EXPECT_EQ(SupportTools::GetCodeKey(3)->ToUtf8(), "supportNextCheck");
+    EXPECT_EQ(SupportTools::GetCodeKey(4)->ToUtf8(), "supportDeveloper");
     EXPECT_EQ(SupportTools::GetCodeKey(7)->ToUtf8(), "7");
     EXPECT_EQ(SupportTools::GetCodeKey(-1)->ToUtf8(), "-1");
 }
 
-TEST_F(SupportToolsTest, TheTableNeedsAllFourCodesAndMatchesOnlyEncodedForms)
+TEST_F(SupportToolsTest, TheTableNeedsEveryCodeAndMatchesOnlyEncodedForms)
 {
     SupportTools* tools = SupportTools::GetInstance();
     EXPECT_FALSE(SupportTools::TryCode(ZSTR("next-3")));
@@ -107,9 +108,9 @@ TEST_F(SupportToolsTest, TheTableNeedsAllFourCodesAndMatchesOnlyEncodedForms)
     auto* partial = Table();
     partial->Remove(SupportTools::GetCodeKey(1));
     EXPECT_FALSE(tools->FromDictionary(partial));
-    EXPECT_EQ(tools->codes->get_Count(), 3);
+    EXPECT_EQ(tools->codes->get_Count(), 4);
     EXPECT_FALSE(SupportTools::TryCode(ZSTR("unknown")));
-    EXPECT_EQ(tools->ToDictionary()->Count(), 3);
+    EXPECT_EQ(tools->ToDictionary()->Count(), 4);
 }
 
 TEST_F(SupportToolsTest, TheNextCheckCodeStoresNowPlus25Hours)
@@ -145,12 +146,15 @@ TEST_F(SupportToolsTest, TheMailCodeAttachesTheFilesThatExist)
     social::Reset();
 }
 
+// The configuration script runs at start-up, before anything else has asked
+// for the service: its support line makes it.
 TEST_F(SupportToolsTest, TheSupportLineFillsTheTableOnlyWhenItsConditionsRead)
 {
-    SupportTools::GetInstance();
+    SupportTools::ResetForTests();
     std::string table = Dravik::Json::Serialize(Table(), false)->ToUtf8();
     EXPECT_EQ(ConfigScriptRunner::GetInstance()->RunScript(String::New("1;Support;{};{};" + table)), 0);
-    EXPECT_EQ(SupportTools::instance->codes->get_Count(), 4);
+    ASSERT_NE(SupportTools::instance, nullptr);
+    EXPECT_EQ(SupportTools::instance->codes->get_Count(), 5);
     // An unreadable requirement succeeds without a change: the run's start
     // cleared the table.
     EXPECT_EQ(ConfigScriptRunner::GetInstance()->RunScript(String::New("2;Support;x;{};" + table)), 0);

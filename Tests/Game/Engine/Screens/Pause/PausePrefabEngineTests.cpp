@@ -11,6 +11,7 @@
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Screens/Hud/RunHud.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Objectives/ObjectiveLists.h"
 #include "Game/Screens/Pause/PausePanel.h"
 #include "Game/Screens/Pause/PausePanels.h"
 #include "Game/Screens/Pause/PauseScreen.h"
@@ -112,6 +113,9 @@ const char* const kGameSources[] = {
     "resources/UI/Pause/GoalListPanel.json",
     "resources/UI/Pause/TierPanel.json",
     "resources/UI/Pause/ChallengePanel.json",
+    "resources/UI/Objectives/ObjectiveRow.json",
+    "resources/UI/Challenges/ChallengeProgressWidget.json",
+    "resources/UI/Challenges/GoalMarker.json",
     "resources/UI/Run/ResurrectionOffer.json",
 };
 
@@ -247,7 +251,17 @@ TEST_F(PausePrefabTest, TheInterfaceOpensThePausePrefabByNameWithEveryPartAndIts
                 Alive(lifetime->secondGroupContainer.Get()));
     auto* tier = zelkor::As<Quenmoor::TierPanel>((*screen->panels)[3].Get());
     ASSERT_TRUE(Alive(tier));
-    EXPECT_TRUE(Alive(tier->hostedList.Get()) && Alive(tier->tierLabel.Get()) && Alive(tier->tierProgressBar.Get()));
+    EXPECT_TRUE(Alive(tier->tierLabel.Get()) && Alive(tier->tierProgressBar.Get()));
+    // The goal and challenge panels host the objective lists, built with
+    // their rows' prefab found by its path.
+    auto* goals = zelkor::As<Quenmoor::GoalListPanel>((*screen->panels)[2].Get());
+    auto* challenges = zelkor::As<Quenmoor::ChallengePanel>((*screen->panels)[4].Get());
+    ASSERT_TRUE(Alive(goals) && Alive(challenges));
+    auto* active = zelkor::As<Quenmoor::ActiveObjectivesScreen>(goals->hostedList.Get());
+    auto* completed = zelkor::As<Quenmoor::CompletedObjectivesScreen>(challenges->hostedList.Get());
+    ASSERT_TRUE(Alive(active) && Alive(completed));
+    EXPECT_TRUE(Alive(active->panel->rowPrefab.Get()) && Alive((*active->panel->rows)[2]));
+    EXPECT_TRUE(Alive(completed->list->rowPrefab.Get()) && Alive(completed->list->grid.Get()));
 
     EXPECT_EQ(ButtonText(screen->firstActionButton.Get()), "Resume");
     EXPECT_EQ(ButtonText(screen->secondActionButton.Get()), "Restart");

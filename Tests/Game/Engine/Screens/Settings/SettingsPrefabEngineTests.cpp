@@ -80,6 +80,7 @@ const char* const kGameSources[] = {
     "resources/UI/Settings/QualityLevelItem.json",
     "resources/UI/Settings/QualitySettingsScreen.json",
     "resources/UI/Settings/DeveloperScreen.json",
+    "resources/UI/Debug/TrackSectionDebugView.json",
     "resources/UI/Menus/PrizeWheel.json",
     "resources/UI/Menus/WheelReel.json",
 };

@@ -129,6 +129,12 @@ const char* const kGameSources[] = {
     "resources/UI/Objectives/DailyBonusPanel.json",
     "resources/UI/Objectives/DailyDaySlot.json",
     "resources/UI/Objectives/DailyFooter.json",
+    "resources/UI/Objectives/ObjectivesPage.json",
+    "resources/UI/Objectives/ObjectiveCell.json",
+    "resources/UI/Challenges/ChallengePage.json",
+    "resources/UI/Challenges/ChallengeSummaryCard.json",
+    "resources/UI/Challenges/ChallengeProgressWidget.json",
+    "resources/UI/Challenges/GoalMarker.json",
 };
 
 bool Alive(api::Object* object)
@@ -215,7 +221,7 @@ TEST_F(ShippedMenusTest, EveryMenuOpensByNameWithItsHeaderAndABoundButtonATab)
         int tabs; // 0: not a tabbed screen
     };
     const Case cases[] = {
-        {"TabbedScreen", "Menu", 2},  {"Profile", "Profile", 2},        {"Challenges", "Challenges", 2},
+        {"TabbedScreen", "Menu", 2},  {"Profile", "Profile", 2},        {"Challenges", "Challenges", 3},
         {"Upgrades", "Abilities", 0}, {"SelectedItem", "My runner", 0},
     };
     for (const Case& c : cases)
