@@ -3,6 +3,7 @@
 #include "Platform/OS/DataRoot.h"
 #include "Platform/OS/PreferencesStore.h"
 #include "Platform/OS/RunLoop.h"
+#include "Platform/OS/StandInSetting.h"
 
 #include <cstdio>
 #include <deque>
@@ -441,26 +442,9 @@ namespace
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
-// "fill,complete": two frame counts from 0 to kMaximumStandInFrames.
-bool ReadFrames(const std::string& text, size_t& at, int& frames)
-{
-    const size_t from = at;
-    long value = 0;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - from < 6)
-        value = value * 10 + (text[at++] - '0');
-    if (at == from || value > ads::kMaximumStandInFrames)
-        return false;
-    frames = int(value);
-    return true;
-}
-
 bool ParseStandIn(const std::string& text, int& fill, int& complete)
 {
-    size_t at = 0;
-    if (!ReadFrames(text, at, fill) || at >= text.size() || text[at] != ',')
-        return false;
-    ++at;
-    return ReadFrames(text, at, complete) && at == text.size();
+    return OSParseStandInFrames(text, ads::kMaximumStandInFrames, fill, complete);
 }
 
 // Read once, when the ads part starts.
