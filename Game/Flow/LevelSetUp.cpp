@@ -217,14 +217,12 @@ void QMGameRunner::OnContentLoaded(bool loaded, int32_t status)
                     regionIndex = i;
         RegionManager::CreatePools();
         RegionManager::SetUpTrack();
+        // No clips of its own: the tracks come from the manager's paths. The
+        // level's build starts the menu music on them.
+        if (GameSoundManager* sounds = GameSoundManager::GetInstance())
+            sounds->SetMusicClips(nullptr, nullptr);
         BuildLevel();
         AddRegionCameraClips();
-        if (GameSoundManager* sounds = GameSoundManager::GetInstance())
-        {
-            // No clips of its own: the tracks come from the manager's paths.
-            sounds->SetMusicClips(nullptr, nullptr);
-            sounds->StartMenuMusic();
-        }
         ApplyMenuMaterial();
         nextState = readyState;
         return;
