@@ -386,6 +386,15 @@ struct Field
     }
 };
 
+// The checks' first pass names no field: nothing is built per record, and
+// only a refused block is walked again with its names for the message.
+struct QuietField
+{
+    QuietField Sub(const char*) const { return {}; }
+    QuietField At(uint32_t) const { return {}; }
+    std::string Text() const { return std::string(); }
+};
+
 // Out of line and cold: the checks' passing paths stay small enough to be
 // inlined into the walk.
 [[gnu::cold, gnu::noinline]] bool Refuse(std::string* error, const Field& field, const std::string& reason)
@@ -395,10 +404,15 @@ struct Field
     return false;
 }
 
+[[gnu::cold]] inline bool Refuse(std::string*, const QuietField&, const std::string&)
+{
+    return false;
+}
+
 // A record array: present when counted, every element placed.
-template <class T>
+template <class T, class F>
 [[gnu::always_inline]] inline bool CheckRecords(uint32_t count, const OffsetPtr<OffsetPtrRecord<T>>& array,
-                                                const Field& field, std::string* error)
+                                                const F& field, std::string* error)
 {
     if (count == 0)
         return true;
@@ -412,8 +426,8 @@ template <class T>
     return true;
 }
 
-template <class T>
-[[gnu::always_inline]] inline bool CheckArray(uint32_t count, const OffsetPtr<T>& array, const Field& field,
+template <class T, class F>
+[[gnu::always_inline]] inline bool CheckArray(uint32_t count, const OffsetPtr<T>& array, const F& field,
                                               std::string* error)
 {
     if (count > 0 && array.IsNull())
@@ -427,7 +441,13 @@ template <class T>
     return Refuse(error, field, " holds " + std::to_string(count) + " entries for " + std::to_string(expected));
 }
 
-[[gnu::always_inline]] inline bool CheckLength(uint32_t count, uint64_t expected, bool optional, const Field& field,
+[[gnu::cold]] inline bool RefuseLength(uint32_t, uint64_t, const QuietField&, std::string*)
+{
+    return false;
+}
+
+template <class F>
+[[gnu::always_inline]] inline bool CheckLength(uint32_t count, uint64_t expected, bool optional, const F& field,
                                                std::string* error)
 {
     if (count == expected || (optional && count == 0))
@@ -435,8 +455,9 @@ template <class T>
     return RefuseLength(count, expected, field, error);
 }
 
+template <class F>
 [[gnu::always_inline]] inline bool CheckDestination(uint32_t destination, const StateMachineConstant& machine,
-                                                    const Field& field, std::string* error)
+                                                    const F& field, std::string* error)
 {
     if (destination == kNoIndex)
         return true;
@@ -456,17 +477,17 @@ template <class T>
                       " states");
 }
 
-[[gnu::always_inline]] inline bool CheckTransitions(uint32_t count,
-                                                    const OffsetPtr<OffsetPtrRecord<TransitionConstant>>& array,
-                                                    const StateMachineConstant& machine, const Field& field,
-                                                    std::string* error)
+template <class F>
+[[gnu::always_inline]] inline bool
+CheckTransitions(uint32_t count, const OffsetPtr<OffsetPtrRecord<TransitionConstant>>& array,
+                 const StateMachineConstant& machine, const F& field, std::string* error)
 {
     if (!CheckRecords(count, array, field, error))
         return false;
     for (uint32_t i = 0; i < count; ++i)
     {
         const TransitionConstant& transition = *array[i];
-        const Field at = field.At(i);
+        const auto at = field.At(i);
         if (!CheckRecords(transition.m_ConditionConstantCount, transition.m_ConditionConstantArray,
                           at.Sub("m_ConditionConstantArray"), error) ||
             !CheckDestination(transition.m_DestinationState, machine, at.Sub("m_DestinationState"), error))
@@ -475,7 +496,8 @@ template <class T>
     return true;
 }
 
-bool CheckBlend2d(const BlendTreeNodeConstant& node, const Blend2dDataConstant& data, const Field& field,
+template <class F>
+bool CheckBlend2d(const BlendTreeNodeConstant& node, const Blend2dDataConstant& data, const F& field,
                   std::string* error)
 {
     const uint32_t n = node.m_ChildCount;
@@ -484,11 +506,11 @@ bool CheckBlend2d(const BlendTreeNodeConstant& node, const Blend2dDataConstant& 
     const bool freeform = is2d && node.m_BlendType != kBlendTreeSimpleDirectional2d;
     const bool directional = is2d && node.m_BlendType == kBlendTreeFreeformDirectional2d;
     const bool neighbours = data.m_ChildNeighborListCount > 0;
-    const Field positions = field.Sub("m_ChildPositionArray");
-    const Field magnitudes = field.Sub("m_ChildMagnitudeArray");
-    const Field pairVectors = field.Sub("m_ChildPairVectorArray");
-    const Field pairFactors = field.Sub("m_ChildPairAvgMagInvArray");
-    const Field lists = field.Sub("m_ChildNeighborListArray");
+    const auto positions = field.Sub("m_ChildPositionArray");
+    const auto magnitudes = field.Sub("m_ChildMagnitudeArray");
+    const auto pairVectors = field.Sub("m_ChildPairVectorArray");
+    const auto pairFactors = field.Sub("m_ChildPairAvgMagInvArray");
+    const auto lists = field.Sub("m_ChildNeighborListArray");
     if (!CheckArray(data.m_ChildPositionCount, data.m_ChildPositionArray, positions, error) ||
         !CheckArray(data.m_ChildMagnitudeCount, data.m_ChildMagnitudeArray, magnitudes, error) ||
         !CheckArray(data.m_ChildPairVectorCount, data.m_ChildPairVectorArray, pairVectors, error) ||
@@ -503,8 +525,8 @@ bool CheckBlend2d(const BlendTreeNodeConstant& node, const Blend2dDataConstant& 
     for (uint32_t c = 0; c < data.m_ChildNeighborListCount; ++c)
     {
         const MotionNeighborList& list = data.m_ChildNeighborListArray[c];
-        const Field at = lists.At(c);
-        const Field neighbourField = at.Sub("m_NeighborArray");
+        const auto at = lists.At(c);
+        const auto neighbourField = at.Sub("m_NeighborArray");
         if (!CheckArray(list.m_NeighborCount, list.m_NeighborArray, neighbourField, error))
             return false;
         for (uint32_t j = 0; j < list.m_NeighborCount; ++j)
@@ -518,11 +540,12 @@ bool CheckBlend2d(const BlendTreeNodeConstant& node, const Blend2dDataConstant& 
     return true;
 }
 
+template <class F>
 bool CheckBlendNode(const BlendTreeNodeConstant& node, uint32_t index, uint32_t nodeCount, uint32_t clipCount,
-                    const Field& field, std::string* error)
+                    const F& field, std::string* error)
 {
     const uint32_t n = node.m_ChildCount;
-    const Field children = field.Sub("m_ChildIndices");
+    const auto children = field.Sub("m_ChildIndices");
     if (!CheckArray(n, node.m_ChildIndices, children, error))
         return false;
     for (uint32_t c = 0; c < n; ++c)
@@ -543,8 +566,8 @@ bool CheckBlendNode(const BlendTreeNodeConstant& node, uint32_t index, uint32_t 
     const bool is1d = n > 0 && node.m_BlendType == kBlendTree1d;
     if (const Blend1dDataConstant* data = node.m_Blend1dData.Get())
     {
-        const Field record = field.Sub("m_Blend1dData");
-        const Field thresholds = record.Sub("m_ChildThresholdArray");
+        const auto record = field.Sub("m_Blend1dData");
+        const auto thresholds = record.Sub("m_ChildThresholdArray");
         if (!CheckArray(data->m_ChildThresholdCount, data->m_ChildThresholdArray, thresholds, error) ||
             !CheckLength(data->m_ChildThresholdCount, n, !is1d, thresholds, error))
             return false;
@@ -565,8 +588,8 @@ bool CheckBlendNode(const BlendTreeNodeConstant& node, uint32_t index, uint32_t 
     const bool isDirect = n > 0 && node.m_BlendType == kBlendTreeDirect;
     if (const BlendDirectDataConstant* data = node.m_BlendDirectData.Get())
     {
-        const Field record = field.Sub("m_BlendDirectData");
-        const Field ids = record.Sub("m_ChildBlendEventIDArray");
+        const auto record = field.Sub("m_BlendDirectData");
+        const auto ids = record.Sub("m_ChildBlendEventIDArray");
         if (!CheckArray(data->m_ChildBlendEventIDCount, data->m_ChildBlendEventIDArray, ids, error) ||
             !CheckLength(data->m_ChildBlendEventIDCount, n, !isDirect, ids, error))
             return false;
@@ -576,11 +599,12 @@ bool CheckBlendNode(const BlendTreeNodeConstant& node, uint32_t index, uint32_t 
     return true;
 }
 
-bool CheckState(const StateConstant& state, const StateMachineConstant& machine, uint32_t clipCount, const Field& field,
+template <class F>
+bool CheckState(const StateConstant& state, const StateMachineConstant& machine, uint32_t clipCount, const F& field,
                 std::string* error)
 {
-    const Field indices = field.Sub("m_BlendTreeConstantIndexArray");
-    const Field trees = field.Sub("m_BlendTreeConstantArray");
+    const auto indices = field.Sub("m_BlendTreeConstantIndexArray");
+    const auto trees = field.Sub("m_BlendTreeConstantArray");
     if (!CheckTransitions(state.m_TransitionConstantCount, state.m_TransitionConstantArray, machine,
                           field.Sub("m_TransitionConstantArray"), error) ||
         !CheckArray(state.m_BlendTreeConstantIndexCount, state.m_BlendTreeConstantIndexArray, indices, error) ||
@@ -597,8 +621,8 @@ bool CheckState(const StateConstant& state, const StateMachineConstant& machine,
     for (uint32_t t = 0; t < state.m_BlendTreeConstantCount; ++t)
     {
         const BlendTreeConstant& tree = *state.m_BlendTreeConstantArray[t];
-        const Field at = trees.At(t);
-        const Field nodes = at.Sub("m_NodeArray");
+        const auto at = trees.At(t);
+        const auto nodes = at.Sub("m_NodeArray");
         if (tree.m_NodeCount == 0)
             return Refuse(error, nodes, " has no root node");
         if (!CheckRecords(tree.m_NodeCount, tree.m_NodeArray, nodes, error))
@@ -614,7 +638,7 @@ bool CheckState(const StateConstant& state, const StateMachineConstant& machine,
 
 // Following selector transitions from selector to selector must end in a
 // state: a chain that comes back to a selector would never resolve.
-bool CheckSelectorChains(const StateMachineConstant& machine, const Field& field, std::string* error)
+template <class F> bool CheckSelectorChains(const StateMachineConstant& machine, const F& field, std::string* error)
 {
     const uint32_t count = machine.m_SelectorStateConstantCount;
     if (count == 0)
@@ -662,10 +686,11 @@ bool CheckSelectorChains(const StateMachineConstant& machine, const Field& field
     return true;
 }
 
-bool CheckStateMachine(const StateMachineConstant& machine, uint32_t clipCount, const Field& field, std::string* error)
+template <class F>
+bool CheckStateMachine(const StateMachineConstant& machine, uint32_t clipCount, const F& field, std::string* error)
 {
-    const Field states = field.Sub("m_StateConstantArray");
-    const Field selectors = field.Sub("m_SelectorStateConstantArray");
+    const auto states = field.Sub("m_StateConstantArray");
+    const auto selectors = field.Sub("m_SelectorStateConstantArray");
     if (!CheckRecords(machine.m_StateConstantCount, machine.m_StateConstantArray, states, error) ||
         !CheckTransitions(machine.m_AnyStateTransitionConstantCount, machine.m_AnyStateTransitionConstantArray, machine,
                           field.Sub("m_AnyStateTransitionConstantArray"), error) ||
@@ -683,14 +708,14 @@ bool CheckStateMachine(const StateMachineConstant& machine, uint32_t clipCount, 
     for (uint32_t s = 0; s < machine.m_SelectorStateConstantCount; ++s)
     {
         const SelectorStateConstant& selector = *machine.m_SelectorStateConstantArray[s];
-        const Field at = selectors.At(s);
-        const Field transitions = at.Sub("m_TransitionConstantArray");
+        const auto at = selectors.At(s);
+        const auto transitions = at.Sub("m_TransitionConstantArray");
         if (!CheckRecords(selector.m_TransitionConstantCount, selector.m_TransitionConstantArray, transitions, error))
             return false;
         for (uint32_t t = 0; t < selector.m_TransitionConstantCount; ++t)
         {
             const SelectorTransitionConstant& transition = *selector.m_TransitionConstantArray[t];
-            const Field transitionField = transitions.At(t);
+            const auto transitionField = transitions.At(t);
             if (!CheckRecords(transition.m_ConditionConstantCount, transition.m_ConditionConstantArray,
                               transitionField.Sub("m_ConditionConstantArray"), error) ||
                 !CheckDestination(transition.m_Destination, machine, transitionField.Sub("m_Destination"), error))
@@ -724,13 +749,13 @@ uint32_t ListLength(const ValueArray* values, uint32_t type)
     }
 }
 
-bool CheckValues(const ValueArrayConstant* values, const ValueArray* defaults, std::string* error)
+template <class F> bool CheckValues(const ValueArrayConstant* values, const ValueArray* defaults, std::string* error)
 {
     if (values == nullptr)
         return true;
-    const Field root{};
-    const Field record = root.Sub("m_Values");
-    const Field array = record.Sub("m_ValueArray");
+    const F root{};
+    const auto record = root.Sub("m_Values");
+    const auto array = record.Sub("m_ValueArray");
     if (!CheckArray(values->m_Count, values->m_ValueArray, array, error))
         return false;
     for (uint32_t i = 0; i < values->m_Count; ++i)
@@ -745,16 +770,15 @@ bool CheckValues(const ValueArrayConstant* values, const ValueArray* defaults, s
     }
     return true;
 }
-} // namespace
 
-bool ValidateControllerConstant(const ControllerConstant& constant, uint32_t clipCount, std::string* error)
+template <class F> bool CheckController(const ControllerConstant& constant, uint32_t clipCount, std::string* error)
 {
-    const Field root{};
-    const Field layers = root.Sub("m_LayerArray");
-    const Field machines = root.Sub("m_StateMachineArray");
+    const F root{};
+    const auto layers = root.Sub("m_LayerArray");
+    const auto machines = root.Sub("m_StateMachineArray");
     if (!CheckRecords(constant.m_LayerCount, constant.m_LayerArray, layers, error) ||
         !CheckRecords(constant.m_StateMachineCount, constant.m_StateMachineArray, machines, error) ||
-        !CheckValues(constant.m_Values.Get(), constant.m_DefaultValues.Get(), error))
+        !CheckValues<F>(constant.m_Values.Get(), constant.m_DefaultValues.Get(), error))
         return false;
     for (uint32_t m = 0; m < constant.m_StateMachineCount; ++m)
     {
@@ -764,7 +788,7 @@ bool ValidateControllerConstant(const ControllerConstant& constant, uint32_t cli
     for (uint32_t l = 0; l < constant.m_LayerCount; ++l)
     {
         const LayerConstant& layer = *constant.m_LayerArray[l];
-        const Field at = layers.At(l);
+        const auto at = layers.At(l);
         if (const SkeletonMask* mask = layer.m_SkeletonMask.Get())
         {
             if (!CheckArray(mask->m_Count, mask->m_Data, at.Sub("m_SkeletonMask").Sub("m_Data"), error))
@@ -792,6 +816,16 @@ bool ValidateControllerConstant(const ControllerConstant& constant, uint32_t cli
         }
     }
     return true;
+}
+} // namespace
+
+bool ValidateControllerConstant(const ControllerConstant& constant, uint32_t clipCount, std::string* error)
+{
+    if (CheckController<QuietField>(constant, clipCount, nullptr))
+        return true;
+    if (error != nullptr)
+        CheckController<Field>(constant, clipCount, error);
+    return false;
 }
 
 template <class TransferFunction>

@@ -486,6 +486,8 @@ TEST_F(ControllerConstantTest, IndicesOutsideTheirArraysAreRefused)
         ASSERT_EQ(Refusal(*owner.m_Controller, 3), "");
         c.damage(*owner.m_Controller, owner.allocator);
         EXPECT_NE(Refusal(*owner.m_Controller, 3).find(c.field), std::string::npos) << Refusal(*owner.m_Controller, 3);
+        // Without a message wanted only the first, nameless pass runs.
+        EXPECT_FALSE(ValidateControllerConstant(*owner.m_Controller, 3, nullptr));
     }
 }
 
