@@ -93,13 +93,23 @@ private:
         return m_Across;
     }
 
-    // Bytes straight into a piece; their count was checked with the array's.
-    void Bytes(void* out, size_t n)
+    // Bytes straight into a piece, n a whole number of Unit-byte elements;
+    // their count was checked with the array's. Most arrays hold one or two
+    // elements: those are copied in place, not through a library call.
+    template <size_t Unit> void Bytes(void* out, size_t n)
     {
         const ptrdiff_t room = m_End - m_Cursor;
         if (room >= 0 && size_t(room) >= n)
         {
-            std::memcpy(out, m_Cursor, n);
+            if (n <= 2 * Unit)
+            {
+                uint8_t* to = static_cast<uint8_t*>(out);
+                std::memcpy(to, m_Cursor, Unit);
+                if (n > Unit)
+                    std::memcpy(to + Unit, m_Cursor + Unit, Unit);
+            }
+            else
+                std::memcpy(out, m_Cursor, n);
             m_Cursor += n;
             return;
         }
@@ -195,12 +205,13 @@ private:
         }
     }
 
+    // The arrays below fill a fresh or zeroed record: its count and pointer
+    // are 0 and null already, and stay so for an empty or refused array.
+
     // Elements stored as their bytes, placed unconstructed.
     template <class E> void PlainArray(uint32_t& count, OffsetPtr<E>& pointer)
     {
         const uint32_t stored = Count(sizeof(E));
-        count = 0;
-        pointer.Set(nullptr);
         if (stored == 0)
             return;
         E* elements = static_cast<E*>(Piece(uint64_t(stored) * sizeof(E), alignof(E)));
@@ -208,15 +219,13 @@ private:
             return;
         count = stored;
         pointer.Set(elements);
-        Bytes(elements, size_t(stored) * sizeof(E));
+        Bytes<sizeof(E)>(elements, size_t(stored) * sizeof(E));
     }
 
     // Constructed elements read one by one.
     template <auto Read, class E> void ElementArray(uint32_t& count, OffsetPtr<E>& pointer, uint32_t storedSize)
     {
         const uint32_t stored = Count(storedSize);
-        count = 0;
-        pointer.Set(nullptr);
         if (stored == 0)
             return;
         void* memory = Piece(uint64_t(stored) * sizeof(E), alignof(E));
@@ -239,8 +248,6 @@ private:
     template <auto Read, class T> void RecordArray(uint32_t& count, OffsetPtr<OffsetPtrRecord<T>>& pointer)
     {
         const uint32_t stored = Count(4);
-        count = 0;
-        pointer.Set(nullptr);
         if (stored == 0)
             return;
         void* memory = Piece(uint64_t(stored) * sizeof(OffsetPtrRecord<T>), alignof(OffsetPtrRecord<T>));
