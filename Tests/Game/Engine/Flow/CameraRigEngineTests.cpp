@@ -350,6 +350,10 @@ TEST_F(CameraRigEngineTest, AxisHandlersHearTheirAxisEveryFrameAndAHandlerOfAnot
 // the interface camera's view, wherever that camera stands.
 TEST_F(CameraRigEngineTest, TheControllerMapsAWorldPointThroughTheGameCameraIntoTheCoinCountersSpace)
 {
+    // Both cameras need a view to map through.
+    const int width = GetScreenManager().GetWidth();
+    const int height = GetScreenManager().GetHeight();
+    SetCurrentRenderingSize(480, 320);
     auto* controller = zelkor::New<api::GameObject>(ZSTR("Game"))->AddComponent<Quenmoor::QMGameRunner>();
     controller->cameraRig = rig;
     api::Camera* gameCamera = rig->GetCamera();
@@ -383,6 +387,7 @@ TEST_F(CameraRigEngineTest, TheControllerMapsAWorldPointThroughTheGameCameraInto
     api::Object::DestroyNow(ui);
     api::Object::DestroyNow(uiCamera);
     api::Object::DestroyNow(controller->get_gameObject());
+    SetCurrentRenderingSize(width, height);
 }
 
 } // namespace
