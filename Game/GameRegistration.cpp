@@ -31,7 +31,6 @@
 #include "Game/Seams/ChallengeLadderNeeds.h"
 #include "Game/Seams/CharacterScreenNeeds.h"
 #include "Game/Seams/CharacterSupport.h"
-#include "Game/Seams/CoinCounterSeams.h"
 #include "Game/Seams/ConfigScriptRunner.h"
 #include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Seams/ContentAndSound.h"
@@ -51,7 +50,6 @@
 #include "Game/Seams/StatsScreenNeeds.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Seams/TrackHelpers.h"
-#include "Game/Seams/TutorialSupport.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Reports/RestoreReport.h"
 #include "Game/Services/SocialScore/SocialScoreChallenges.h"
@@ -93,7 +91,6 @@ void ResetGameStatics()
     AssetSetLoader::ResetForTests();
     GameDataManager::ResetForTests();
     GameSoundManager::instance = nullptr;
-    CoinCounterHooks::ResetForTests();
     RemoteConfig::ResetForTests();
     ResetRemoteConfigSeams();
     RegionManager::ResetForTests();
@@ -102,7 +99,6 @@ void ResetGameStatics()
     PickupPropSpawner::ResetForTests();
     TrackObject::ResetForTests();
     Pickup::ResetForTests();
-    TutorialSupport::ResetForTests();
     PooledTrackObject::ResetForTests();
     MemoryDebugMenu::ResetForTests();
     TrackPiece::ResetForTests();

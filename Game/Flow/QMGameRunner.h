@@ -99,6 +99,11 @@ class QMGameRunner : public ControllerBase
     void SetResurrectionUsed() { resurrectionUsed = true; }
     TouchInput* GetSwipeInput() { return swipeInput.Get(); }
     OrvexEngine::Vector3 GetHudAnchorOffset() { return hudAnchorOffset; }
+    // Flying coins end at the coin counter's own origin.
+    OrvexEngine::Vector3 GetCounterTarget() { return OrvexEngine::Vector3(0.0f, 0.0f, 0.0f); }
+    // A world point as the interface sees it over the game camera's view
+    // (x, y in the coin counter's screen space; z 0).
+    OrvexEngine::Vector3 ToCounterSpace(OrvexEngine::Vector3 world);
     ComponentBase* GetAttachedComponent() { return attachedComponent.Get(); }
     void AttachPrefab(OrvexEngine::GameObject* prefab);
     void SetNextState(GameState* state) { nextState = state; }

@@ -5,6 +5,8 @@
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Flow/QMGameRunner.h"
 
+#include "Game/Flow/CameraRig.h"
+
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Profile/ProfileRecords.h"
@@ -12,6 +14,7 @@
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/ChaserFollowState.h"
 #include "Game/Runner/RunnerController.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
@@ -21,8 +24,12 @@
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
 #include "Game/Track/TutorialMessage.h"
+#include "Game/UIKit/Internal/UITools.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Graphics/Camera.h"
 
 #include <climits>
 
@@ -335,6 +342,28 @@ void QMGameRunner::TintChaser(bool immediate, bool regionColour)
 {
     if (auto* pursuer = zelkor::As<Chaser>(chaser.Get()))
         pursuer->Tint(regionColour, immediate);
+}
+
+Vector3 QMGameRunner::ToCounterSpace(Vector3 world)
+{
+    GameUIManager* ui = GameRegistry::uiManager.Get();
+    OrvexEngine::Transform* counter = ui ? ui->FindCoinCounter() : nullptr;
+    if (!OrvexEngine::Object::op_Implicit(counter))
+        return Vector3(world.x, world.y, 0.0f);
+    CameraRig* rig = GetRig();
+    OrvexEngine::Camera* gameCamera = rig ? rig->GetCamera() : nullptr;
+    OrvexEngine::Camera* interfaceCamera = UITools::FindCameraSeeingLayer(counter->get_gameObject()->get_layer());
+    if (!OrvexEngine::Object::op_Implicit(gameCamera) || !OrvexEngine::Object::op_Implicit(interfaceCamera))
+    {
+        // Nothing to map the view through: the coin starts at the counter.
+        const Vector3 at = counter->get_position();
+        return Vector3(at.x, at.y, 0.0f);
+    }
+    // Through the viewport, so the two cameras may differ in size and rect.
+    const Vector3 viewport = gameCamera->WorldToViewportPoint(world);
+    const Vector3 point =
+        interfaceCamera->ViewportToWorldPoint(Vector3(viewport.x, viewport.y, interfaceCamera->get_nearClipPlane()));
+    return Vector3(point.x, point.y, 0.0f);
 }
 
 } // namespace Quenmoor

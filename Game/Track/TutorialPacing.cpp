@@ -170,7 +170,6 @@ void TutorialPacing::OnRemoved(TrackManager*, bool shutdown)
             runner->SetSpeed(RecordedSpeed, true);
         if (MarkComplete)
         {
-            TutorialSupport::MarkTutorialFinished(RegionId, ZoneId);
             // Kept in the save, so the next launch starts without it.
             if (SaveData* save = GameDataManager::GetSaveData())
             {

@@ -4,7 +4,7 @@
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Seams/CoinCounterSeams.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Pooling/PoolRegistry.h"
 #include "Game/Services/Pooling/SpawnPool.h"
@@ -382,7 +382,7 @@ void Pickup::Update()
     {
         flightTime += OrvexEngine::Time::get_deltaTime();
         Own()->set_localPosition(
-            OrvexEngine::Vector3::Lerp(flightStart, CoinCounterHooks::GetCounterTarget(controller), flightTime));
+            OrvexEngine::Vector3::Lerp(flightStart, controller->GetCounterTarget(), flightTime));
         if (flightTime > 1.0f)
             EndFlight();
         return;
@@ -463,10 +463,10 @@ void Pickup::StartFlight()
 {
     QMGameRunner* controller = GameRegistry::gameController.Get();
     RunnerController* runner = controller->GetRunnerController();
-    const OrvexEngine::Vector3 screen =
-        CoinCounterHooks::ToCounterSpace(controller, runner->get_transform()->get_position());
+    const OrvexEngine::Vector3 screen = controller->ToCounterSpace(runner->get_transform()->get_position());
     if (!Alive(counterAnchor.Get()))
-        counterAnchor = CoinCounterHooks::FindCoinCounter(controller);
+        if (GameUIManager* ui = GameRegistry::uiManager.Get(); Alive(ui))
+            counterAnchor = ui->FindCoinCounter();
     OrvexEngine::Transform* anchor = counterAnchor.Get();
     if (!Alive(anchor))
     {

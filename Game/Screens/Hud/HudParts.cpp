@@ -12,6 +12,10 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Physics/Physics.h"
 
+ZELKOR_REGISTER_CLASS(Quenmoor::CoinCounter, "", "CoinCounter", "Game")
+{
+}
+
 ZELKOR_REGISTER_CLASS(Quenmoor::FadingOverlay, "", "FadingOverlay", "Game")
 {
     using Quenmoor::FadingOverlay;

@@ -1,7 +1,7 @@
 #pragma once
 // The run HUD's small parts: the pause highlight that fades in and out, one
-// head-start option button, the milestone read-out that hides itself and
-// the tutorial prompts keyed by id.
+// head-start option button, the milestone read-out that hides itself, the
+// tutorial prompts keyed by id and the coin counter's anchor.
 #include "Game/UIKit/Internal/EventDelegate.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
@@ -105,6 +105,14 @@ class TutorialPromptSet : public OrvexEngine::ZelkorBehaviour
 
     PromptTable* prompts;
     zelkor::EngineRef<TutorialPrompt> current;
+};
+
+// The coin counter's anchor: flying coins are parented under it and end
+// their flight at its origin. Its scale sizes them against the interface, whose
+// units are the 360-unit view's, so a coin stays a small mark at the counter.
+class CoinCounter : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(CoinCounter, OrvexEngine::ZelkorBehaviour)
 };
 
 } // namespace Quenmoor

@@ -1,6 +1,7 @@
 #include "Game/Screens/Manager/GameUIManager.h"
 
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Screens/Hud/HudParts.h"
 #include "Game/Screens/Hud/RunHud.h"
 #include "Game/Screens/Menus/MenuScreenBase.h"
 #include "Game/Screens/Pause/PauseScreen.h"
@@ -182,6 +183,12 @@ void GameUIManager::Awake()
     if (preloadGroupA)
         PreloadGroupA();
     CreateInstances();
+}
+
+OrvexEngine::Transform* GameUIManager::FindCoinCounter()
+{
+    CoinCounter* counter = GetComponentInChildren<CoinCounter>();
+    return Live(counter) ? counter->get_transform() : nullptr;
 }
 
 // ---- start-up ----

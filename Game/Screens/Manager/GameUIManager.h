@@ -18,7 +18,8 @@
 namespace OrvexEngine
 {
 class GameObject;
-}
+class Transform;
+} // namespace OrvexEngine
 namespace System::Collections
 {
 class IEnumerator;
@@ -193,6 +194,9 @@ class GameUIManager : public ScreenManagerBase
     void RunTextCommand(System::String* text);
     // The run's HUD, on an object of its own under the manager's.
     RunHud* GetHud() { return hud.Get(); }
+    // The transform of the coin counter under the manager, to which flying
+    // coins are parented; null when it has none.
+    OrvexEngine::Transform* FindCoinCounter();
 
     zelkor::EngineRef<RunHud> hud;
 

@@ -8,9 +8,10 @@
 #include "Tests/Game/Runner/RunnerWorld.h"
 
 #include "Game/Content/Run/RunTuning.h"
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Save/SaveData.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/TutorialSupport.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/TrackQueue.h"
@@ -211,6 +212,10 @@ TEST_F(TutorialPacingTest, ACompletionForAMilestoneOutsideTheListIsLoggedAndNoth
 TEST_F(TutorialPacingTest, AtTheEndASlowerRunnerGetsTheRecordedSpeedBackAndAFasterOneKeepsItsOwn)
 {
     tutorial->RecordSpeed = true;
+    if (!Quenmoor::GameDataManager::instance)
+        Quenmoor::GameDataManager::instance = zelkor::New<Quenmoor::GameDataManager>();
+    Quenmoor::SaveData* save = zelkor::New<Quenmoor::SaveData>();
+    Quenmoor::GameDataManager::instance->saveData = save;
     for (float after : {5.0f, 18.0f})
     {
         runner->SetSpeed(12.0f, true);
@@ -219,18 +224,18 @@ TEST_F(TutorialPacingTest, AtTheEndASlowerRunnerGetsTheRecordedSpeedBackAndAFast
         runner->SetSpeed(after, true);
         tutorial->OnRemoved(manager, false);
         EXPECT_EQ(runner->GetSpeed(), after < 12.0f ? 12.0f : after) << after;
-        EXPECT_TRUE(Quenmoor::TutorialSupport::IsTutorialFinished(1, 3));
+        // Recorded in the player's save data.
+        EXPECT_TRUE(save->IsTutorialFinished(1, 3));
         EXPECT_EQ(tutorial->RegionId, -1);
     }
     // A shutdown neither restores the speed nor marks the tutorial complete.
-    Quenmoor::TutorialSupport::ResetForTests();
     runner->SetSpeed(12.0f, true);
     tutorial->SetZone(1, 4, false);
     tutorial->OnPushed(manager, covered);
     runner->SetSpeed(5.0f, true);
     tutorial->OnRemoved(manager, true);
     EXPECT_EQ(runner->GetSpeed(), 5.0f);
-    EXPECT_FALSE(Quenmoor::TutorialSupport::IsTutorialFinished(1, 4));
+    EXPECT_FALSE(save->IsTutorialFinished(1, 4));
 }
 
 } // namespace

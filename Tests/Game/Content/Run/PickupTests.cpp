@@ -11,7 +11,8 @@
 #include "Game/Runner/RunnerPowerupState.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Content/Sound/GameSoundManager.h"
-#include "Game/Seams/CoinCounterSeams.h"
+#include "Game/Screens/Hud/HudParts.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -35,7 +36,6 @@ namespace
 
 using OrvexEngine::Vector3;
 using Quenmoor::Pickup;
-using Quenmoor::CoinCounterHooks;
 
 constexpr float kFixedStep = 0.02f;
 constexpr int32_t kNormal = 20;
@@ -85,7 +85,6 @@ protected:
         zelkor_add_internal_call("OrvexEngine.Transform::INTERNAL_get_localRotation",
                                  reinterpret_cast<const void*>(&GetLocalRotation));
         Pickup::ResetForTests();
-        CoinCounterHooks::ResetForTests();
         Quenmoor::RunTuning::ResetForTests();
         Quenmoor::DeviceSettings::ResetForTests();
         Quenmoor::DeviceSettings::GetCurrent()->effectAmount = 1.0f;
@@ -96,13 +95,14 @@ protected:
         controller->runActive = true;
         controller->paused = false;
         runner->state = Quenmoor::RunnerState::Running;
-        counter = fakehierarchy::Make("coinCounter")->get_transform();
-        CoinCounterHooks::coinCounter = counter;
+        // The HUD's coin counter, under the UI manager's object.
+        counterObject = fakehierarchy::Make("CoinCounter", Quenmoor::GameRegistry::uiManager->get_gameObject());
+        counterObject->AddComponent<Quenmoor::CoinCounter>();
+        counter = counterObject->get_transform();
     }
     void TearDown() override
     {
         Pickup::ResetForTests();
-        CoinCounterHooks::ResetForTests();
         Quenmoor::DeviceSettings::ResetForTests();
         RunnerTest::TearDown();
     }
@@ -128,6 +128,7 @@ protected:
     std::vector<std::string> Sounds() { return Quenmoor::SoundJournal().With("GameSoundManager.PlaySound"); }
 
     Quenmoor::QMGameRunner* controller = nullptr;
+    OrvexEngine::GameObject* counterObject = nullptr;
     OrvexEngine::Transform* counter = nullptr;
 };
 
@@ -247,15 +248,22 @@ TEST_F(PickupTest, ACoinAtThePickupPointItselfIsCollectedWithoutAMove)
 
 TEST_F(PickupTest, AFlyingCoinReachesTheCounterAfterOneSecondAndHides)
 {
-    CoinCounterHooks::counterTarget = Vector3(5.0f, 7.0f, 1.0f);
     Pickup* coin = Make(0, Vector3(0.0f, 0.0f, 0.1f));
     Frame(coin);
     ASSERT_TRUE(coin->IsFlying());
     EXPECT_EQ(fakehierarchy::NodeOf(coin->get_gameObject()).layer, kFlying);
+    // Under the HUD's coin counter, sized for the interface.
     EXPECT_EQ(fakehierarchy::NodeOf(coin->get_gameObject()).parent, counter->get_gameObject()->m_InstanceID);
+    EXPECT_EQ(fakehierarchy::NodeOf(coin->get_gameObject()).localScale.x, 100.0f);
 
+    // Halfway to the controller's counter target, the counter's origin.
+    const Vector3 start = coin->flightStart;
     Frame(coin, 0.5f);
     EXPECT_TRUE(coin->IsFlying());
+    const Vector3 half = fakehierarchy::NodeOf(coin->get_gameObject()).localPosition;
+    EXPECT_NEAR(half.x, start.x * 0.5f, 1e-4f);
+    EXPECT_NEAR(half.y, start.y * 0.5f, 1e-4f);
+    EXPECT_NEAR(half.z, start.z * 0.5f, 1e-4f);
     Frame(coin, 0.5f);
     EXPECT_TRUE(coin->IsFlying());
     Frame(coin, 0.01f);
@@ -289,7 +297,8 @@ TEST_F(PickupTest, AFlightLevelBetweenZeroAndOneAlternatesFlyingCoins)
 
 TEST_F(PickupTest, ACoinCollectedWithNoCounterOnScreenEndsItsFlightAtOnceAndHides)
 {
-    CoinCounterHooks::coinCounter = nullptr;
+    // A UI manager with no coin counter under it.
+    Quenmoor::GameRegistry::uiManager = fakehierarchy::Make("OtherUI")->AddComponent<Quenmoor::GameUIManager>();
     Pickup* coin = Make(1, Vector3(0.0f, 0.0f, 0.1f));
     Frame(coin);
     EXPECT_TRUE(Collected(coin));

@@ -3,13 +3,16 @@
 // round for the yaw, shakes and the pause, settings applied by mode and
 // blended until they snap, the fade overlay, the per-layer cull distances,
 // the intro flight and fly-in without an animation, and the immediate
-// placement behind a runner.
+// placement behind a runner; the game controller's mapping of a world point
+// through the rig's camera into the coin counter's interface space.
 #include "Game/Flow/CameraRig.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/GameRegistration.h"
 #include "Game/Runner/AxisTouchInput.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Runner/RunnerInputController.h"
+#include "Game/Screens/Hud/HudParts.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Settings/Session/GameRegistry.h"
 
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
@@ -340,6 +343,51 @@ TEST_F(CameraRigEngineTest, AxisHandlersHearTheirAxisEveryFrameAndAHandlerOfAnot
     EXPECT_THROW(
         touch.input->RegisterTouchTarget(nullptr, 0, 0, Quenmoor::AxisTouchInput::AxisHandler::Create(&CountAxis)),
         zelkor::Thrown<System::InvalidCastException>);
+}
+
+// A collected coin starts its flight where the interface sees the runner:
+// the point the game camera looks at straight ahead maps to the centre of
+// the interface camera's view, wherever that camera stands.
+TEST_F(CameraRigEngineTest, TheControllerMapsAWorldPointThroughTheGameCameraIntoTheCoinCountersSpace)
+{
+    // Both cameras need a view to map through.
+    const int width = GetScreenManager().GetWidth();
+    const int height = GetScreenManager().GetHeight();
+    SetCurrentRenderingSize(480, 320);
+    auto* controller = zelkor::New<api::GameObject>(ZSTR("Game"))->AddComponent<Quenmoor::QMGameRunner>();
+    controller->cameraRig = rig;
+    api::Camera* gameCamera = rig->GetCamera();
+    ASSERT_TRUE(api::Object::op_Implicit(gameCamera));
+    // The game camera leaves the interface's layer to the interface camera.
+    gameCamera->set_cullingMask(~(1 << 5));
+    auto* ui = zelkor::New<api::GameObject>(ZSTR("Interface"));
+    ui->set_layer(5);
+    auto* uiCamera = zelkor::New<api::GameObject>(ZSTR("UICamera"));
+    uiCamera->get_transform()->set_position(Vector3(50.0f, 20.0f, -100.0f));
+    api::Camera* interfaceCamera = uiCamera->AddComponent<api::Camera>();
+    interfaceCamera->set_orthographic(true);
+    interfaceCamera->set_orthographicSize(180.0f);
+    interfaceCamera->set_cullingMask(1 << 5);
+    Quenmoor::GameRegistry::uiManager = ui->AddComponent<Quenmoor::GameUIManager>();
+    const Vector3 ahead =
+        gameCamera->get_transform()->get_position() + gameCamera->get_transform()->get_forward() * 10.0f;
+
+    // No counter under the UI manager: the point is only flattened.
+    ExpectNear(controller->ToCounterSpace(Vector3(3.0f, 4.0f, 5.0f)), Vector3(3.0f, 4.0f, 0.0f));
+
+    auto* counter = zelkor::New<api::GameObject>(ZSTR("CoinCounter"));
+    counter->set_layer(5);
+    counter->get_transform()->SetParent(ui->get_transform(), false);
+    counter->AddComponent<Quenmoor::CoinCounter>();
+    ASSERT_EQ(Quenmoor::GameRegistry::uiManager->FindCoinCounter(), counter->get_transform());
+    ExpectNear(controller->ToCounterSpace(ahead), Vector3(50.0f, 20.0f, 0.0f), 1e-2f);
+    ExpectNear(controller->GetCounterTarget(), Vector3(0.0f, 0.0f, 0.0f));
+
+    Quenmoor::GameRegistry::uiManager = nullptr;
+    api::Object::DestroyNow(ui);
+    api::Object::DestroyNow(uiCamera);
+    api::Object::DestroyNow(controller->get_gameObject());
+    SetCurrentRenderingSize(width, height);
 }
 
 } // namespace

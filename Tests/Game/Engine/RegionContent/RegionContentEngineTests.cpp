@@ -528,8 +528,10 @@ TEST_F(RegionContentEngineTest, EachRegionFillsThePoolsSoTheSpawnersPlaceCoinsAn
 }
 
 // A pick-up hides on its hidden layer: the build names the three layers the
-// pick-ups look up, and the game camera draws the track's two but not that.
-TEST_F(RegionContentEngineTest, TheBuildNamesThePickupLayersAndTheGameCameraLeavesOutTheHiddenOne)
+// pick-ups look up; the game camera draws the track's pick-ups only, and a
+// coin flying to the HUD's counter (in the interface's units, 360 high) is
+// drawn by the interface's camera alone, not blown up over the game's view.
+TEST_F(RegionContentEngineTest, TheGameCameraDrawsTrackPickupsAndOnlyTheInterfaceCameraDrawsFlyingCoins)
 {
     const int32_t normal = api::LayerMask::NameToLayer(ZSTR("PickupLayer"));
     const int32_t flying = api::LayerMask::NameToLayer(ZSTR("PickupFlyLayer"));
@@ -542,8 +544,16 @@ TEST_F(RegionContentEngineTest, TheBuildNamesThePickupLayersAndTheGameCameraLeav
     ASSERT_TRUE(Alive(camera));
     const uint32_t mask = static_cast<uint32_t>(camera->get_cullingMask());
     EXPECT_NE(mask & (1u << normal), 0u);
-    EXPECT_NE(mask & (1u << flying), 0u);
+    EXPECT_EQ(mask & (1u << flying), 0u);
     EXPECT_EQ(mask & (1u << hidden), 0u);
+
+    auto* ui = zelkor::As<api::GameObject>(api::Resources::LoadByPath(ZSTR("Services/Interface")));
+    ASSERT_TRUE(Alive(ui));
+    api::Transform* uiCamera = ui->get_transform()->Find(ZSTR("UICamera"));
+    ASSERT_TRUE(Alive(uiCamera));
+    const uint32_t uiMask = static_cast<uint32_t>(uiCamera->GetComponent<api::Camera>()->get_cullingMask());
+    EXPECT_NE(uiMask & (1u << flying), 0u);
+    EXPECT_EQ(uiMask & ((1u << normal) | (1u << hidden)), 0u);
 }
 
 // Every run of the default region meets a power-up at once: its start track
