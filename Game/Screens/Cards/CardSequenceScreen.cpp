@@ -8,6 +8,7 @@
 #include "Game/Screens/Cards/ChallengeTierCard.h"
 #include "Game/Screens/Cards/ScoreSharing.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Menus/ContentScreen.h"
 #include "Game/Screens/Widgets/CountdownLabel.h"
 #include "Game/Seams/CardSequenceNeeds.h"
 #include "Game/Services/Core/DravikLog.h"
@@ -503,6 +504,11 @@ void CardSequenceScreen::OpenEventScreen()
 {
     if (GameUIManager* ui = UI())
         ui->RunTextCommand(EventCommand());
+}
+
+String* CardSequenceScreen::OfferScreenName()
+{
+    return ContentScreen::ScreenKey();
 }
 
 void CardSequenceScreen::OpenOfferScreen()

@@ -49,7 +49,8 @@ class CardSequenceScreen : public MenuScreenBase
     static System::String* EventLabel() { return ZSTR("Challenge"); }
     static System::String* StoreLabel() { return ZSTR("Store"); }
     static System::String* NextLabel() { return ZSTR("Next"); }
-    static System::String* OfferScreenName() { return ZSTR("OfferScreen"); }
+    // Prompt A leads to the content screen, whose showing blocks that prompt.
+    static System::String* OfferScreenName();
     static System::String* StoreScreenName() { return ZSTR("StoreScreen"); }
     static System::String* ItemScreenName() { return ZSTR("SelectedItem"); }
     static System::String* CategoryKey() { return ZSTR("category"); }

@@ -315,6 +315,16 @@ void GameUIManager::CloseScreen(bool)
     CloseTopScreen(nullptr);
 }
 
+bool GameUIManager::IsListed(String* screenName) const
+{
+    if (String::IsNullOrEmpty(screenName) || !screenDefinitions)
+        return false;
+    for (ScreenDefinition* entry : *screenDefinitions)
+        if (entry && String::Equals(entry->name, screenName))
+            return true;
+    return false;
+}
+
 ManagedScreen* GameUIManager::OpenScreen(String* screenName, JsonObject* context)
 {
     // A manager that has not started has no stack: the call is only noted.
@@ -327,6 +337,10 @@ ManagedScreen* GameUIManager::OpenScreen(String* screenName, JsonObject* context
         ApplySecondAtlasVariant();
     ManagedScreen* screen = ScreenManagerBase::OpenScreen(screenName, context);
     Trace(ZSTR("GameUIManager.OpenScreen"), screenName);
+    // A name the interface does not list is a fault of the caller, not a quiet no-op.
+    if (!screen && !IsListed(screenName))
+        Dravik::DravikLog::LogError(LogTag(), ZSTR("GameUIManager: no screen named {0} in the interface"),
+                                    screenName ? screenName : String::Empty());
     // The whole screen on the UI's layer: a nested panel of the prefab would
     // otherwise stay on the prefab's layer, which the UI camera does not draw.
     if (Live(screen) && Live(uiRoot.Get()))

@@ -60,6 +60,8 @@ class GameUIManager : public ScreenManagerBase
     void OpenMainScreen(bool withFlag);
     ManagedScreen* OpenScreen(System::String* screenName, JsonObject* context) override;
     ManagedScreen* OpenScreen(System::String* screenName) { return OpenScreen(screenName, nullptr); }
+    // Whether the interface lists a screen of that name.
+    bool IsListed(System::String* screenName) const;
     void CloseTopScreen(JsonObject* context) override;
     void PreloadScreens(bool flag);
     void CloseGroupA() override;

@@ -228,8 +228,10 @@ void GameUIManager::ShowPopup(String* popupName, int32_t value)
         return;
     JsonObject* context = JsonObject::New();
     context->Set(PopupValueKey(), zelkor::Box(value));
-    if (!OpenScreen(popupName, context))
-        Dravik::DravikLog::LogError(LogTag(), ZSTR("No screen named {0} to show"), popupName);
+    // An unlisted name is reported by the opening itself; a listed one that
+    // gives no screen failed to load.
+    if (!OpenScreen(popupName, context) && IsListed(popupName))
+        Dravik::DravikLog::LogError(LogTag(), ZSTR("The screen {0} could not be shown"), popupName);
 }
 
 void GameUIManager::CloseEveryScreen()

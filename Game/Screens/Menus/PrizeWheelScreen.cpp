@@ -742,7 +742,7 @@ void PrizeWheelScreen::ShowNotEnoughGems()
 {
     GameRegistry::uiManager->ShowChoicePopup(ZSTR("Not enough gems"), ZSTR("Get more gems to spin again?"), ZSTR("No"),
                                              Callback::Bind<&PrizeWheelScreen::DoNothing>(this), ZSTR("Get gems"),
-                                             Callback::Bind<&PrizeWheelScreen::OpenGemStore>(this), false);
+                                             Callback::Bind<&PrizeWheelScreen::OpenGemStore>(this), true);
 }
 
 void PrizeWheelScreen::OpenGemStore()

@@ -126,6 +126,10 @@ void PauseScreen::Start()
         }
     }
     BuildPanels();
+    // A screen opened in the frame it was loaded was shown before its row
+    // existed: without this its panels lay on one another, unfilled, until a
+    // later show.
+    ShowRow();
     SetupButton(firstActionButton.Get(), ZSTR("Resume"), ZSTR("ResumeRun"), kContentText);
     SetupButton(secondActionButton.Get(), ZSTR("Restart"), ZSTR("ConfirmRestart"), kContentText);
     if (hiddenOnWake)
@@ -151,9 +155,8 @@ void PauseScreen::BuildPanels()
     UITools::AddChild(panelContainer.Get(), spacerPrefab.Get());
 }
 
-void PauseScreen::Enter(Dravik::JsonObject* context)
+void PauseScreen::ShowRow()
 {
-    LeavingPanelScreen::Enter(context);
     for (const auto& panel : *panels)
         if (panel)
             panel->Refresh();
@@ -161,6 +164,12 @@ void PauseScreen::Enter(Dravik::JsonObject* context)
         panelLayout->LayOut();
     if (panelCentering)
         panelCentering->SnapToNearest();
+}
+
+void PauseScreen::Enter(Dravik::JsonObject* context)
+{
+    LeavingPanelScreen::Enter(context);
+    ShowRow();
     HookBackKey(true);
     SetupButton(quitButton.Get(), PauseModes::IsSpecialMode() ? ZSTR("Leave event") : ZSTR("Quit"), ZSTR("ConfirmQuit"),
                 kContentText);

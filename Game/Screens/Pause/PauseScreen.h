@@ -55,6 +55,8 @@ class PauseScreen : public LeavingPanelScreen
     void Ctor();
     void Start();
     void BuildPanels();
+    // Refreshes every panel, lays the row out and centres it.
+    void ShowRow();
     void Enter(Dravik::JsonObject* context) override;
     void Leave(bool hide) override;
     void DestroyPanels();

@@ -595,6 +595,20 @@ TEST_F(GameFlowCallsTest, APopupByNameOpensThatScreenOrLogsThatThereIsNone)
     EXPECT_EQ(logged("-Error-"), 1);
 }
 
+// A name the interface does not list opens nothing and says so once; a
+// listed one logs no error.
+TEST_F(GameFlowCallsTest, OpeningAScreenTheInterfaceDoesNotListIsALoggedError)
+{
+    LogLines();
+    ui->OpenScreen(ZSTR("A"));
+    EXPECT_TRUE(ErrorLines().empty());
+    EXPECT_EQ(ui->OpenScreen(ZSTR("OfferScreen")), nullptr);
+    EXPECT_EQ(Stack(), "A");
+    const std::vector<std::string> errors = ErrorLines();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("OfferScreen"), std::string::npos) << errors[0];
+}
+
 TEST_F(GameFlowCallsTest, AHudOnTheManagersOwnObjectIsNeverHidden)
 {
     ui->hud = ui->get_gameObject()->AddComponent<Quenmoor::RunHud>();

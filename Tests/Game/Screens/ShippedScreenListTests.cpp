@@ -5,6 +5,7 @@
 // the UI manager is given every popup it fills.
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Cards/CardSequenceScreen.h"
+#include "Game/Screens/Debug/DebugPages.h"
 #include "Game/Screens/Menus/ChallengesScreen.h"
 #include "Game/Screens/Menus/MainMenuScreen.h"
 #include "Game/Screens/Menus/MenuScreenBase.h"
@@ -25,6 +26,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -231,6 +233,149 @@ TEST_F(ShippedScreenListTest, TheShippedHudSetsThePartsItNeedsWhereUsed)
         for (System::Object* digit : *digits)
             EXPECT_EQ(cells.count(Text(digit)), 1u) << Text(digit) << " is not in " << variant;
     }
+}
+
+// Every JSON object below a content file, depth first.
+void EachObject(System::Object* node, const std::function<void(JsonObject*)>& visit)
+{
+    if (auto* object = zelkor::As<JsonObject>(node))
+    {
+        visit(object);
+        for (const JsonObject::Member& member : *object)
+            EachObject(member.Value, visit);
+    }
+    else if (auto* list = zelkor::As<Dravik::JsonList>(node))
+        for (System::Object* each : *list)
+            EachObject(each, visit);
+}
+
+// A member's text, empty when the object has none.
+std::string Field(JsonObject* object, const char* key)
+{
+    String* name = String::New(key);
+    return object->ContainsKey(name) ? Text(object->Get(name)) : std::string();
+}
+
+// An icon on the shared atlas page that lies on its white cell draws a
+// white box in place of its mark.
+TEST_F(ShippedScreenListTest, TheIconsOfTheSharedAtlasPageShowAMarkNotItsWhiteCell)
+{
+    // Icons no mark has been drawn for yet.
+    const std::set<std::string> left = {
+        "RewardRevealScreen.json icon_reward_unknown", "RewardAtlas.json icon_reward_unknown",
+        "RewardListRevealScreen.json icon_reward_unknown", "MenuHeader.json icon_achievements",
+        "SettingsScreen.json icon_service", "IconAtlas.json icon_loading",
+        "HeadStartButton.json icon_headstart", "HeadStartButton.json icon_megaheadstart"};
+    const std::filesystem::path ui = shippedcontent::Root() / "resources" / "UI";
+    int32_t icons = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(ui))
+    {
+        if (entry.path().extension() != ".json")
+            continue;
+        JsonObject* content = ReadContent(entry.path());
+        if (!content)
+            continue;
+        const std::string file = entry.path().filename().string();
+        EachObject(content, [&](JsonObject* component) {
+            if (Field(component, "script") != "UIAtlas" ||
+                Field(component, "atlasMaterial") != "@UI/AtlasMaterial" ||
+                !component->ContainsKey(ZSTR("sprites")))
+                return;
+            for (System::Object* each : *zelkor::As<Dravik::JsonList>(component->Get(ZSTR("sprites"))))
+            {
+                auto* sprite = zelkor::As<JsonObject>(each);
+                const std::string name = Field(sprite, "name");
+                if (name.rfind("icon", 0) != 0 || left.count(file + " " + name))
+                    continue;
+                ++icons;
+                const bool onWhite = Dravik::JsonDict::GetInt(sprite, ZSTR("x"), 0) < 16 &&
+                                     Dravik::JsonDict::GetInt(sprite, ZSTR("y"), 0) < 16;
+                EXPECT_FALSE(onWhite) << file << ": " << name << " is the page's white cell";
+            }
+        });
+    }
+    EXPECT_GT(icons, 0);
+}
+
+// The currency page names each kind's icon sprite and shows the same name,
+// framed, as its caption: its atlas has both sprites and its caption's font
+// draws both sequences as those sprites.
+TEST_F(ShippedScreenListTest, TheCurrencyPagesIconsAndCaptionsAreDrawnFromItsAtlas)
+{
+    JsonObject* page = ReadContent(shippedcontent::Root() / "resources" / "UI" / "Debug" / "CurrencyDebugPage.json");
+    ASSERT_NE(page, nullptr);
+    std::set<std::string> sprites, symbols;
+    std::string captionFont;
+    EachObject(page, [&](JsonObject* object) {
+        if (Field(object, "script") == "UIAtlas" && object->ContainsKey(ZSTR("sprites")))
+            for (System::Object* each : *zelkor::As<Dravik::JsonList>(object->Get(ZSTR("sprites"))))
+                sprites.insert(Field(zelkor::As<JsonObject>(each), "name"));
+        if (Field(object, "script") == "UIFont" && object->ContainsKey(ZSTR("symbolList")))
+            for (System::Object* each : *zelkor::As<Dravik::JsonList>(object->Get(ZSTR("symbolList"))))
+            {
+                auto* symbol = zelkor::As<JsonObject>(each);
+                symbols.insert(Field(symbol, "sequence") + "=" + Field(symbol, "spriteName"));
+            }
+        if (Field(object, "name") == "Caption")
+            EachObject(object, [&](JsonObject* part) {
+                if (Field(part, "script") == "UILabel")
+                    captionFont = Field(part, "bitmapFont");
+            });
+    });
+    EXPECT_EQ(captionFont, "#CurrencyDebugPage/SymbolFont/UIFont");
+    for (int32_t kind : {0, 1})
+    {
+        const auto value = static_cast<Quenmoor::CurrencyKind>(kind);
+        const std::string icon = Quenmoor::CurrencyDebugPage::KindIcon(value)->ToUtf8();
+        const std::string caption =
+            String::Concat(Quenmoor::CurrencyDebugPage::CaptionPrefix(), Quenmoor::CurrencyDebugPage::KindCaption(value),
+                           Quenmoor::CurrencyDebugPage::CaptionSuffix())
+                ->ToUtf8();
+        EXPECT_EQ(sprites.count(icon), 1u) << icon << " is not in the page's atlas";
+        EXPECT_EQ(symbols.count(caption + "=" + icon), 1u) << caption << " is no symbol of the caption's font";
+    }
+}
+
+// The character store's row centres the selected card; with the last one in
+// the middle the first must still lie inside the 640-unit view, and each card
+// shows its character's own name from the catalogue.
+TEST_F(ShippedScreenListTest, TheCharacterCardsStayInTheViewAndEachShowsItsCharactersName)
+{
+    const std::filesystem::path root = shippedcontent::Root();
+    int32_t characters = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(root / "bundles"))
+    {
+        const std::string file = entry.path().filename().string();
+        if (file.rfind("character", 0) != 0 || entry.path().extension() != ".json")
+            continue;
+        ++characters;
+        JsonObject* bundle = ReadContent(entry.path());
+        ASSERT_NE(bundle, nullptr) << file;
+        std::string shown;
+        EachObject(bundle, [&](JsonObject* object) {
+            if (Field(object, "script") == "CatalogueObject")
+                shown = Field(object, "displayName");
+        });
+        EXPECT_FALSE(shown.empty()) << file;
+        EXPECT_EQ(shown.rfind("Character ", 0), std::string::npos) << file << " is shown as " << shown;
+    }
+    ASSERT_GE(characters, 2);
+
+    int32_t cell = 0, card = 0;
+    EachObject(ReadContent(root / "resources" / "UI" / "CharacterStore.json"), [&](JsonObject* object) {
+        if (Field(object, "script") == "UIGridLayout")
+            cell = Dravik::JsonDict::GetInt(object, ZSTR("cellSizeX"), 0);
+    });
+    EachObject(ReadContent(root / "resources" / "UI" / "CharacterCard.json"), [&](JsonObject* object) {
+        if (Field(object, "name") == "Frame")
+            EachObject(object, [&](JsonObject* part) {
+                if (Field(part, "script") == "UIAtlasSprite")
+                    card = Dravik::JsonDict::GetInt(part, ZSTR("width"), 0);
+            });
+    });
+    ASSERT_GT(cell, 0);
+    ASSERT_GT(card, 0);
+    EXPECT_LE((characters - 1) * cell + card / 2, 320) << "the first card runs off the left edge";
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include "Game/Screens/Widgets/SpecialOfferButton.h"
 #include "Game/Seams/OfferRulesSupport.h"
 #include "Game/Seams/ScreensPartOne.h"
+#include "Game/Seams/WheelAndSupportNeeds.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
@@ -550,6 +551,36 @@ TEST_F(ChoicePopupTest, TheWheelsRevealButtonsTakeTheTouchesOnThemAfterASpin)
     }
     api::Object::DestroyImmediate(instance, false);
     api::Object::DestroyImmediate(events, false);
+}
+
+// Spin again without the gems for it asks whether to get some; "No" and the
+// back key each close that question and leave the reveal as it was (it was
+// shown with the flag that kept it up after a press).
+TEST_F(ChoicePopupTest, TheWheelsNotEnoughGemsQuestionClosesByNoAndByTheBackKey)
+{
+    api::GameObject* prefab = Prefab("UI/Menus/PrizeWheel");
+    ASSERT_TRUE(Alive(prefab));
+    api::GameObject* instance = Quenmoor::UITools::AddChild(api::GameObject::Find(ZSTR("Popups")), prefab);
+    auto* wheel = instance->GetComponent<Quenmoor::PrizeWheelScreen>();
+    ASSERT_TRUE(Alive(wheel));
+    Quenmoor::WheelController::balance = 0;
+    wheel->currentState = Quenmoor::PrizeWheelScreen::kNotEnoughGemsState;
+    for (bool byBackKey : {false, true})
+    {
+        wheel->OnSpinAgain();
+        Frame();
+        Quenmoor::MessagePopup* popup = ui->messagePopup.Get();
+        ASSERT_TRUE(popup->get_gameObject()->get_activeSelf());
+        if (byBackKey)
+            ui->HandleBack();
+        else
+            Quenmoor::EventDelegate::Execute(popup->leftButton->onClick);
+        Frame();
+        EXPECT_FALSE(popup->get_gameObject()->get_activeSelf()) << (byBackKey ? "the back key" : "No");
+        EXPECT_EQ(wheel->currentState, Quenmoor::PrizeWheelScreen::kNotEnoughGemsState);
+    }
+    api::Object::DestroyImmediate(instance, false);
+    Quenmoor::WheelController::ResetForTests();
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "Game/Screens/Run/ResurrectionOfferScreen.h"
 #include "Game/Seams/PauseScreenNeeds.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/UIKit/Interaction/ButtonEffects.h"
 #include "Game/UIKit/Interaction/CenterScrollViewOnChild.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
@@ -25,7 +26,9 @@
 #include "Game/UIKit/Interaction/UIScroller.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
+#include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
+#include "Game/UIKit/UI/UICamera.h"
 #include "Game/UIKit/UI/UILabel.h"
 #include "Game/UIKit/UI/UIPanel.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -39,6 +42,7 @@
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Time.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Graphics/Camera.h"
 #include "Tests/Common/CompiledContentEngine.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Game/Engine/GameEngineSuite.h"
@@ -347,6 +351,36 @@ TEST_F(PausePrefabTest, TheRowRestsOnAPanelNeverOnASpacer)
         EXPECT_EQ(screen->panelCentering->get_centeredObject(), expected->get_gameObject()) << each.spacer;
         EXPECT_EQ(Quenmoor::PausePanel::GetCurrent(), expected) << each.spacer;
         EXPECT_NEAR(expected->get_transform()->get_position().x, centre.x, 0.01f) << each.spacer;
+    }
+}
+
+// The player walks the row by its covers: a touch on the next panel's cover
+// lands on it through the UI camera's cast, and its tap brings that panel to
+// the middle, one panel after another to the last.
+TEST_F(PausePrefabTest, ATapOnTheNextPanelsCoverBringsItToTheMiddle)
+{
+    m_Ui->ShowPauseScreen(false);
+    auto* screen = Current<Quenmoor::PauseScreen>();
+    ASSERT_TRUE(Alive(screen));
+    api::Time::set_timeScale(0.0f);
+    Frames(90);
+    ASSERT_EQ(screen->panels->get_Count(), 5);
+    for (int32_t next = 1; next < 5; ++next)
+    {
+        Quenmoor::PausePanel* panel = (*screen->panels)[next].Get();
+        Quenmoor::UILabel* cover = panel->frame->firstCover.Get();
+        ASSERT_TRUE(Alive(cover)) << next;
+        // The cover's near end: the panel's middle lies past the view's edge.
+        api::Camera* camera = Quenmoor::UITools::FindCameraSeeingLayer(cover->get_gameObject()->get_layer());
+        ASSERT_TRUE(Alive(camera)) << "no camera sees the cover of panel " << next;
+        const api::Vector3 point =
+            camera->WorldToScreenPoint(cover->get_transform()->TransformPoint(api::Vector3(-150.0f, 0.0f, 0.0f)));
+        ASSERT_TRUE(Quenmoor::UICamera::RaycastScreenPoint(point)) << "a tap misses panel " << next;
+        ASSERT_EQ(Quenmoor::UICamera::pointerTarget, cover->get_gameObject()) << "panel " << next;
+        cover->GetComponent<Quenmoor::ButtonMessage>()->OnClicked();
+        Frames(90);
+        EXPECT_EQ(screen->panelCentering->get_centeredObject(), panel->get_gameObject()) << next;
+        EXPECT_EQ(Quenmoor::PausePanel::GetCurrent(), panel) << next;
     }
 }
 
