@@ -14,6 +14,7 @@
 #include "Game/Services/Conditions/TargetingRequirement.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/FileUtil.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Settings/Support/SupportTools.h"
@@ -328,12 +329,12 @@ void ConfigScriptRunner::MarkDirtyIfChanged(bool changed)
 
 String* ConfigScriptRunner::ScriptFilePath()
 {
-    return System::IO::Path::Combine(GameRegistry::GetPersistentDataPath(), ZSTR("config_script.txt"));
+    return System::IO::Path::Combine(DeviceSettings::GetPersistentDataPath(), ZSTR("config_script.txt"));
 }
 
 String* ConfigScriptRunner::ResponseFilePath()
 {
-    return System::IO::Path::Combine(GameRegistry::GetPersistentDataPath(), ZSTR("config_response.txt"));
+    return System::IO::Path::Combine(DeviceSettings::GetPersistentDataPath(), ZSTR("config_response.txt"));
 }
 
 } // namespace Quenmoor

@@ -589,13 +589,6 @@ TEST_F(ConfigScriptTest, AGiftLineOfAnotherFieldCountFailsWith1228)
 
 namespace fs = std::filesystem;
 
-std::string g_Persistent;
-
-String* PersistentDataPath()
-{
-    return String::New(g_Persistent);
-}
-
 // A script served by a loopback content server, fetched by the runner's
 // routine over the game's web layer.
 class ConfigScriptFetchTest : public ConfigScriptTest
@@ -609,10 +602,7 @@ protected:
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         fs::create_directories(root);
-        g_Persistent = root.string();
-        zelkor_add_internal_call("OrvexEngine.Application::get_persistentDataPath",
-                                 reinterpret_cast<const void*>(&PersistentDataPath));
-        DeviceSettings::persistentDataPath = String::New(g_Persistent);
+        DeviceSettings::persistentDataPath = String::New(root.string());
         PlayerPrefs::SetString(RegionManagerKey(), String::New(server.Url("/content")));
         PlayerPrefs::SetString(ConfigScriptRunner::ScriptPathKey(), ZSTR("config/script.txt"));
         // The stand-in scene's preferences keep a deleted text key: an
@@ -625,6 +615,7 @@ protected:
         routinestepper::Reset();
         PlayerPrefs::SetString(RegionManagerKey(), String::Empty());
         PlayerPrefs::SetString(ConfigScriptRunner::ScriptPathKey(), String::Empty());
+        DeviceSettings::persistentDataPath = nullptr;
         std::error_code ignored;
         fs::remove_all(root, ignored);
         ConfigScriptTest::TearDown();
