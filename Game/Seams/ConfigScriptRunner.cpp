@@ -13,11 +13,14 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Conditions/TargetingRequirement.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Services/Core/FileUtil.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Settings/Support/SupportTools.h"
 #include "Game/Store/StoreController.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Coroutine.h"
 #include "Platform/ScriptRuntime/System/DateTime.h"
 #include "Platform/ScriptRuntime/System/DoubleParse.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
@@ -25,6 +28,7 @@
 #include "Platform/ScriptRuntime/System/Number.h"
 #include "ScriptingAPI/Core/PlayerPrefs.h"
 #include "ScriptingAPI/Core/Resources.h"
+#include "ScriptingAPI/Core/WWW.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::ConfigScriptRunner, "", "ConfigScriptRunner", "Game")
 {
@@ -210,6 +214,56 @@ int32_t ConfigScriptRunner::RunShippedScript()
     return GetInstance()->RunScript(script->get_text());
 }
 
+String* ConfigScriptRunner::ScriptUrl()
+{
+    String* server = GameDataManager::ContentServerUrl();
+    String* path = PlayerPrefs::GetString(ScriptPathKey(), String::Empty());
+    if (String::IsNullOrEmpty(server) || String::IsNullOrEmpty(path))
+        return String::Empty();
+    return String::Concat(server->TrimEnd(u"/"), ZSTR("/"), path->TrimStart(u"/"));
+}
+
+OrvexEngine::WWW* ConfigScriptRunner::BeginFetch()
+{
+    String* url = ScriptUrl();
+    return url->get_Length() > 0 ? zelkor::New<OrvexEngine::WWW>(url) : nullptr;
+}
+
+System::Collections::IEnumerator* ConfigScriptRunner::RunWhenFetched(OrvexEngine::WWW* request,
+                                                                     CompletedHandler* onDone)
+{
+    while (request && !request->get_isDone())
+        co_yield nullptr;
+    String* error = request ? request->get_error() : ZSTR("no request");
+    String* text = String::IsNullOrEmpty(error) ? request->GetText() : nullptr;
+    if (request)
+        request->Dispose();
+    RunFetched(text, error);
+    if (onDone)
+        onDone->Invoke();
+}
+
+int32_t ConfigScriptRunner::RunFetched(String* text, String* error)
+{
+    using Dravik::FileResult;
+    using Dravik::FileUtil;
+    if (String::IsNullOrEmpty(error) && text)
+    {
+        // A copy that cannot be kept still runs: only the next failed fetch
+        // misses it.
+        if (FileUtil::WriteFile(ScriptFilePath(), text) != FileResult::Ok)
+            DravikLog::LogError(ConfigScriptCommand::LogTag(), ZSTR("The configuration script was not kept at {0}"),
+                                ScriptFilePath());
+        return GetInstance()->RunScript(text);
+    }
+    DravikLog::LogWarning(ConfigScriptCommand::LogTag(), ZSTR("The configuration script did not download: {0}"),
+                          error ? error : String::Empty());
+    String* kept = nullptr;
+    if (FileUtil::FileExists(ScriptFilePath()) && FileUtil::ReadFile(ScriptFilePath(), kept) == FileResult::Ok && kept)
+        return GetInstance()->RunScript(kept);
+    return RunShippedScript();
+}
+
 bool ConfigScriptRunner::IsDataManagerAlive()
 {
     return GameDataManager::GetInstance() != nullptr;
@@ -275,12 +329,12 @@ void ConfigScriptRunner::MarkDirtyIfChanged(bool changed)
 
 String* ConfigScriptRunner::ScriptFilePath()
 {
-    return System::IO::Path::Combine(GameRegistry::GetPersistentDataPath(), ZSTR("config_script.txt"));
+    return System::IO::Path::Combine(DeviceSettings::GetPersistentDataPath(), ZSTR("config_script.txt"));
 }
 
 String* ConfigScriptRunner::ResponseFilePath()
 {
-    return System::IO::Path::Combine(GameRegistry::GetPersistentDataPath(), ZSTR("config_response.txt"));
+    return System::IO::Path::Combine(DeviceSettings::GetPersistentDataPath(), ZSTR("config_response.txt"));
 }
 
 } // namespace Quenmoor

@@ -1,6 +1,8 @@
 #pragma once
 // Stand-in for the game services hub's configuration script runner (no
-// issue builds the hub's fetch loop): it runs a script text handed to it.
+// Part specifies the hub): it fetches the script from the content server
+// when a script path is set, keeps what it fetched and runs it, and runs
+// a script text handed to it.
 // Lines are split on newlines and each line on ';'; empty lines and lines
 // starting with "//" are skipped. Field 1's "#" suffix (a device
 // requirement as JSON) and ":" suffix (a minimum data version) are checked
@@ -13,7 +15,18 @@
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "Platform/ScriptRuntime/System/Delegate.h"
 #include "Platform/ScriptRuntime/System/String.h"
+
+namespace System::Collections
+{
+class IEnumerator;
+}
+
+namespace OrvexEngine
+{
+class WWW;
+}
 
 namespace Quenmoor
 {
@@ -25,6 +38,7 @@ class ConfigScriptRunner final : public System::Object
     ZELKOR_CLASS(ConfigScriptRunner, System::Object)
 
     using Fields = System::Array<System::String*>;
+    using CompletedHandler = System::Delegate<void()>;
 
     void Ctor();
     static ConfigScriptRunner* GetInstance();
@@ -45,6 +59,23 @@ class ConfigScriptRunner final : public System::Object
     // none, else RunScript's code.
     static int32_t RunShippedScript();
     static System::String* ShippedScriptName() { return ZSTR("ConfigScript"); }
+    // The script's path under the content server, a player setting. Empty
+    // (the default) fetches nothing: a content server that serves no
+    // script is not asked for one.
+    static System::String* ScriptPathKey() { return ZSTR("ConfigScriptPath"); }
+    // The content server's URL joined with the script path; empty when
+    // either is.
+    static System::String* ScriptUrl();
+    // Starts fetching the script from ScriptUrl; null when that is empty.
+    static OrvexEngine::WWW* BeginFetch();
+    // Waits for the fetch, hands its answer to RunFetched and calls onDone
+    // (which may be null); a fetch that is done already runs at once.
+    static System::Collections::IEnumerator* RunWhenFetched(OrvexEngine::WWW* request, CompletedHandler* onDone);
+    // A fetch's answer: a text fetched (error empty) is kept in
+    // ScriptFilePath and run; after a failed fetch the kept copy runs, and
+    // without one the shipped copy. RunScript's code, or -1 when nothing
+    // ran.
+    static int32_t RunFetched(System::String* text, System::String* error);
     // One line: 1 succeeded, 0 failed, -1 skipped (no command or condition
     // not met).
     int32_t RunLine(System::String* line, bool& changed, int32_t& failedCode);

@@ -4,6 +4,7 @@
 #include "Game/Seams/ConfigScriptRunner.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "ScriptingAPI/Core/WWW.h"
 
 #include <string>
 
@@ -16,6 +17,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RemoteConfigDownloader, "", "RemoteConfigDownloa
     ZELKOR_FIELD(startedHandler, Public);
     ZELKOR_FIELD(progressHandler, Public);
     ZELKOR_FIELD(completedHandler, Public);
+    ZELKOR_FIELD(scriptFetch, Public);
     ZELKOR_METHOD(OnTablesLoaded);
 }
 
@@ -86,6 +88,9 @@ void RemoteConfigDownloader::Begin(System::String* assetKey, int32_t mode, bool 
         return;
     busy = true;
     ready = false;
+    // The script's fetch overlaps the tables' load, so it has mostly landed
+    // by the time the script runs.
+    scriptFetch = ConfigScriptRunner::BeginFetch();
     tables->StartUpdate(System::String::Empty(), false, false, onStarted, onProgress,
                         DataTableRegistry::LoadedHandler::Bind<&RemoteConfigDownloader::OnTablesLoaded>(this));
 }
@@ -100,8 +105,17 @@ void RemoteConfigDownloader::OnTablesLoaded()
         loadedText = tables->DataText();
         GameDataTables::HandOverLoadedRows(tables);
     }
-    // The configuration script's shipped copy comes with the configuration
-    // (the advertising networks' weights among it).
+    // The configuration script comes with the configuration (the
+    // advertising networks' weights among it): the one fetched while the
+    // tables loaded, the refresh completing once it ran; else its shipped
+    // copy.
+    if (scriptFetch)
+    {
+        OrvexEngine::WWW* fetch = scriptFetch;
+        scriptFetch = nullptr;
+        StartCoroutine(ConfigScriptRunner::RunWhenFetched(fetch, completedHandler));
+        return;
+    }
     ConfigScriptRunner::RunShippedScript();
     if (completedHandler)
         completedHandler->Invoke();

@@ -13,6 +13,11 @@
 #include "Platform/ScriptRuntime/System/Delegate.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 
+namespace OrvexEngine
+{
+class WWW;
+}
+
 namespace Quenmoor
 {
 
@@ -43,6 +48,8 @@ class RemoteConfigDownloader : public OrvexEngine::ZelkorBehaviour
     StartedHandler* startedHandler;
     ProgressHandler* progressHandler;
     CompletedHandler* completedHandler;
+    // The configuration script's fetch while the tables load, else null.
+    OrvexEngine::WWW* scriptFetch;
 };
 
 // The inventory's configuration rows ("CommandRowRegistry.ApplyConfigRow a|b|c").

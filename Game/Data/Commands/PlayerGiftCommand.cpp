@@ -180,7 +180,7 @@ bool PlayerGiftCommand::Execute(int32_t id, Fields* fields)
         PrefabSet* set = sets ? sets->FindEntry(value) : nullptr;
         if (!set)
             return true;
-        return deliver(ZSTR("New outfit"), received(ZSTR("a new outfit")), ItemIcon(), value, false);
+        return deliver(ZSTR("New outfit"), received(set->name), ItemIcon(), value, false);
     }
     case 5:
     {

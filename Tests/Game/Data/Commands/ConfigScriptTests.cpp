@@ -26,6 +26,12 @@
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Support/SamplingRecords.h"
 #include "Game/Store/StoreController.h"
+#include "Game/Track/RegionManager.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
+#include "Platform/Net/UrlConnection.h"
+#include "Tests/Common/EngineTestSupport.h"
+#include "Tests/Common/LoopbackHttpServer.h"
+#include "Tests/Game/Data/RoutineStepper.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
 
@@ -36,7 +42,10 @@
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace ConfigScriptTests
 {
@@ -553,12 +562,136 @@ TEST_F(ConfigScriptTest, AGiftOfAChallengeAtItsTargetChangesNothing)
     EXPECT_EQ(profile->completedMissionIds->get_Count(), 0);
 }
 
+TEST_F(ConfigScriptTest, APrefabSetGiftNamesTheSetAScriptLineDeliveredAndAnUnknownSetOnlyUnlocks)
+{
+    auto* sets = fakehierarchy::Make("PrefabSets")->AddComponent<PrefabSetManager>();
+    PrefabSetManager::instance = sets;
+    EXPECT_EQ(Run("1;GiftPrefabSet;player-one;4\n"
+                  "2;PrefabSetTableB;{\"recordId\":4,\"title\":\"Lantern\",\"name\":\"set.lantern\"}\n"
+                  "3;GiftPrefabSet;player-one;4"),
+              0);
+    ASSERT_EQ(Inbox<InboxItem>().size(), 1u) << "the set unknown at line 1 is unlocked without an item";
+    InboxItem* item = Inbox<InboxItem>()[0];
+    EXPECT_EQ(item->title->ToUtf8(), "New outfit");
+    EXPECT_EQ(item->message->ToUtf8(), "You received set.lantern");
+    EXPECT_EQ(item->id, -3);
+}
+
 TEST_F(ConfigScriptTest, AGiftLineOfAnotherFieldCountFailsWith1228)
 {
     EXPECT_EQ(Run("1;GiftCoins;player-one"), 1228);
     EXPECT_EQ(Run("2;GiftCoins;player-one;1;2"), 1228);
     EXPECT_EQ(Run("3;GiftCoins;player-one;lots"), 1228);
     EXPECT_EQ(profile->currency0, 0);
+}
+
+// ---- The fetch ----------------------------------------------------------------
+
+namespace fs = std::filesystem;
+
+// A script served by a loopback content server, fetched by the runner's
+// routine over the game's web layer.
+class ConfigScriptFetchTest : public ConfigScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        ConfigScriptTest::SetUp();
+        routinestepper::Reset();
+        root = fs::temp_directory_path() / ("orvex_configfetch_" + std::to_string(getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root);
+        DeviceSettings::persistentDataPath = String::New(root.string());
+        PlayerPrefs::SetString(RegionManagerKey(), String::New(server.Url("/content")));
+        PlayerPrefs::SetString(ConfigScriptRunner::ScriptPathKey(), ZSTR("config/script.txt"));
+        // The stand-in scene's preferences keep a deleted text key: an
+        // empty text is unset for the runner.
+        PlayerPrefs::SetString(ConfigScriptRunner::RefreshIntervalKey(), String::Empty());
+        done = 0;
+    }
+    void TearDown() override
+    {
+        routinestepper::Reset();
+        PlayerPrefs::SetString(RegionManagerKey(), String::Empty());
+        PlayerPrefs::SetString(ConfigScriptRunner::ScriptPathKey(), String::Empty());
+        DeviceSettings::persistentDataPath = nullptr;
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+        ConfigScriptTest::TearDown();
+    }
+    static String* RegionManagerKey() { return RegionManager::ContentServerKey(); }
+    std::string Kept() const
+    {
+        std::ifstream in(ConfigScriptRunner::ScriptFilePath()->ToUtf8(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Runs the fetch routine until it ends.
+    bool Fetch()
+    {
+        // Any behaviour hosts the routine, as the configuration downloader
+        // does in the game.
+        inbox->StartCoroutine(ConfigScriptRunner::RunWhenFetched(
+            ConfigScriptRunner::BeginFetch(), ConfigScriptRunner::CompletedHandler::Create([this] { ++done; })));
+        for (PumpDeadline guard; guard.Pending();)
+        {
+            if (routinestepper::Running() == 0)
+                return true;
+            NetPump(2);
+            routinestepper::Step(0.1f);
+        }
+        return false;
+    }
+    static std::string Interval() { return PlayerPrefs::GetStringOrEmpty(ConfigScriptRunner::RefreshIntervalKey())->ToUtf8(); }
+
+    ConsoleCapture quiet;
+    LoopbackHttpServer server;
+    fs::path root;
+    int done = 0;
+};
+
+TEST_F(ConfigScriptFetchTest, TheScriptIsFetchedFromTheContentServerOnlyWhenAPathIsSet)
+{
+    EXPECT_EQ(ConfigScriptRunner::ScriptUrl()->ToUtf8(), server.Url("/content/config/script.txt"));
+    PlayerPrefs::SetString(RegionManagerKey(), String::New(server.Url("/content/")));
+    PlayerPrefs::SetString(ConfigScriptRunner::ScriptPathKey(), ZSTR("/config/script.txt"));
+    EXPECT_EQ(ConfigScriptRunner::ScriptUrl()->ToUtf8(), server.Url("/content/config/script.txt"));
+    PlayerPrefs::SetString(ConfigScriptRunner::ScriptPathKey(), String::Empty());
+    EXPECT_EQ(ConfigScriptRunner::ScriptUrl()->get_Length(), 0) << "no path, no fetch";
+    PlayerPrefs::SetString(ConfigScriptRunner::ScriptPathKey(), ZSTR("config/script.txt"));
+    PlayerPrefs::SetString(RegionManagerKey(), String::Empty());
+    EXPECT_EQ(ConfigScriptRunner::ScriptUrl()->get_Length(), 0) << "no content server, no fetch";
+}
+
+TEST_F(ConfigScriptFetchTest, AFetchedScriptIsKeptAndRunAndAFailedFetchRunsTheKeptCopy)
+{
+    server.Route("/content/config/script.txt", LoopbackRoute::Body("1;RefreshInterval;6\n"));
+    ASSERT_TRUE(Fetch());
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(Interval(), "6");
+    EXPECT_EQ(Kept(), "1;RefreshInterval;6\n");
+
+    // The server loses the script: the copy kept from the last fetch runs.
+    PlayerPrefs::SetString(ConfigScriptRunner::RefreshIntervalKey(), String::Empty());
+    LoopbackRoute missing = LoopbackRoute::Body("gone");
+    missing.status = 404;
+    missing.reason = "Not Found";
+    server.Route("/content/config/script.txt", missing);
+    ASSERT_TRUE(Fetch());
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(Interval(), "6");
+    EXPECT_EQ(Kept(), "1;RefreshInterval;6\n") << "a failed fetch keeps the last good copy";
+}
+
+TEST_F(ConfigScriptFetchTest, AFailedFetchWithoutAKeptCopyRunsTheShippedOne)
+{
+    // The stand-in scene ships no script: nothing runs and nothing is kept.
+    EXPECT_EQ(ConfigScriptRunner::RunFetched(nullptr, ZSTR("404: Not Found")), -1);
+    EXPECT_FALSE(fs::exists(ConfigScriptRunner::ScriptFilePath()->ToUtf8()));
+    EXPECT_TRUE(Interval().empty());
+    // A fetched script that holds a failing line still is the kept copy.
+    EXPECT_EQ(ConfigScriptRunner::RunFetched(ZSTR("1;RefreshInterval;x"), nullptr), 1227);
+    EXPECT_EQ(Kept(), "1;RefreshInterval;x");
 }
 
 } // namespace
