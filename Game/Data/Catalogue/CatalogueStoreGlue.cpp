@@ -79,7 +79,13 @@ void GameDataManager::RefreshStoreProducts()
 void GameDataManager::RequestStoreProducts()
 {
     storeRequestPending = true;
-    StoreController::CallStoreWithEmptyText();
+    // The store's ready notice comes once, when it starts: a request made
+    // after it goes out at once.
+    StoreController* store = GameRegistry::storeComponent.Get();
+    if (store && store->IsStoreReady())
+        OnStoreReady();
+    else
+        StoreController::CallStoreWithEmptyText();
 }
 
 void GameDataManager::OnStoreReady()
