@@ -86,6 +86,7 @@ class StoreController : public OrvexEngine::ZelkorBehaviour
     // The store manager's answers.
     void OnStoreReady();
     void OnProductRequestStarted(int32_t request, int32_t code);
+    void OnStoreUnavailable(System::String* message, int32_t code);
     void OnProductsReceived(int32_t request, ProductList* products, List<System::Object*>* records,
                             List<System::String*>* invalidIds);
     void OnProductRequestFailed(int32_t request, System::String* error, int32_t code);
@@ -242,6 +243,9 @@ class StoreController : public OrvexEngine::ZelkorBehaviour
     // The class's events, one per store-manager answer, and the refresh event.
     static System::Event<void()> StoreReady;
     static System::Event<void(int32_t, int32_t)> ProductRequestStarted;
+    // A product query the store cannot take (it is unavailable): the request
+    // in flight and the store's code. The data manager's rejected notice.
+    static System::Event<void(int32_t, int32_t)> ProductRequestRejected;
     static System::Event<void(int32_t, ProductList*, List<System::Object*>*, List<System::String*>*)> ProductsReceived;
     static System::Event<void(int32_t, System::String*, int32_t)> ProductRequestFailed;
     static System::Event<void(Transaction*)> PurchaseSucceeded;

@@ -81,6 +81,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::StoreController, "", "StoreController", "Game")
     ZELKOR_METHOD(CallStoreWithEmptyText);
     ZELKOR_STATIC_FIELD(StoreReady, Private);
     ZELKOR_STATIC_FIELD(ProductRequestStarted, Private);
+    ZELKOR_STATIC_FIELD(ProductRequestRejected, Private);
     ZELKOR_STATIC_FIELD(ProductsReceived, Private);
     ZELKOR_STATIC_FIELD(ProductRequestFailed, Private);
     ZELKOR_STATIC_FIELD(PurchaseSucceeded, Private);
@@ -132,6 +133,7 @@ using StringMap = System::Collections::Generic::Dictionary<String*, String*>;
 
 System::Event<void()> StoreController::StoreReady;
 System::Event<void(int32_t, int32_t)> StoreController::ProductRequestStarted;
+System::Event<void(int32_t, int32_t)> StoreController::ProductRequestRejected;
 System::Event<void(int32_t, StoreController::ProductList*, StoreController::List<System::Object*>*,
                    StoreController::List<String*>*)>
     StoreController::ProductsReceived;
@@ -204,6 +206,7 @@ void StoreController::ResetForTests()
     for (auto* event : {&StoreReady, &RestoreCompleted, &StoreChanged})
         event->Set(nullptr);
     ProductRequestStarted.Set(nullptr);
+    ProductRequestRejected.Set(nullptr);
     ProductsReceived.Set(nullptr);
     ProductRequestFailed.Set(nullptr);
     PurchaseSucceeded.Set(nullptr);
@@ -237,6 +240,8 @@ void StoreController::WireStoreEvents()
     StoreManager::onProductRequestStarted = StoreManager::RequestStartedHandler::Combine(
         StoreManager::onProductRequestStarted,
         StoreManager::RequestStartedHandler::Bind<&StoreController::OnProductRequestStarted>(this));
+    StoreManager::onStoreUnavailable = StoreManager::ResultHandler::Combine(
+        StoreManager::onStoreUnavailable, StoreManager::ResultHandler::Bind<&StoreController::OnStoreUnavailable>(this));
     StoreManager::onProductDataReceived = StoreManager::FourArgHandler::Combine(
         StoreManager::onProductDataReceived,
         StoreManager::FourArgHandler::Bind<&StoreController::OnProductsReceived>(this));
@@ -273,6 +278,8 @@ void StoreController::UnwireStoreEvents()
     StoreManager::onProductRequestStarted = StoreManager::RequestStartedHandler::Remove(
         StoreManager::onProductRequestStarted,
         StoreManager::RequestStartedHandler::Bind<&StoreController::OnProductRequestStarted>(this));
+    StoreManager::onStoreUnavailable = StoreManager::ResultHandler::Remove(
+        StoreManager::onStoreUnavailable, StoreManager::ResultHandler::Bind<&StoreController::OnStoreUnavailable>(this));
     StoreManager::onProductDataReceived = StoreManager::FourArgHandler::Remove(
         StoreManager::onProductDataReceived,
         StoreManager::FourArgHandler::Bind<&StoreController::OnProductsReceived>(this));
@@ -639,6 +646,12 @@ bool StoreController::EndRestart(int32_t request)
         return false;
     restartRequestId = -1;
     return true;
+}
+
+void StoreController::OnStoreUnavailable(String*, int32_t code)
+{
+    storeReady = false;
+    ProductRequestRejected.Raise(activeRequestId, code);
 }
 
 void StoreController::OnProductRequestStarted(int32_t request, int32_t code)

@@ -39,7 +39,7 @@ void GameDataManager::SubscribeStoreEvents()
         storeFailedHandler =
             std::remove_pointer_t<decltype(storeFailedHandler)>::Bind<&GameDataManager::OnStoreRequestFailed>(this);
         StoreController::StoreReady += storeReadyHandler;
-        StoreController::ProductRequestStarted += storeRejectedHandler;
+        StoreController::ProductRequestRejected += storeRejectedHandler;
         StoreController::ProductsReceived += storeProductsHandler;
         StoreController::ProductRequestFailed += storeFailedHandler;
     }
@@ -55,7 +55,7 @@ void GameDataManager::UnsubscribeStoreEvents()
     if (--storeCounter > 0)
         return;
     StoreController::StoreReady -= storeReadyHandler;
-    StoreController::ProductRequestStarted -= storeRejectedHandler;
+    StoreController::ProductRequestRejected -= storeRejectedHandler;
     StoreController::ProductsReceived -= storeProductsHandler;
     StoreController::ProductRequestFailed -= storeFailedHandler;
 }

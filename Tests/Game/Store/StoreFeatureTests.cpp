@@ -39,12 +39,16 @@ protected:
         cataloguetest::AddCatalogueObject(kOtherFeatureItem, "store.rival");
         store = fakehierarchy::Make("Store")->AddComponent<StoreController>();
         Quenmoor::GameRegistry::storeComponent = store;
+        GameDataManager::localProfile = profile;
+        // A grant saves at once; the save itself is not what is asked here.
+        manager->saveFileWritable = false;
     }
     void TearDown() override
     {
         store->UnwireStoreEvents();
         manager->UnsubscribeStoreEvents();
         Quenmoor::GameRegistry::storeComponent = nullptr;
+        GameDataManager::localProfile = nullptr;
         storekit::control::WaitIdle();
         storetest::ResetStore();
         StoreController::ResetForTests();
