@@ -86,6 +86,7 @@ class StoreController : public OrvexEngine::ZelkorBehaviour
     // The store manager's answers.
     void OnStoreReady();
     void OnProductRequestStarted(int32_t request, int32_t code);
+    void OnStoreUnavailable(System::String* message, int32_t code);
     void OnProductsReceived(int32_t request, ProductList* products, List<System::Object*>* records,
                             List<System::String*>* invalidIds);
     void OnProductRequestFailed(int32_t request, System::String* error, int32_t code);
@@ -207,8 +208,19 @@ class StoreController : public OrvexEngine::ZelkorBehaviour
     // The store manager's instance operation, given the empty text.
     static void CallStoreWithEmptyText();
     // Starts the store over: busy until it is ready again, with no request
-    // left waiting.
+    // left waiting. The answer to its start request means the store is up.
     void Restart();
+    // Whether the store manager said it is ready since the last start, so a
+    // late listener of StoreReady can act at once.
+    bool IsStoreReady() { return storeReady; }
+    // A feature product (a content item's feature key) the player owns:
+    // bought or restored in this run, or the feature of a catalogue object
+    // the local profile holds from a purchase.
+    bool OwnsProduct(System::String* productId);
+    // The products of an answer the player owns, in the answer's order.
+    ProductList* OwnedProducts(ProductList* products);
+    // Whether the request answers Restart's start request (which it ends).
+    bool EndRestart(int32_t request);
     // After a purchase: 0.25 s of unscaled time, the purchase sound, a queue
     // pass.
     void StartPurchaseSound();
@@ -216,6 +228,11 @@ class StoreController : public OrvexEngine::ZelkorBehaviour
     static Dravik::StoreManager::SimpleHandler* RefreshCallback;
 
     int32_t pendingRequestId;
+    bool storeReady;
+    // The id of Restart's start request while its answer is awaited, else -1.
+    int32_t restartRequestId;
+    // Products whose purchase or restore succeeded in this run.
+    List<System::String*>* ownedProductIds;
     List<System::String*>* pendingDeliveries;
     System::String* currentProductId;
     bool purchasePending;
@@ -226,6 +243,9 @@ class StoreController : public OrvexEngine::ZelkorBehaviour
     // The class's events, one per store-manager answer, and the refresh event.
     static System::Event<void()> StoreReady;
     static System::Event<void(int32_t, int32_t)> ProductRequestStarted;
+    // A product query the store cannot take (it is unavailable): the request
+    // in flight and the store's code. The data manager's rejected notice.
+    static System::Event<void(int32_t, int32_t)> ProductRequestRejected;
     static System::Event<void(int32_t, ProductList*, List<System::Object*>*, List<System::String*>*)> ProductsReceived;
     static System::Event<void(int32_t, System::String*, int32_t)> ProductRequestFailed;
     static System::Event<void(Transaction*)> PurchaseSucceeded;
@@ -259,6 +279,7 @@ private:
     System::String* ItemName(System::String* productId);
     StoreItemInfo* ItemFor(System::String* productId);
     void UpdateDisplayState(ProductList* products);
+    void KeepPlatformPrice(System::String* productId, System::String* price);
     void EndDelivery(System::String* productId);
     bool BuyWithCurrency(StoreItemInfo* storeItem);
     bool GrantCatalogObject(StoreItemInfo* storeItem);

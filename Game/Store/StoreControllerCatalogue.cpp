@@ -264,7 +264,10 @@ void StoreController::Refresh()
 void StoreController::Restart()
 {
     purchaseBusy = true;
+    storeReady = false;
     pendingRequests->Clear();
+    // The start request's answer, whatever it holds, ends the busy time.
+    restartRequestId = Dravik::StoreManager::PeekNextRequestId();
     CallStoreWithEmptyText();
 }
 

@@ -38,6 +38,9 @@ ZELKOR_REGISTER_CLASS(Quenmoor::StoreController, "", "StoreController", "Game")
     using Quenmoor::StoreController;
     ZELKOR_FIELD(specialEntry, Private);
     ZELKOR_FIELD(pendingRequestId, Private);
+    ZELKOR_FIELD(storeReady, Private);
+    ZELKOR_FIELD(restartRequestId, Private);
+    ZELKOR_FIELD(ownedProductIds, Private);
     ZELKOR_FIELD(pendingDeliveries, Private);
     ZELKOR_FIELD(currentProductId, Private);
     ZELKOR_FIELD(purchasePending, Private);
@@ -78,6 +81,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::StoreController, "", "StoreController", "Game")
     ZELKOR_METHOD(CallStoreWithEmptyText);
     ZELKOR_STATIC_FIELD(StoreReady, Private);
     ZELKOR_STATIC_FIELD(ProductRequestStarted, Private);
+    ZELKOR_STATIC_FIELD(ProductRequestRejected, Private);
     ZELKOR_STATIC_FIELD(ProductsReceived, Private);
     ZELKOR_STATIC_FIELD(ProductRequestFailed, Private);
     ZELKOR_STATIC_FIELD(PurchaseSucceeded, Private);
@@ -129,6 +133,7 @@ using StringMap = System::Collections::Generic::Dictionary<String*, String*>;
 
 System::Event<void()> StoreController::StoreReady;
 System::Event<void(int32_t, int32_t)> StoreController::ProductRequestStarted;
+System::Event<void(int32_t, int32_t)> StoreController::ProductRequestRejected;
 System::Event<void(int32_t, StoreController::ProductList*, StoreController::List<System::Object*>*,
                    StoreController::List<String*>*)>
     StoreController::ProductsReceived;
@@ -175,6 +180,9 @@ void StoreController::Ctor()
 {
     ZelkorBehaviour::Ctor();
     pendingRequestId = -1;
+    storeReady = false;
+    restartRequestId = -1;
+    ownedProductIds = List<String*>::New();
     pendingDeliveries = List<String*>::New();
     currentProductId = String::Empty();
     restoredItems = List<RestoredItem*>::New();
@@ -198,6 +206,7 @@ void StoreController::ResetForTests()
     for (auto* event : {&StoreReady, &RestoreCompleted, &StoreChanged})
         event->Set(nullptr);
     ProductRequestStarted.Set(nullptr);
+    ProductRequestRejected.Set(nullptr);
     ProductsReceived.Set(nullptr);
     ProductRequestFailed.Set(nullptr);
     PurchaseSucceeded.Set(nullptr);
@@ -231,6 +240,8 @@ void StoreController::WireStoreEvents()
     StoreManager::onProductRequestStarted = StoreManager::RequestStartedHandler::Combine(
         StoreManager::onProductRequestStarted,
         StoreManager::RequestStartedHandler::Bind<&StoreController::OnProductRequestStarted>(this));
+    StoreManager::onStoreUnavailable = StoreManager::ResultHandler::Combine(
+        StoreManager::onStoreUnavailable, StoreManager::ResultHandler::Bind<&StoreController::OnStoreUnavailable>(this));
     StoreManager::onProductDataReceived = StoreManager::FourArgHandler::Combine(
         StoreManager::onProductDataReceived,
         StoreManager::FourArgHandler::Bind<&StoreController::OnProductsReceived>(this));
@@ -267,6 +278,8 @@ void StoreController::UnwireStoreEvents()
     StoreManager::onProductRequestStarted = StoreManager::RequestStartedHandler::Remove(
         StoreManager::onProductRequestStarted,
         StoreManager::RequestStartedHandler::Bind<&StoreController::OnProductRequestStarted>(this));
+    StoreManager::onStoreUnavailable = StoreManager::ResultHandler::Remove(
+        StoreManager::onStoreUnavailable, StoreManager::ResultHandler::Bind<&StoreController::OnStoreUnavailable>(this));
     StoreManager::onProductDataReceived = StoreManager::FourArgHandler::Remove(
         StoreManager::onProductDataReceived,
         StoreManager::FourArgHandler::Bind<&StoreController::OnProductsReceived>(this));
@@ -535,6 +548,10 @@ void StoreController::GrantProduct(String* productId, Transaction* transaction)
             profile->AddOwnedItem(object->catalogueId, true, true, true);
         GameDataManager::SaveNow();
     }
+    // A bought feature reaches the owned keys through the store's answer.
+    if (GameDataManager* data = GameDataManager::instance)
+        if (productId && data->CollectStoreProductIds()->Contains(productId))
+            data->RefreshStoreProducts();
     const int32_t value = ItemPurchaseValue(productId);
     if (profile)
     {
@@ -556,31 +573,85 @@ void StoreController::GrantProduct(String* productId, Transaction* transaction)
     GameAnalytics::LogEvent(ZSTR("store_purchase_granted"), details);
 }
 
+void StoreController::KeepPlatformPrice(String* productId, String* price)
+{
+    for (StorePair* kept : *pairs)
+        if (String::Equals(kept->first, productId))
+        {
+            kept->second = price;
+            return;
+        }
+    pairs->Add(zelkor::New<StorePair>(productId, price));
+}
+
 void StoreController::UpdateDisplayState(ProductList* products)
 {
     if (!products)
         return;
     for (Dravik::StoreProduct* product : *products)
-        if (StoreItemInfo* item = product ? ItemFor(product->productIdentifier) : nullptr)
+    {
+        if (!product)
+            continue;
+        if (StoreItemInfo* item = ItemFor(product->productIdentifier))
         {
             item->storeFlag = true;
-            StorePair* pair = nullptr;
-            for (StorePair* kept : *pairs)
-                if (String::Equals(kept->first, item->id))
-                    pair = kept;
-            if (pair)
-                pair->second = product->formattedPrice;
-            else
-                pairs->Add(zelkor::New<StorePair>(item->id, product->formattedPrice));
+            KeepPlatformPrice(item->id, product->formattedPrice);
         }
+        else if (GameDataManager::instance &&
+                 GameDataManager::instance->CollectStoreProductIds()->Contains(product->productIdentifier))
+        {
+            // A feature's price, for the card that sells it.
+            KeepPlatformPrice(product->productIdentifier, product->formattedPrice);
+        }
+    }
 }
 
 void StoreController::OnStoreReady()
 {
     // A restart left the store busy until now.
     purchaseBusy = false;
+    storeReady = true;
     StoreReady.Raise();
     Refresh();
+}
+
+bool StoreController::OwnsProduct(String* productId)
+{
+    // Packs are used up when bought: only features stay owned.
+    GameDataManager* data = GameDataManager::instance;
+    if (String::IsNullOrEmpty(productId) || !data || !data->CollectStoreProductIds()->Contains(productId))
+        return false;
+    if (ownedProductIds->Contains(productId))
+        return true;
+    // A purchase of an earlier run left its catalogue object with the profile.
+    CatalogueObject* object = GameDataManager::FindCatalogueObjectByFeatureKey(productId);
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    return object && profile && profile->OwnsItem(object->catalogueId);
+}
+
+StoreController::ProductList* StoreController::OwnedProducts(ProductList* products)
+{
+    auto* owned = ProductList::New();
+    if (products)
+        for (Dravik::StoreProduct* product : *products)
+            if (product && OwnsProduct(product->productIdentifier))
+                owned->Add(product);
+    return owned;
+}
+
+// The answer to Restart's start request: the store is there again.
+bool StoreController::EndRestart(int32_t request)
+{
+    if (restartRequestId == -1 || request != restartRequestId)
+        return false;
+    restartRequestId = -1;
+    return true;
+}
+
+void StoreController::OnStoreUnavailable(String*, int32_t code)
+{
+    storeReady = false;
+    ProductRequestRejected.Raise(activeRequestId, code);
 }
 
 void StoreController::OnProductRequestStarted(int32_t request, int32_t code)
@@ -602,8 +673,12 @@ void StoreController::OnProductsReceived(int32_t request, ProductList* products,
     UpdateDisplayState(products);
     // The request in flight has ended: the queue may send the next one.
     activeRequestId = -1;
-    ProductsReceived.Raise(request, products, records, invalidIds);
-    if (!restoring)
+    // The store prices whatever it is asked about: the listeners hear the
+    // products the player owns.
+    ProductsReceived.Raise(request, OwnedProducts(products), records, invalidIds);
+    if (EndRestart(request))
+        OnStoreReady();
+    else if (!restoring)
         Refresh();
 }
 
@@ -617,7 +692,11 @@ void StoreController::OnProductRequestFailed(int32_t request, String* error, int
     // The request in flight has ended: the queue may send the next one.
     activeRequestId = -1;
     ProductRequestFailed.Raise(request, error, code);
-    Refresh();
+    // Even a refused start request shows the store answering again.
+    if (EndRestart(request))
+        OnStoreReady();
+    else
+        Refresh();
 }
 
 void StoreController::OnPurchaseSucceeded(Transaction* transaction)
@@ -636,6 +715,8 @@ void StoreController::OnPurchaseSucceeded(Transaction* transaction)
     if (restoring)
         restoredItems->Add(zelkor::New<RestoredItem>(ItemName(productId), productId));
     purchasePending = false;
+    if (productId && !ownedProductIds->Contains(productId))
+        ownedProductIds->Add(productId);
     GrantProduct(productId, transaction);
     if (!unsolicited)
         HideOverlay();

@@ -531,8 +531,10 @@ GameDataManager::IdList* GameDataManager::BuildPreloadList(int32_t centreId)
     auto listedSelectable = [&](int32_t id)
     {
         CatalogueObject* object = profile ? findObject(id) : nullptr;
-        return object &&
-               (flags.Has(id, IdFlags::kOwned) || (flags.Has(id, IdFlags::kEnabled) && object->IsAvailable()));
+        // A feature the character store sells shows its card, so its content
+        // loads like a usable item's.
+        return object && (flags.Has(id, IdFlags::kOwned) ||
+                          (flags.Has(id, IdFlags::kEnabled) && object->IsAvailable()) || IsFeatureForSale(id));
     };
     auto* visible = IdList::New();
     for (int32_t id : *listed)

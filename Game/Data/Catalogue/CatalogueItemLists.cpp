@@ -209,6 +209,19 @@ bool GameDataManager::IsItemUsable(CatalogueObject* object)
     return GetEnabledItemIds()->Contains(object->catalogueId) && object->IsAvailable();
 }
 
+bool GameDataManager::IsFeatureForSale(int32_t id)
+{
+    CatalogueObject* object = FindCatalogObject(id);
+    ContentItem* record = object ? FindEntryByKey(id) : nullptr;
+    PlayerProfile* profile = Profile1(this);
+    if (!record || !profile || String::IsNullOrEmpty(record->featureKey) || record->HasRequiredFeature() ||
+        profile->OwnsItem(id))
+        return false;
+    // Only its own feature key keeps it from being usable.
+    return GetListedItemIds()->Contains(id) && GetEnabledItemIds()->Contains(id) && record->IsUsable(false) &&
+           object->IsWithinAvailability();
+}
+
 bool GameDataManager::IsSelectable(int32_t id)
 {
     CatalogueObject* object = FindCatalogObject(id);

@@ -39,7 +39,7 @@ void GameDataManager::SubscribeStoreEvents()
         storeFailedHandler =
             std::remove_pointer_t<decltype(storeFailedHandler)>::Bind<&GameDataManager::OnStoreRequestFailed>(this);
         StoreController::StoreReady += storeReadyHandler;
-        StoreController::ProductRequestStarted += storeRejectedHandler;
+        StoreController::ProductRequestRejected += storeRejectedHandler;
         StoreController::ProductsReceived += storeProductsHandler;
         StoreController::ProductRequestFailed += storeFailedHandler;
     }
@@ -55,7 +55,7 @@ void GameDataManager::UnsubscribeStoreEvents()
     if (--storeCounter > 0)
         return;
     StoreController::StoreReady -= storeReadyHandler;
-    StoreController::ProductRequestStarted -= storeRejectedHandler;
+    StoreController::ProductRequestRejected -= storeRejectedHandler;
     StoreController::ProductsReceived -= storeProductsHandler;
     StoreController::ProductRequestFailed -= storeFailedHandler;
 }
@@ -79,7 +79,13 @@ void GameDataManager::RefreshStoreProducts()
 void GameDataManager::RequestStoreProducts()
 {
     storeRequestPending = true;
-    StoreController::CallStoreWithEmptyText();
+    // The store's ready notice comes once, when it starts: a request made
+    // after it goes out at once.
+    StoreController* store = GameRegistry::storeComponent.Get();
+    if (store && store->IsStoreReady())
+        OnStoreReady();
+    else
+        StoreController::CallStoreWithEmptyText();
 }
 
 void GameDataManager::OnStoreReady()

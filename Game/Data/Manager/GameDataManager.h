@@ -334,6 +334,9 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
     void ResetItemLists();
     bool IsItemUsable(CatalogueObject* object);
     bool IsSelectable(int32_t id);
+    // A listed, enabled item that only its own feature key, not yet bought,
+    // keeps from being usable: the character store shows its card to sell it.
+    bool IsFeatureForSale(int32_t id);
     void RebuildGroups(bool reset);
     IdList* GetGroupMembers(int32_t key);
     int32_t GetGroupSize(int32_t key);

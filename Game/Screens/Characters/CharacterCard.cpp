@@ -14,6 +14,7 @@
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
+#include "Game/Store/StoreController.h"
 #include "Game/UIKit/Interaction/ButtonEffects.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
@@ -617,6 +618,16 @@ System::TimeSpan CharacterCard::RemainingWindow(CatalogueObject* character)
     return best;
 }
 
+String* CharacterCard::StorePriceNote(CatalogueObject* character)
+{
+    // A feature sold by the platform store shows the price it gave.
+    StoreController* store = GameRegistry::storeComponent.Get();
+    String* price = store && !String::IsNullOrEmpty(character->featureKey)
+                        ? store->PlatformPrice(character->featureKey)
+                        : nullptr;
+    return String::IsNullOrEmpty(price) ? StoreNoteText() : price;
+}
+
 void CharacterCard::ShowPriceParts(bool shown)
 {
     SetShown(currencyIcon.Get(), shown);
@@ -704,7 +715,7 @@ void CharacterCard::RefreshBuyButton(CatalogueObject* character, PriceInfo* usab
     ShowPriceParts(!notForSale);
     SetShown(priceNoteLabel.Get(), notForSale);
     if (notForSale && priceNoteLabel)
-        priceNoteLabel->set_text(StoreNoteText());
+        priceNoteLabel->set_text(StorePriceNote(character));
     ButtonMessage* message = buyButton->GetComponent<ButtonMessage>();
     if (!price)
     {

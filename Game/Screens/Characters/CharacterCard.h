@@ -161,6 +161,8 @@ private:
                           bool sale, bool reloadPreview);
     void RefreshSaleWidgets(CatalogueObject* character, bool owned, bool hasAssets, bool sale, bool limited);
     void RefreshIndicators(CatalogueObject* character, bool available, bool hasAssets, bool canBuy);
+    // The note of a price paid through the platform store.
+    System::String* StorePriceNote(CatalogueObject* character);
     void ShowPriceParts(bool shown);
 };
 

@@ -263,6 +263,11 @@ bool CharacterStoreScreen::GrantCharacterProduct(String* productId, String* tran
     profile->BuyItem(object->catalogueId);
     if (!profile->OwnsItem(object->catalogueId))
         return false;
+    // The character's feature comes with it: the store is asked what the
+    // player owns now.
+    if (!String::IsNullOrEmpty(object->featureKey))
+        if (GameDataManager* data = GameDataManager::GetInstance())
+            data->RefreshStoreProducts();
     CharacterStoreSeam::HandleItemUnlocked(System::Int32::ToString(object->catalogueId));
     if (GameSoundManager* sound = GameSoundManager::GetInstance())
         sound->PlaySound(kPurchaseSound, 1.0f, 1.0f, nullptr);

@@ -313,7 +313,7 @@ void CharacterStoreScreen::BuildItemList()
         return;
     for (int32_t id : *data->GetListedItemIds())
     {
-        if (!data->IsSelectable(id))
+        if (!data->IsSelectable(id) && !data->IsFeatureForSale(id))
             continue;
         const int32_t key = GameDataManager::GetEntryIntOrDefault(id, id);
         if (FindWidget(key))

@@ -40,8 +40,8 @@ protected:
     {
         int32_t counts[4] = {
             StoreController::StoreReady.Get() ? StoreController::StoreReady.Get()->GetInvocationCount() : 0,
-            StoreController::ProductRequestStarted.Get()
-                ? StoreController::ProductRequestStarted.Get()->GetInvocationCount()
+            StoreController::ProductRequestRejected.Get()
+                ? StoreController::ProductRequestRejected.Get()->GetInvocationCount()
                 : 0,
             StoreController::ProductsReceived.Get() ? StoreController::ProductsReceived.Get()->GetInvocationCount() : 0,
             StoreController::ProductRequestFailed.Get()
@@ -107,9 +107,9 @@ TEST_F(CatalogueStoreGlueTest, TheRequestMovesThroughReadyRejectedAndFailed)
     manager->SubscribeStoreEvents();
     StoreController::StoreReady.Raise();
     EXPECT_EQ(manager->storeRequestResult, -1) << "nothing asked for";
-    StoreController::ProductRequestStarted.Raise(5, 0);
+    StoreController::ProductRequestRejected.Raise(5, 0);
     manager->RequestStoreProducts();
-    StoreController::ProductRequestStarted.Raise(5, 0);
+    StoreController::ProductRequestRejected.Raise(5, 0);
     EXPECT_TRUE(manager->storeRequestPending) << "a rejection before the query started keeps it pending";
 
     StoreController::StoreReady.Raise();
@@ -124,7 +124,7 @@ TEST_F(CatalogueStoreGlueTest, TheRequestMovesThroughReadyRejectedAndFailed)
     EXPECT_EQ(manager->storeRequestResult, -1);
 
     EXPECT_EQ(StartQuery(), id + 1);
-    StoreController::ProductRequestStarted.Raise(77, 3);
+    StoreController::ProductRequestRejected.Raise(77, 3);
     EXPECT_EQ(manager->storeRequestResult, -1);
     EXPECT_FALSE(manager->storeRequestPending);
 }
