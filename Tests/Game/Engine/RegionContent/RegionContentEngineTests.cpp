@@ -41,6 +41,7 @@
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Graphics/Camera.h"
+#include "ScriptingAPI/Graphics/Renderer.h"
 #include "ScriptingAPI/Math/LayerMask.h"
 #include "ScriptingAPI/Particles/ParticleSystem.h"
 #include "ScriptingAPI/Physics/Physics.h"
@@ -462,6 +463,19 @@ TEST_F(RegionContentEngineTest, EachRegionListsOnePropOfEveryPickupKind)
             EXPECT_TRUE(kinds.emplace(pickup->kind, prefab->get_name()->ToUtf8()).second) << pickup->kind;
             EXPECT_TRUE(pickup->childTransform) << prefab->get_name()->ToUtf8();
             EXPECT_TRUE(pickup->modelTransform) << prefab->get_name()->ToUtf8();
+            // A spawned pick-up's reset puts its model back to scale one, so
+            // the shape's own size must sit below the model.
+            auto* made = zelkor::As<api::GameObject>(api::Object::Instantiate(prefab.Get()));
+            auto* renderer = made->GetComponentInChildren<api::MeshRenderer>();
+            ASSERT_TRUE(Alive(renderer)) << prefab->get_name()->ToUtf8();
+            const api::Vector3 shipped = renderer->get_transform()->get_lossyScale();
+            made->GetComponent<Quenmoor::Pickup>()->Reset();
+            const api::Vector3 reset = renderer->get_transform()->get_lossyScale();
+            EXPECT_TRUE(shipped.x != 1.0f || shipped.y != 1.0f) << prefab->get_name()->ToUtf8();
+            EXPECT_EQ(reset.x, shipped.x) << prefab->get_name()->ToUtf8();
+            EXPECT_EQ(reset.y, shipped.y) << prefab->get_name()->ToUtf8();
+            EXPECT_EQ(reset.z, shipped.z) << prefab->get_name()->ToUtf8();
+            api::Object::DestroyImmediate(made, false);
         }
         ASSERT_EQ(kinds.size(), static_cast<size_t>(Quenmoor::Pickup::kKindCount));
         EXPECT_EQ(kinds.begin()->first, 0);
