@@ -4,6 +4,7 @@
 #include "Runtime/ObjectModel/Maths/Rotation.h"
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/ObjectModel/Transforms/TransformChangeReports.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 
 #include <climits>
@@ -177,7 +178,29 @@ bool Transform_get_hasChanged(ScriptingObjectPtr self)
 
 void Transform_set_hasChanged(ScriptingObjectPtr self, bool value)
 {
-    Self(self).SetHasChanged(value);
+    SetTransformHasChanged(Self(self), value);
+}
+
+int Transform_INTERNAL_GetChangeReportTag(ScriptingObjectPtr self)
+{
+    return int(GetTransformChangeReportTag(Self(self)));
+}
+
+void Transform_INTERNAL_SetChangeReportTag(ScriptingObjectPtr self, int tag)
+{
+    SetTransformChangeReportTag(Self(self), uint32_t(tag));
+}
+
+// Fills the array from its start; answers how many tags it took.
+int Transform_INTERNAL_TakeChangeReports(ScriptingArrayPtr into)
+{
+    if (into == nullptr)
+        RaiseNullReferenceException("(null)");
+    const intptr_t length = ScriptingArrayLength(into);
+    if (length <= 0)
+        return 0;
+    auto* out = static_cast<uint32_t*>(ScriptingArrayElementAddress(into, 0, sizeof(uint32_t)));
+    return int(TakeTransformChangeReports(out, size_t(length)));
 }
 
 void Transform_CUSTOM_INTERNAL_CALL_RotateAroundInternal(ScriptingObjectPtr self, const Vector3f& axis, float angle)
@@ -268,6 +291,9 @@ void RegisterTransformBindings()
     RegisterInternalCall("OrvexEngine.Transform::IsChildOf", &Transform_IsChildOf);
     RegisterInternalCall("OrvexEngine.Transform::get_hasChanged", &Transform_get_hasChanged);
     RegisterInternalCall("OrvexEngine.Transform::set_hasChanged", &Transform_set_hasChanged);
+    RegisterInternalCall("OrvexEngine.Transform::INTERNAL_GetChangeReportTag", &Transform_INTERNAL_GetChangeReportTag);
+    RegisterInternalCall("OrvexEngine.Transform::INTERNAL_SetChangeReportTag", &Transform_INTERNAL_SetChangeReportTag);
+    RegisterInternalCall("OrvexEngine.Transform::INTERNAL_TakeChangeReports", &Transform_INTERNAL_TakeChangeReports);
     RegisterInternalCall("OrvexEngine.Transform::INTERNAL_CALL_RotateAroundInternal",
                          &Transform_CUSTOM_INTERNAL_CALL_RotateAroundInternal);
     RegisterInternalCall("OrvexEngine.Transform::INTERNAL_CALL_LookAt", &Transform_CUSTOM_INTERNAL_CALL_LookAt);

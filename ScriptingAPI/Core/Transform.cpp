@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/Core/InternalCall.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/Debug.h"
+#include "ScriptingAPI/Core/TransformChangeReports.h"
 #include "ScriptingAPI/Math/ValueSupport.h"
 
 #include <cstring>
@@ -315,3 +316,29 @@ System::Object* Transform::ChildEnumerator::get_Current()
 }
 
 } // namespace OrvexEngine
+
+namespace OrvexEngine::TransformChangeReports
+{
+
+int32_t GetTag(Transform* transform)
+{
+    static InternalCall<int32_t(Transform*)> s_Call("OrvexEngine.Transform::INTERNAL_GetChangeReportTag",
+                                                    kInstanceCall);
+    return s_Call(transform);
+}
+
+void SetTag(Transform* transform, int32_t tag)
+{
+    static InternalCall<void(Transform*, int32_t)> s_Call("OrvexEngine.Transform::INTERNAL_SetChangeReportTag",
+                                                          kInstanceCall);
+    s_Call(transform, tag);
+}
+
+int32_t Take(System::Array<int32_t>* into)
+{
+    static InternalCall<int32_t(System::Array<int32_t>*)> s_Call("OrvexEngine.Transform::INTERNAL_TakeChangeReports",
+                                                                 kStaticCall);
+    return s_Call(into);
+}
+
+} // namespace OrvexEngine::TransformChangeReports

@@ -73,6 +73,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UIElement, "", "UIElement", "Game")
     ZELKOR_FIELD(matrixFrame, Public).NotSerialized();
     ZELKOR_FIELD(lastPanelMin, Public).NotSerialized();
     ZELKOR_FIELD(lastPanelMax, Public).NotSerialized();
+    ZELKOR_FIELD(transformReportTag, Public).NotSerialized();
+    ZELKOR_FIELD(transformReported, Public).NotSerialized();
     ZELKOR_METHOD(set_height);
     ZELKOR_METHOD(set_width);
     ZELKOR_METHOD(MarkChanged);
@@ -127,6 +129,7 @@ void UIElement::Ctor()
     cornerBuffer = Points::New(kSides);
     alphaFrame = -1;
     matrixFrame = -1;
+    transformReported = true;
 }
 
 Vector2 UIElement::PivotFraction(PivotPoint value)
@@ -606,6 +609,7 @@ void UIElement::FlagDrawCallDirty()
 
 void UIElement::DetachFromPanel()
 {
+    StopTransformReports();
     UIPanel* owner = panel.Get();
     if (Live(owner))
         owner->RemoveWidget(this);

@@ -162,6 +162,13 @@ class UIElement : public UIAnchoredRect
     void NoticeMove(UIPanel* owner, OrvexEngine::Transform* t, int32_t frame);
     bool RefreshChangedGeometry(float a, int32_t frame);
     bool ProjectMoved(int32_t frame);
+    // The engine's reports of moved transforms: a widget in a panel has its
+    // transform reported under a tag of its own, so the pass asks the engine
+    // only about the widgets whose transforms were reported since.
+    void StartTransformReports();
+    void StopTransformReports();
+    static void TakeTransformReports();
+    static void ResetTransformReportsForTests();
 
     void Awake();
     void OnApplicationPause(bool paused);
@@ -196,6 +203,11 @@ class UIElement : public UIAnchoredRect
     int32_t matrixFrame;
     OrvexEngine::Vector3 lastPanelMin;
     OrvexEngine::Vector3 lastPanelMax;
+    // 0 while the engine does not report this widget's transform (another
+    // widget's tag is on it): then the pass asks every frame.
+    int32_t transformReportTag;
+    // Reported since the pass last asked, or not asked since joining.
+    bool transformReported;
 
 private:
     RenderHook* renderHook;

@@ -10,6 +10,7 @@
 
 #include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/Time.h"
+#include "ScriptingAPI/Core/TransformChangeReports.h"
 #include "ScriptingAPI/Math/Mathf.h"
 
 #include <cmath>
@@ -43,7 +44,105 @@ float SquaredDistance(Vector3 a, Vector3 b)
     return d.x * d.x + d.y * d.y + d.z * d.z;
 }
 
+// The widgets whose transforms the engine reports, by tag (slot + 1), the
+// free slots and the array the reports are taken into.
+struct TransformReports
+{
+    UiKitList<UIElement*>* widgets = nullptr;
+    UiKitList<int32_t>* freeSlots = nullptr;
+    System::Array<int32_t>* taken = nullptr;
+};
+
+TransformReports& Reports()
+{
+    static TransformReports s_Reports;
+    if (!s_Reports.widgets)
+    {
+        s_Reports.widgets = UiKitList<UIElement*>::New();
+        s_Reports.freeSlots = UiKitList<int32_t>::New();
+        s_Reports.taken = System::Array<int32_t>::New(64);
+    }
+    return s_Reports;
+}
+
+UIElement* ReportedWidget(TransformReports& reports, int32_t tag)
+{
+    return tag > 0 && tag <= reports.widgets->count ? (*reports.widgets)[tag - 1] : nullptr;
+}
+
 } // namespace
+
+void UIElement::StartTransformReports()
+{
+    // Whatever happened while out of a panel, the first pass asks.
+    transformReported = true;
+    Transform* t = get_ownTransform();
+    if (!Live(t))
+        return;
+    TransformReports& reports = Reports();
+    using OrvexEngine::TransformChangeReports::GetTag;
+    const int32_t held = GetTag(t);
+    // A copy of a widget carries its original's tag: only the slot tells.
+    if (transformReportTag != 0 && held == transformReportTag &&
+        ReportedWidget(reports, transformReportTag) == this)
+        return;
+    transformReportTag = 0;
+    // Another widget on the same transform holds the tag: this one asks
+    // every frame, as every widget did before the reports.
+    if (UIElement* holder = ReportedWidget(reports, held))
+        if (holder != this && Live(holder) && holder->ownTransform.Get() == t)
+            return;
+    int32_t slot;
+    if (reports.freeSlots->count > 0)
+    {
+        slot = (*reports.freeSlots)[reports.freeSlots->count - 1];
+        reports.freeSlots->RemoveAt(reports.freeSlots->count - 1);
+        (*reports.widgets)[slot] = this;
+    }
+    else
+    {
+        slot = reports.widgets->count;
+        reports.widgets->Add(this);
+    }
+    transformReportTag = slot + 1;
+    OrvexEngine::TransformChangeReports::SetTag(t, transformReportTag);
+}
+
+void UIElement::StopTransformReports()
+{
+    const int32_t tag = transformReportTag;
+    if (tag == 0)
+        return;
+    transformReportTag = 0;
+    TransformReports& reports = Reports();
+    if (ReportedWidget(reports, tag) != this)
+        return;
+    (*reports.widgets)[tag - 1] = nullptr;
+    reports.freeSlots->Add(tag - 1);
+    Transform* t = ownTransform.Get();
+    if (Live(t) && OrvexEngine::TransformChangeReports::GetTag(t) == tag)
+        OrvexEngine::TransformChangeReports::SetTag(t, 0);
+}
+
+void UIElement::TakeTransformReports()
+{
+    TransformReports& reports = Reports();
+    int32_t taken;
+    do
+    {
+        taken = OrvexEngine::TransformChangeReports::Take(reports.taken);
+        for (int32_t i = 0; i < taken; ++i)
+            // A tag freed since, or given to another widget, costs that
+            // widget one question.
+            if (UIElement* w = ReportedWidget(reports, (*reports.taken)[i]))
+                w->transformReported = true;
+    } while (taken == reports.taken->get_Length());
+}
+
+void UIElement::ResetTransformReportsForTests()
+{
+    Reports() = TransformReports{};
+}
 
 void UIElement::ApplyAnchors()
 {
@@ -220,6 +319,9 @@ bool UIElement::RefreshChangedGeometry(float a, int32_t frame)
         {
             geometry->Reset();
             Fill(geometry->positions, geometry->texCoords, geometry->colours);
+            // A fill may move transforms; the widgets after this one in
+            // the pass hear of it now, as when each was asked.
+            TakeTransformReports();
         }
         if (geometry->get_hasPositions())
         {
@@ -258,18 +360,27 @@ namespace
 {
     if (!w->moved)
     {
-        UIPanel* owner = w->panel.Get();
-        if (Live(owner) && !owner->staticWidgets)
+        // Unreported, the transform's flag is clear: the engine would have
+        // reported it going up.
+        if (w->transformReported || w->transformReportTag == 0)
         {
-            Transform* t = w->get_ownTransform();
-            if (t->get_hasChanged())
-                w->NoticeMove(owner, t, frame);
+            UIPanel* owner = w->panel.Get();
+            if (Live(owner) && !owner->staticWidgets)
+            {
+                Transform* t = w->get_ownTransform();
+                if (t->get_hasChanged())
+                    w->NoticeMove(owner, t, frame);
+                w->transformReported = false;
+            }
         }
         if (!w->moved)
             return w->changed;
     }
     if (w->onMoved)
+    {
         w->onMoved->Invoke();
+        UIElement::TakeTransformReports();
+    }
     return true;
 }
 
@@ -287,10 +398,10 @@ namespace
     return false;
 }
 
-// A still widget's visit is bound by its first reads: its own object, its
-// transform's script object and the engine's transform behind it. Each is
-// asked for a few widgets ahead, the next level once the one before it has
-// had time to arrive. Only addresses are read; nothing is dereferenced that
+// A still widget's visit is bound by its first reads: its own object and,
+// when its transform is to be asked, the transform's script object and the
+// engine's transform behind it. Each is asked for a few widgets ahead, the
+// next level once the one before it has had time to arrive. Only addresses are read; nothing is dereferenced that
 // the pass would not read itself.
 inline void PrefetchAhead(UiKitList<UIElement*>* widgets, int32_t i)
 {
@@ -311,13 +422,17 @@ inline void PrefetchAhead(UiKitList<UIElement*>* widgets, int32_t i)
         __builtin_prefetch(object + 256);
         __builtin_prefetch(object + 320);
     }
+    // The transform is read only when the engine reported it or does not
+    // report it.
     if (i + kTransform < count)
         if (UIElement* ahead = data[i + kTransform])
-            __builtin_prefetch(ahead->ownTransform.Get());
+            if (ahead->transformReported || ahead->transformReportTag == 0)
+                __builtin_prefetch(ahead->ownTransform.Get());
     if (i + kEngineTransform < count)
         if (UIElement* ahead = data[i + kEngineTransform])
-            if (Transform* t = ahead->ownTransform.Get())
-                __builtin_prefetch(t->GetCachedPtr());
+            if (ahead->transformReported || ahead->transformReportTag == 0)
+                if (Transform* t = ahead->ownTransform.Get())
+                    __builtin_prefetch(t->GetCachedPtr());
 }
 
 } // namespace
@@ -342,6 +457,7 @@ void UIPanel::UpdateWidgetStates(int32_t frame)
     }
     const bool clipped = get_clippingDepth() != 0;
     bool changed = false;
+    UIElement::TakeTransformReports();
     for (int32_t i = 0; i < widgets->count; ++i)
     {
         PrefetchAhead(widgets, i);

@@ -153,6 +153,7 @@ UiKitList<UIPanel*>* UIPanel::get_list()
 
 void UIPanel::ResetForTests()
 {
+    UIElement::ResetTransformReportsForTests();
     Statics() = PanelStatics{};
 }
 
@@ -359,6 +360,7 @@ int32_t UIPanel::CompareByDepth(UIPanel* a, UIPanel* b)
 
 void UIPanel::AddWidget(UIElement* widget)
 {
+    widget->StartTransformReports();
     scrollUpdatePending = true;
     if (widgets->count == 0)
         widgets->Add(widget);

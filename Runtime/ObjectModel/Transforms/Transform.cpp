@@ -7,10 +7,14 @@
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/MessageIdentifier.h"
 #include "Runtime/ObjectModel/Transforms/RectTransform.h"
+#include "Runtime/ObjectModel/Transforms/TransformChangeReports.h"
 #include "Runtime/ObjectModel/Transforms/TransformMaths.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -35,6 +39,37 @@ int s_FindDepth = 0;
 // thread too. A father chain without a loop holds distinct live
 // transforms, so no walk up needs more steps than there are.
 std::atomic<uint32_t> s_LiveTransforms{0};
+
+// The report tags and the journal of tags reported. Only the few transforms
+// whose hasChanged someone clears ever raise it again, so the table is
+// looked up on those raises alone; a transform dies on the batch-delete
+// thread too, hence the lock.
+struct ChangeReports
+{
+    std::mutex lock;
+    std::unordered_map<const Transform*, uint32_t> tags;
+    std::vector<uint32_t> journal;
+};
+
+ChangeReports& Reports()
+{
+    static ChangeReports s_Reports;
+    return s_Reports;
+}
+
+std::atomic<size_t> s_ReportTagCount{0};
+
+// hasChanged has just gone up.
+void ReportRaised(const Transform& transform)
+{
+    if (s_ReportTagCount.load(std::memory_order_relaxed) == 0)
+        return;
+    ChangeReports& reports = Reports();
+    std::lock_guard<std::mutex> hold(reports.lock);
+    const auto found = reports.tags.find(&transform);
+    if (found != reports.tags.end())
+        reports.journal.push_back(found->second);
+}
 
 struct FindDepthScope
 {
@@ -102,6 +137,47 @@ Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
 Transform::~Transform()
 {
     s_LiveTransforms.fetch_sub(1, std::memory_order_relaxed);
+    if (s_ReportTagCount.load(std::memory_order_relaxed) != 0)
+        SetTransformChangeReportTag(*this, 0);
+}
+
+void SetTransformChangeReportTag(Transform& transform, uint32_t tag)
+{
+    ChangeReports& reports = Reports();
+    std::lock_guard<std::mutex> hold(reports.lock);
+    if (tag != 0)
+        reports.tags[&transform] = tag;
+    else
+        reports.tags.erase(&transform);
+    s_ReportTagCount.store(reports.tags.size(), std::memory_order_relaxed);
+}
+
+uint32_t GetTransformChangeReportTag(const Transform& transform)
+{
+    ChangeReports& reports = Reports();
+    std::lock_guard<std::mutex> hold(reports.lock);
+    const auto found = reports.tags.find(&transform);
+    return found != reports.tags.end() ? found->second : 0;
+}
+
+size_t TakeTransformChangeReports(uint32_t* out, size_t capacity)
+{
+    ChangeReports& reports = Reports();
+    std::lock_guard<std::mutex> hold(reports.lock);
+    const size_t taken = std::min(capacity, reports.journal.size());
+    if (taken == 0)
+        return 0;
+    std::copy_n(reports.journal.begin(), taken, out);
+    reports.journal.erase(reports.journal.begin(), reports.journal.begin() + std::ptrdiff_t(taken));
+    return taken;
+}
+
+void SetTransformHasChanged(Transform& transform, bool changed)
+{
+    const bool was = transform.GetHasChanged();
+    transform.SetHasChanged(changed);
+    if (changed && !was)
+        ReportRaised(transform);
 }
 
 uint32_t Transform::GetLiveTransformCount()
@@ -137,7 +213,11 @@ void Transform::Reset()
     m_LocalScale = Vector3f(1.0f, 1.0f, 1.0f);
     UpdateScaleKind();
     m_HasCachedMatrix = false;
-    m_HasChanged = true;
+    if (!m_HasChanged)
+    {
+        m_HasChanged = true;
+        ReportRaised(*this);
+    }
     if (GetGameObjectPtr() != nullptr)
         NotifyChanged(kPositionRotationScaleChanged);
 }
@@ -965,7 +1045,11 @@ void Transform::NotifyChanged(int mask)
         const int pending = t.m_PendingChanges;
         t.m_PendingChanges = 0;
         t.m_HasCachedMatrix = false;
-        t.m_HasChanged = true;
+        if (!t.m_HasChanged)
+        {
+            t.m_HasChanged = true;
+            ReportRaised(t);
+        }
         const int combined = pending | changes;
         childMask = combined | kAncestorChanged | kPositionChanged;
         const int sent = pending != 0 ? combined & ~kAncestorChanged : combined;
@@ -1048,7 +1132,11 @@ void Transform::InvalidateWorldCache()
                     if (transform.m_SettledEpoch == s_SettledEpoch)
                         return false;
                     transform.m_HasCachedMatrix = false;
-                    transform.m_HasChanged = true;
+                    if (!transform.m_HasChanged)
+                    {
+                        transform.m_HasChanged = true;
+                        ReportRaised(transform);
+                    }
                     return true;
                 });
 }

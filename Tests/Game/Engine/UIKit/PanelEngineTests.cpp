@@ -508,3 +508,71 @@ TEST_F(PanelTest, AnOddScreenWidthShiftsOrthographicDrawCallsByOneUnitLeft)
 }
 
 } // namespace
+
+// ---- moves ----
+
+// The panel asks the engine only about the transforms it reported moved;
+// every way a widget's transform moves still reaches its panel-space copy.
+TEST_F(PanelTest, EveryMoveOfAWidgetsTransformReachesItsPanelSpaceVerticesOnTheNextPass)
+{
+    UIPanel* panel = Panel("Panel");
+    PanelQuad* first = Quad(panel, 1);
+    PanelQuad* second = Quad(panel, 2);
+    api::GameObject* holder = Make("Holder", panel->get_gameObject());
+    holder->set_layer(kUiLayer);
+    api::GameObject* nested = Make("Nested", holder);
+    nested->set_layer(kUiLayer);
+    auto* inner = nested->AddComponent<PanelQuad>();
+    inner->material = material;
+    inner->depth = 3;
+    inner->SetSize(20, 20);
+    // A second widget on the first one's object shares its transform.
+    auto* sharing = first->get_gameObject()->AddComponent<PanelQuad>();
+    sharing->material = material;
+    sharing->depth = 4;
+    sharing->SetSize(20, 20);
+    Settle();
+    auto* copy = zelkor::As<api::GameObject>(api::Object::Instantiate(second->get_gameObject()));
+    copy->get_transform()->SetParent(panel->get_ownTransform(), false);
+    PanelQuad* copied = copy->GetComponent<PanelQuad>();
+    Settle();
+    const auto corner = [](PanelQuad* quad) { return (*quad->geometry->panelPositions)[0]; };
+    ASSERT_TRUE(copied->geometry->get_hasProjected());
+    const float start = corner(second).x;
+    EXPECT_EQ(corner(copied).x, start);
+
+    second->get_ownTransform()->set_localPosition(Vector3(5, 0, 0));
+    Frame();
+    EXPECT_EQ(corner(second).x, start + 5.0f) << "its own write";
+    EXPECT_EQ(corner(copied).x, start) << "the copy did not move";
+
+    copy->get_transform()->set_localPosition(Vector3(7, 0, 0));
+    holder->get_transform()->set_localPosition(Vector3(0, 3, 0));
+    const float innerStart = corner(inner).y;
+    Frame();
+    EXPECT_EQ(corner(copied).x, start + 7.0f) << "a copy's write";
+    EXPECT_EQ(corner(inner).y, innerStart + 3.0f) << "a parent's write";
+
+    // An earlier widget's move handler moves a later one within the pass.
+    first->onMoved = Quenmoor::UIElement::MovedHandler::Create(
+        [second] { second->get_ownTransform()->set_localPosition(Vector3(9, 0, 0)); });
+    first->get_ownTransform()->set_localPosition(Vector3(1, 0, 0));
+    Frame();
+    EXPECT_EQ(corner(second).x, start + 9.0f) << "moved during the pass, by the widget before it";
+    const float firstAt = corner(first).x;
+
+    // Of two widgets on one transform, whichever the engine reports for, the
+    // one left after the other goes follows it.
+    first->onMoved = nullptr;
+    sharing->set_enabled(false);
+    first->get_ownTransform()->set_localPosition(Vector3(2, 0, 0));
+    Frame();
+    EXPECT_EQ(corner(first).x, firstAt + 1.0f) << "after the other widget on its object left";
+    sharing->set_enabled(true);
+    first->set_enabled(false);
+    Frame();
+    const float sharingAt = corner(sharing).x;
+    sharing->get_ownTransform()->set_localPosition(Vector3(4, 0, 0));
+    Frame();
+    EXPECT_EQ(corner(sharing).x, sharingAt + 2.0f) << "the widget left on the transform";
+}

@@ -1,4 +1,5 @@
 #include "Runtime/ObjectModel/Containers/EngineString.h"
+#include "Runtime/ObjectModel/Transforms/TransformChangeReports.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/ObjectModel/Transforms/TransformTestSupport.h"
 
@@ -179,6 +180,58 @@ TEST_F(TransformTest, RepeatedChangesStillReachWhatChangedBelow)
 // unsettled: a change it makes there is heard, a child it gives them is
 // visited, and a matrix it caches in a subtree the walk has finished is
 // dropped by the next change.
+std::vector<uint32_t> TakeReports(size_t capacity = 16)
+{
+    std::vector<uint32_t> all;
+    std::vector<uint32_t> batch(capacity);
+    size_t taken;
+    do
+    {
+        taken = TakeTransformChangeReports(batch.data(), batch.size());
+        all.insert(all.end(), batch.begin(), batch.begin() + std::ptrdiff_t(taken));
+    } while (taken == capacity);
+    return all;
+}
+
+TEST_F(TransformTest, ATaggedTransformReportsEachRiseOfItsChangedFlagOnce)
+{
+    using Tags = std::vector<uint32_t>;
+    Transform& root = Node("Root");
+    Transform& middle = Node("Middle", &root);
+    Transform& leaf = Node("Leaf", &middle);
+    Transform& other = Node("Other", &root);
+    TakeReports();
+    SetTransformChangeReportTag(leaf, 7);
+    SetTransformChangeReportTag(other, 9);
+    EXPECT_EQ(GetTransformChangeReportTag(leaf), 7u);
+    EXPECT_EQ(GetTransformChangeReportTag(middle), 0u);
+
+    root.SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(TakeReports(), Tags{}) << "a flag already up does not rise";
+
+    leaf.SetHasChanged(false);
+    other.SetHasChanged(false);
+    root.SetLocalPosition(Vector3f(2.0f, 0.0f, 0.0f));
+    middle.SetLocalPosition(Vector3f(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(TakeReports(), (Tags{7, 9})) << "a parent's writes, one report per rise, in the walk's order";
+
+    leaf.SetHasChanged(false);
+    leaf.SetLocalPosition(Vector3f(0.0f, 0.0f, 1.0f));
+    other.SetHasChanged(false);
+    SetTransformHasChanged(other, true);
+    leaf.SetHasChanged(false);
+    middle.SetParent(&other, kLocalValuesStay);
+    EXPECT_EQ(TakeReports(1), (Tags{7, 9, 7})) << "own writes, the script's set and a new parent; taken one at a time";
+
+    leaf.SetHasChanged(false);
+    leaf.InvalidateWorldCache();
+    SetTransformChangeReportTag(other, 0);
+    other.SetHasChanged(false);
+    other.SetLocalPosition(Vector3f(3.0f, 0.0f, 0.0f));
+    EXPECT_EQ(TakeReports(), Tags{7}) << "tag 0 stops the reports";
+    SetTransformChangeReportTag(leaf, 0);
+}
+
 TEST_F(TransformTest, AHandlerAfterASilentStartFindsTheOpenLevelsUnsettled)
 {
     Transform& root = Node("Root");
