@@ -524,7 +524,6 @@ const std::map<std::string, std::string>& NotShipped()
         // from them yet.
         {"CoverableScreen", "a base of overlay panels no shipped panel uses"},
         // Screens no shipped button, gesture or rule opens yet.
-        {"ContentScreen", "the content screen: no content entry links to it"},
         {"EmptyPanelScreen", "an empty panel no screen shows"},
         {"PlainMenuScreen", "a plain menu no screen links to"},
     };
