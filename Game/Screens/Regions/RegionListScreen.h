@@ -75,6 +75,8 @@ class RegionsScreen : public MenuScreenBase
 
     void Build() override;
     void Enter(Dravik::JsonObject* context) override;
+    // The back key leaves, as the header's back button does.
+    void OnBack() override { LeaveCurrentScreen(); }
 
     zelkor::EngineRef<RegionListHostPanel> hostPanel;
 };

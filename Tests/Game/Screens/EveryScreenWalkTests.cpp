@@ -468,6 +468,7 @@ TEST_F(EveryScreenWalkTest, EveryScreenClassOpensAndLeavesByBack)
             "PrizeWheelScreen: reached PrizeWheelScreen [PrizeWheelScreen], left []",
             "ProfileScreen: reached ProfileScreen [ProfileScreen], back button, left []",
             "QualitySettingsScreen: reached QualitySettingsScreen [QualitySettingsScreen], back button, left []",
+            "RegionsScreen: reached RegionsScreen [RegionsScreen], left []",
             "ResumeCountdownScreen: reached ResumeCountdownScreen [ResumeCountdownScreen], closed, left []",
             "ResurrectionOfferScreen: reached ResurrectionOfferScreen [ResurrectionOfferScreen], closed, left []",
             "SelectedItemScreen: reached SelectedItemScreen [SelectedItemScreen], back button, left []",
