@@ -447,6 +447,11 @@ int32_t ContentCatalog::ReadEntries(DataTableRegistry* registry)
         entry->regionName = descriptor->Name;
         entry->forced = descriptor->Flag;
         entry->descriptor = descriptor;
+        // A row may carry the item the region list shows (name, price).
+        Dravik::JsonObject* nested = nullptr;
+        if (Dravik::JsonObject* row = JsonDict::ParseObject(text);
+            row && Dravik::JsonDict::TryGetDictionary(row, ContentCatalogEntry::ItemKey(), nested) && nested)
+            entry->item = zelkor::New<CatalogDataItem>(nested);
         read->Add(entry);
     }
     entries = read;

@@ -36,6 +36,12 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RegionListHostPanel, "", "RegionListHostPanel", 
     ZELKOR_METHOD(ShowRegionList);
 }
 
+ZELKOR_REGISTER_CLASS(Quenmoor::RegionsScreen, "", "RegionsScreen", "Game")
+{
+    using Quenmoor::RegionsScreen;
+    ZELKOR_FIELD(hostPanel, Public);
+}
+
 namespace Quenmoor
 {
 
@@ -155,6 +161,29 @@ void RegionListHostPanel::ShowRegionList()
     }
     if (regionList)
         regionList->Rebuild(nullptr);
+}
+
+void RegionsScreen::Ctor()
+{
+    MenuScreenBase::Ctor();
+    screenTitle = Title();
+}
+
+void RegionsScreen::Build()
+{
+    MenuScreenBase::Build();
+    SetupButton(headerButton1.Get(), BackLabel(), LeaveMethodName(), kContentText);
+    // The panel takes the screen's rectangle.
+    if (hostPanel)
+        hostPanel->Init(get_gameObject(), this);
+}
+
+void RegionsScreen::Enter(Dravik::JsonObject* context)
+{
+    MenuScreenBase::Enter(context);
+    // Each opening lists the regions offered now and marks the current one.
+    if (hostPanel)
+        hostPanel->OnShown();
 }
 
 } // namespace Quenmoor

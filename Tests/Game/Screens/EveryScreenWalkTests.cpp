@@ -468,6 +468,7 @@ TEST_F(EveryScreenWalkTest, EveryScreenClassOpensAndLeavesByBack)
             "PrizeWheelScreen: reached PrizeWheelScreen [PrizeWheelScreen], left []",
             "ProfileScreen: reached ProfileScreen [ProfileScreen], back button, left []",
             "QualitySettingsScreen: reached QualitySettingsScreen [QualitySettingsScreen], back button, left []",
+            "RegionsScreen: reached RegionsScreen [RegionsScreen], left []",
             "ResumeCountdownScreen: reached ResumeCountdownScreen [ResumeCountdownScreen], closed, left []",
             "ResurrectionOfferScreen: reached ResurrectionOfferScreen [ResurrectionOfferScreen], closed, left []",
             "SelectedItemScreen: reached SelectedItemScreen [SelectedItemScreen], back button, left []",
@@ -524,7 +525,6 @@ const std::map<std::string, std::string>& NotShipped()
         // from them yet.
         {"CoverableScreen", "a base of overlay panels no shipped panel uses"},
         // Screens no shipped button, gesture or rule opens yet.
-        {"ContentScreen", "the content screen: no content entry links to it"},
         {"EmptyPanelScreen", "an empty panel no screen shows"},
         {"PlainMenuScreen", "a plain menu no screen links to"},
     };

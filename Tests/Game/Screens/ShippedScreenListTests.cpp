@@ -94,7 +94,8 @@ TEST_F(ShippedScreenListTest, EveryScreenTheFlowOpensIsListedOnceWithAScreenPref
           Quenmoor::MainMenuScreen::StoreScreenName(), Quenmoor::CardSequenceScreen::StoreScreenName(),
           Quenmoor::CardSequenceScreen::ItemScreenName(), Quenmoor::SelectedItemScreen::LoggedShortcutScreen(),
           Quenmoor::SelectedItemScreen::ShortcutScreen(), Quenmoor::ProfileScreen::ScreenName(),
-          Quenmoor::ChallengesScreen::ScreenName(), Quenmoor::MenuScreenBase::SecondTabScreenName()})
+          Quenmoor::ChallengesScreen::ScreenName(), Quenmoor::MenuScreenBase::SecondTabScreenName(),
+          Quenmoor::CardSequenceScreen::OfferScreenName()})
         EXPECT_EQ(names.count(opened->ToUtf8()), 1u) << opened->ToUtf8() << " is opened by name but not listed";
 }
 

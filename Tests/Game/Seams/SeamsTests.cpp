@@ -3,6 +3,7 @@
 // without a line of its own (the caller reports it); the headless boot reads
 // the catalogue and the character's content row from the data text, and the
 // UI manager logs its calls and keeps whether the main menu shows.
+#include "Game/Seams/CatalogDataItem.h"
 #include "Game/Content/Catalogue/CatalogueObject.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/DataTableRegistry.h"
@@ -75,6 +76,17 @@ TEST_F(SeamsTest, TheCatalogueIsTheDataTextsEntryRowsThatHoldARegion)
     ASSERT_EQ(entry->descriptor->Zones->get_Length(), 1);
     EXPECT_EQ(Quenmoor::ContentCatalog::GetDefaultEntryName()->ToUtf8(), GameTextKeys::GetDefaultKey()->ToUtf8());
     EXPECT_EQ(ErrorLines().size(), 2u); // the descriptor's own line and the skipped row's
+
+    // A row's item is its entry's: the name and price the region list shows.
+    EXPECT_EQ(entry->item, nullptr);
+    EXPECT_EQ(catalog->ReadEntries(TablesOf("1;entry;{\"regionName\": \"region.coast\", \"folder\": \"Regions\", "
+                                            "\"zones\": [{\"zoneName\": \"Z\", \"key\": 0}], "
+                                            "\"item\": {\"displayName\": \"Coast\", \"price\": 500}}\n")),
+              1);
+    Quenmoor::CatalogDataItem* item = (*catalog->GetEntries())[0]->item;
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->displayName->ToUtf8(), "Coast");
+    EXPECT_EQ(item->price, 500);
 
     // Read again from a text without catalogue rows: none is left over.
     EXPECT_EQ(catalog->ReadEntries(TablesOf("3;content;0;{}\n")), 0);

@@ -1,6 +1,6 @@
 // The region cards' states, countdowns, picture, purchase, play and region
-// switch, the region list's cards across rebuilds and the panel that hosts
-// the list.
+// switch, the region list's cards across rebuilds, the panel that hosts
+// the list and the regions screen that shows the panel.
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Screens/Regions/RegionCard.h"
 #include "Game/Screens/Regions/RegionListScreen.h"
@@ -358,6 +358,36 @@ TEST_F(RegionListTest, TheHostPanelMakesItsListOnceAndRebuildsItAtEveryShow)
     auto* rect = first->GetComponent<Quenmoor::UIPanel>();
     ASSERT_TRUE(rect->get_hasAnchors());
     EXPECT_EQ(rect->Edge(0)->targetTransform.Get(), object->get_transform());
+}
+
+TEST_F(RegionListTest, TheRegionsScreenListsTheRegionsOfferedAtEachOpeningInOneList)
+{
+    Entry("home");
+    GameObject* listPrefab = fakehierarchy::Make("RegionList");
+    MakeList(listPrefab);
+    listPrefab->SetActive(false);
+    GameObject* object = fakehierarchy::Make("Regions");
+    auto* screen = object->AddComponent<Quenmoor::RegionsScreen>();
+    GameObject* host = fakehierarchy::Make("Host", object);
+    auto* panel = host->AddComponent<RegionListHostPanel>();
+    panel->regionListPrefab = listPrefab;
+    screen->hostPanel = panel;
+    screen->OnLoaded();
+    EXPECT_EQ(panel->owner.Get(), screen);
+    EXPECT_FALSE(panel->regionList);
+
+    screen->Open(nullptr);
+    screen->Enter(nullptr);
+    ASSERT_TRUE(panel->regionList);
+    RegionListScreen* list = panel->regionList.Get();
+    EXPECT_EQ(list->cards->get_Count(), 1);
+    Entry("coast");
+    screen->Leave(true);
+    screen->Open(nullptr);
+    screen->Enter(nullptr);
+    EXPECT_EQ(panel->regionList.Get(), list);
+    EXPECT_EQ(list->cards->get_Count(), 2);
+    EXPECT_EQ(host->get_transform()->get_childCount(), 1);
 }
 
 using Quenmoor::ActiveEventNoticeJournal;
