@@ -22,6 +22,7 @@
 #include "Game/Data/Config/RemoteConfig.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/RewardManager.h"
+#include "Game/Data/Save/SaveData.h"
 #include "Game/Data/Scene/TextTable.h"
 #include "Game/Flow/ApplicationRoot.h"
 #include "Game/Flow/FlowBases.h"
@@ -71,6 +72,7 @@
 #include "Game/Track/TrackPiece.h"
 #include "Game/Track/TrackUtil.h"
 #include "Game/UIKit/Interaction/UICheckToggle.h"
+#include "Game/UIKit/Internal/EffectsVolumeSource.h"
 #include "Game/UIKit/Internal/Localization.h"
 #include "Game/UIKit/Internal/TextFileReader.h"
 #include "Game/UIKit/Internal/TextLayout.h"
@@ -83,6 +85,33 @@
 
 namespace Quenmoor
 {
+
+namespace
+{
+
+// The widget kit's interface sound plays at the effects volume of the
+// loaded save.
+class SavedEffectsVolume final : public EffectsVolumeSource
+{
+public:
+    bool GetSavedEffectsVolume(float& volume) const override
+    {
+        SaveData* save = GameDataManager::GetSaveData();
+        if (!save)
+            return false;
+        volume = save->effectsVolume;
+        return true;
+    }
+};
+
+const SavedEffectsVolume savedEffectsVolume;
+
+// The interfaces the kit declares, filled when the game's classes register
+// (the library is linked whole), before any scene runs; a test's reset of
+// the statics leaves them.
+[[maybe_unused]] const bool kitInterfacesInstalled = (SetEffectsVolumeSource(&savedEffectsVolume), true);
+
+} // namespace
 
 void ResetGameStatics()
 {

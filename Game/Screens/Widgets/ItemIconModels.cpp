@@ -10,12 +10,12 @@
 #include "Game/Screens/Widgets/ProgressIndicator.h"
 #include "Game/Seams/ModelViewSupport.h"
 #include "Game/Services/Core/DravikLog.h"
-#include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Game/UIKit/UI/UILabel.h"
 #include "Game/UIKit/UI/UITextureWidget.h"
+#include "Game/UIKit/UiKitUtil.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/GameObject.h"

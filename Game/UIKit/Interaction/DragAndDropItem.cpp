@@ -1,6 +1,5 @@
 #include "Game/UIKit/Interaction/DragAndDropItem.h"
 
-#include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Game/UIKit/Interaction/DragScrollView.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
@@ -10,6 +9,7 @@
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Game/UIKit/UI/UICamera.h"
 #include "Game/UIKit/UI/UIRootScaler.h"
+#include "Game/UIKit/UiKitUtil.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"

@@ -1,8 +1,8 @@
 #include "Game/UIKit/Interaction/DragScrollView.h"
 
-#include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Game/UIKit/Interaction/UIScroller.h"
 #include "Game/UIKit/Internal/UITools.h"
+#include "Game/UIKit/UiKitUtil.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/GameObject.h"

@@ -1,11 +1,11 @@
 #include "Game/UIKit/Interaction/DraggableCamera.h"
 
-#include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Game/UIKit/Internal/RealTimeClock.h"
 #include "Game/UIKit/Internal/UiKitMath.h"
 #include "Game/UIKit/Tween/SpringPosition.h"
 #include "Game/UIKit/UI/UICamera.h"
 #include "Game/UIKit/UI/UIRootScaler.h"
+#include "Game/UIKit/UiKitUtil.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/Debug.h"

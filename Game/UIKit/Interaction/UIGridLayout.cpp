@@ -1,12 +1,12 @@
 #include "Game/UIKit/Interaction/UIGridLayout.h"
 
-#include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Game/UIKit/Interaction/UIScroller.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/Internal/UiKitMath.h"
 #include "Game/UIKit/Tween/SpringPosition.h"
 #include "Game/UIKit/UI/UIPanel.h"
+#include "Game/UIKit/UiKitUtil.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/Application.h"

@@ -3,7 +3,6 @@
 // animations, the highlight and the two coroutines.
 #include "Game/UIKit/Interaction/UIPopupList.h"
 
-#include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Game/UIKit/Internal/Localization.h"
 #include "Game/UIKit/Internal/UIEventRelay.h"
 #include "Game/UIKit/Internal/UITools.h"
@@ -13,6 +12,7 @@
 #include "Game/UIKit/UI/UICamera.h"
 #include "Game/UIKit/UI/UILabel.h"
 #include "Game/UIKit/UI/UIPanel.h"
+#include "Game/UIKit/UiKitUtil.h"
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"

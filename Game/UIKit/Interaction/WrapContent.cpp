@@ -1,11 +1,11 @@
 #include "Game/UIKit/Interaction/WrapContent.h"
 
-#include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/Interaction/UIScroller.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/UI/UICamera.h"
 #include "Game/UIKit/UI/UIPanel.h"
+#include "Game/UIKit/UiKitUtil.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/Debug.h"

@@ -1,9 +1,9 @@
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
 
-#include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/Internal/UiKitList.h"
 #include "Game/UIKit/UI/UIRootScaler.h"
+#include "Game/UIKit/UiKitUtil.h"
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "ScriptingAPI/Graphics/Camera.h"
 #include "ScriptingAPI/Math/Vector3.h"

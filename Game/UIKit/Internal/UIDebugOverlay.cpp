@@ -1,7 +1,7 @@
 #include "Game/UIKit/Internal/UIDebugOverlay.h"
 
-#include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Game/UIKit/UI/UICamera.h"
+#include "Game/UIKit/UiKitUtil.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"

@@ -1,13 +1,13 @@
 // UITools: interface roots with their camera and panel made from code, the
 // camera that sees a layer, a camera's view points and building every draw
 // call of a hierarchy at once.
-#include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/Internal/UiKitMath.h"
 #include "Game/UIKit/UI/UICamera.h"
 #include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/UI/UIRootScaler.h"
+#include "Game/UIKit/UiKitUtil.h"
 
 #include "ScriptingAPI/Audio/Audio.h"
 #include "ScriptingAPI/Core/GameObject.h"

@@ -1,10 +1,9 @@
 // UITools: the interface sound with its volume preference, byte files in
 // the persistent data folder, the clipboard and broadcasting to every
 // object.
-#include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Data/Save/SaveData.h"
 #include "Game/Services/Core/FileUtil.h"
 #include "Game/Services/Core/PathUtil.h"
+#include "Game/UIKit/Internal/EffectsVolumeSource.h"
 #include "Game/UIKit/Internal/UITools.h"
 
 #include "ScriptingAPI/Audio/Audio.h"
@@ -34,6 +33,9 @@ AudioClip* UITools::lastSoundClip = nullptr;
 
 namespace
 {
+
+// Kept through ResetSoundForTests: the game sets it once.
+const EffectsVolumeSource* effectsVolumeSource = nullptr;
 
 bool Live(Object* o)
 {
@@ -77,6 +79,11 @@ System::String* DataFilePath(System::String* fileName)
 
 } // namespace
 
+void SetEffectsVolumeSource(const EffectsVolumeSource* source)
+{
+    effectsVolumeSource = source;
+}
+
 System::String* UITools::UiSoundVolumeKey()
 {
     return ZSTR("InterfaceSoundVolume");
@@ -105,8 +112,10 @@ void UITools::set_uiSoundVolume(float value)
 
 float UITools::SavedEffectsVolume()
 {
-    SaveData* save = GameDataManager::GetSaveData();
-    return save ? save->effectsVolume : kDefaultEffectsVolume;
+    float volume = kDefaultEffectsVolume;
+    if (effectsVolumeSource && effectsVolumeSource->GetSavedEffectsVolume(volume))
+        return volume;
+    return kDefaultEffectsVolume;
 }
 
 AudioSource* UITools::PlayUiSound(AudioClip* clip, float, float pitch)

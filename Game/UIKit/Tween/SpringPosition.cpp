@@ -1,8 +1,8 @@
 #include "Game/UIKit/Tween/SpringPosition.h"
 
-#include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Game/UIKit/Interaction/UIScroller.h"
 #include "Game/UIKit/Internal/UiKitMath.h"
+#include "Game/UIKit/UiKitUtil.h"
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"

@@ -1,7 +1,7 @@
 #pragma once
 // What most tweens share: a target component on the tween's own object,
 // looked up again while missing, and a start from the current value.
-#include "Game/Settings/Utilities/UiKitUtil.h"
+#include "Game/UIKit/UiKitUtil.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "ScriptingAPI/Core/GameObject.h"

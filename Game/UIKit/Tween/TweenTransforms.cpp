@@ -1,10 +1,10 @@
 // Position, rotation, scale and whole-transform tweens.
-#include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Game/UIKit/Interaction/UITableLayout.h"
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
 #include "Game/UIKit/Internal/UiKitMath.h"
 #include "Game/UIKit/Tween/TweenSupport.h"
 #include "Game/UIKit/Tween/Tweens.h"
+#include "Game/UIKit/UiKitUtil.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/GameObject.h"

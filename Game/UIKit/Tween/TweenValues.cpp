@@ -1,9 +1,9 @@
 // Alpha, colour, camera and volume tweens.
-#include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Tween/TweenSupport.h"
 #include "Game/UIKit/Tween/Tweens.h"
+#include "Game/UIKit/UiKitUtil.h"
 #include "ScriptingAPI/Math/Color.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"

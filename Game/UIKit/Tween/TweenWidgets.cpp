@@ -1,10 +1,10 @@
 // Widget size and bar value tweens.
-#include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/Interaction/UITableLayout.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Tween/TweenSupport.h"
 #include "Game/UIKit/Tween/Tweens.h"
+#include "Game/UIKit/UiKitUtil.h"
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"

@@ -1,6 +1,6 @@
 #include "Game/UIKit/Tween/UITweenBase.h"
 
-#include "Game/Settings/Utilities/UiKitUtil.h"
+#include "Game/UIKit/UiKitUtil.h"
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"

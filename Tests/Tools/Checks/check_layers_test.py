@@ -81,6 +81,31 @@ class CheckLayersTest(unittest.TestCase):
         self.assertIn("Tools/Checks/layers.txt: gone is no library of the build", output)
 
 
+    def test_a_library_in_a_subfolder_of_a_library_above_may_not_include_up(self):
+        # The game's own shape: the widget kit is a folder of the game's
+        # with a library of its own, below it; the services sit below both.
+        game = {
+            "Tools/Checks/layers.txt": "services\ngame_widgets\ngame\n",
+            "Game/Services/CMakeLists.txt": "orvex_library(services SCRIPT SCRIPT_CLASSES)\n",
+            "Game/Services/Core/PathUtil.h": "#pragma once\n",
+            "Game/UIKit/CMakeLists.txt": "orvex_library(game_widgets SCRIPT SCRIPT_CLASSES)\n",
+            "Game/UIKit/UI/UILabel.h": '#pragma once\n#include "Game/Services/Core/PathUtil.h"\n',
+            "Game/CMakeLists.txt": "orvex_library(game SCRIPT SCRIPT_CLASSES)\n",
+            "Game/Data/Save/SaveData.h": '#pragma once\n#include "Game/UIKit/UI/UILabel.h"\n',
+        }
+        with tempfile.TemporaryDirectory() as root:
+            make_tree(root, game)
+            result = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stdout)
+        game["Game/UIKit/UI/UILabel.cpp"] = '#include "Game/UIKit/UI/UILabel.h"\n#include "Game/Data/Save/SaveData.h"\n'
+        with tempfile.TemporaryDirectory() as root:
+            make_tree(root, game)
+            result = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("Game/UIKit/UI/UILabel.cpp:2: includes Game/Data/Save/SaveData.h: orvex_game_widgets (layer 2) "
+                      "may not include orvex_game (layer 3), which is above it", result.stdout)
+        self.assertIn("check_layers: 1 upward", result.stdout)
+
     def test_a_call_into_an_archive_above_fails_the_link_check(self):
         with tempfile.TemporaryDirectory() as root:
             make_tree(root, CLEAN)

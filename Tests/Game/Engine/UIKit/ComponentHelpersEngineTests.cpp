@@ -1,8 +1,8 @@
 // The kit's component helpers over real objects: the nearest component up
 // the parents, active or not, and every loaded object of a type.
-#include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Game/UIKit/UI/UIPanel.h"
+#include "Game/UIKit/UiKitUtil.h"
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Tests/Game/Engine/UIKit/UIKitEngineSuite.h"
 

@@ -3,7 +3,7 @@
 // prompt's rule and the constant-speed mover.
 #include "Game/Settings/Utilities/GameUtilities.h"
 #include "Game/Settings/Utilities/ShareTracker.h"
-#include "Game/Settings/Utilities/UiKitUtil.h"
+#include "Game/UIKit/UiKitUtil.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Tests/Game/Runner/MotionWorld.h"
 #include "Tests/Game/Support/GameWorld.h"

@@ -1,4 +1,4 @@
-#include "Game/Settings/Utilities/UiKitUtil.h"
+#include "Game/UIKit/UiKitUtil.h"
 
 #include "Game/Services/Core/DravikLog.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
