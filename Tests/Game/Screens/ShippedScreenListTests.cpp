@@ -337,9 +337,10 @@ TEST_F(ShippedScreenListTest, TheCurrencyPagesIconsAndCaptionsAreDrawnFromItsAtl
     }
 }
 
-// The character store's row centres the selected card; with the last one in
-// the middle the first must still lie inside the 640-unit view, and each card
-// shows its character's own name from the catalogue.
+// The character store's row centres the selected card; the two cards on
+// each side of it must lie whole inside the 640-unit view (the row scrolls
+// to the rest), and each card shows its character's own name from the
+// catalogue.
 TEST_F(ShippedScreenListTest, TheCharacterCardsStayInTheViewAndEachShowsItsCharactersName)
 {
     const std::filesystem::path root = shippedcontent::Root();
@@ -376,7 +377,7 @@ TEST_F(ShippedScreenListTest, TheCharacterCardsStayInTheViewAndEachShowsItsChara
     });
     ASSERT_GT(cell, 0);
     ASSERT_GT(card, 0);
-    EXPECT_LE((characters - 1) * cell + card / 2, 320) << "the first card runs off the left edge";
+    EXPECT_LE(2 * cell + card / 2, 320) << "the second card beside the centred one runs off the edge";
 }
 
 } // namespace

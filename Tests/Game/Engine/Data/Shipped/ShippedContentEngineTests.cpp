@@ -241,7 +241,7 @@ TEST_F(ShippedContentEngineTest, EveryCharacterLoadsFromItsBuiltInBundleAndTheRu
     InstallEveryCharacter();
     ASSERT_FALSE(HasFatalFailure());
     const std::vector<ContentItem*> items = ContentItems();
-    ASSERT_EQ(items.size(), 3u);
+    ASSERT_EQ(items.size(), 4u);
     std::set<std::string> names;
     for (ContentItem* item : items)
     {
