@@ -26,7 +26,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cmath>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -378,6 +380,117 @@ TEST_F(ShippedScreenListTest, TheCharacterCardsStayInTheViewAndEachShowsItsChara
     ASSERT_GT(cell, 0);
     ASSERT_GT(card, 0);
     EXPECT_LE(2 * cell + card / 2, 320) << "the second card beside the centred one runs off the edge";
+}
+
+// A widget of a shipped prefab as it is laid out: where, how wide, its text.
+struct PlacedWidget
+{
+    double x = 0.0;
+    double y = 0.0;
+    double width = 0.0;
+    std::string text;
+};
+
+// Each named object's first widget (its own, not a child's), by name.
+std::map<std::string, PlacedWidget> PlacedWidgets(JsonObject* prefab)
+{
+    std::map<std::string, PlacedWidget> placed;
+    EachObject(prefab, [&](JsonObject* object) {
+        const std::string name = Field(object, "name");
+        auto* components = Dravik::JsonDict::GetList(object, ZSTR("components"));
+        if (name.empty() || !components || placed.count(name))
+            return;
+        PlacedWidget widget;
+        bool sized = false;
+        for (System::Object* each : *components)
+        {
+            auto* component = zelkor::As<JsonObject>(each);
+            if (!component)
+                continue;
+            if (auto* at = Dravik::JsonDict::GetList(component, ZSTR("m_LocalPosition")); at && at->get_Count() >= 2)
+            {
+                widget.x = Dravik::JsonDict::ToDouble((*at)[0]);
+                widget.y = Dravik::JsonDict::ToDouble((*at)[1]);
+            }
+            if (!sized && component->ContainsKey(ZSTR("width")))
+            {
+                sized = true;
+                widget.width = Dravik::JsonDict::GetDouble(component, ZSTR("width"));
+                widget.text = Field(component, "text");
+            }
+        }
+        if (sized)
+            placed[name] = widget;
+    });
+    return placed;
+}
+
+// The menu screens' panel is 600 units wide; a tab row runs from the bar's
+// place one cell per tab, each tab as wide as the shared tab button.
+TEST_F(ShippedScreenListTest, TheTabRowsOfTheTabbedScreensStayInsideTheirPanel)
+{
+    const std::filesystem::path menus = shippedcontent::Root() / "resources" / "UI" / "Menus";
+    const auto button = PlacedWidgets(ReadContent(menus / "TabButton.json"));
+    ASSERT_EQ(button.count("TabButton"), 1u);
+    const double tab = button.at("TabButton").width;
+    for (const char* file : {"Challenges.json", "Profile.json"})
+    {
+        JsonObject* screen = ReadContent(menus / file);
+        ASSERT_NE(screen, nullptr) << file;
+        int32_t tabs = 0;
+        double bar = 0.0, cell = 0.0;
+        bool found = false;
+        EachObject(screen, [&](JsonObject* object) {
+            if (object->ContainsKey(ZSTR("tabDefinitions")))
+                tabs = Dravik::JsonDict::GetList(object, ZSTR("tabDefinitions"))->get_Count();
+            if (Field(object, "name") != "TabBar")
+                return;
+            for (System::Object* each : *Dravik::JsonDict::GetList(object, ZSTR("components")))
+            {
+                auto* component = zelkor::As<JsonObject>(each);
+                if (auto* at = Dravik::JsonDict::GetList(component, ZSTR("m_LocalPosition")))
+                    bar = Dravik::JsonDict::ToDouble((*at)[0]);
+                if (Field(component, "script") == "UIGridLayout")
+                    cell = Dravik::JsonDict::GetDouble(component, ZSTR("cellSizeX"));
+            }
+            found = true;
+        });
+        ASSERT_TRUE(found) << file;
+        ASSERT_GT(tabs, 0) << file;
+        EXPECT_LE(tab, cell) << file << ": the tabs overlap";
+        EXPECT_GE(bar - tab / 2, -300.0) << file << ": the first tab runs past the panel's left edge";
+        EXPECT_LE(bar + (tabs - 1) * cell + tab / 2, 300.0) << file << ": the last tab runs past the panel's right edge";
+    }
+}
+
+// A number on the results card or the developer screen stands beside its
+// caption, on its line and clear of it.
+TEST_F(ShippedScreenListTest, TheResultsCardsAndTheDeveloperScreensValuesHaveCaptions)
+{
+    const std::filesystem::path ui = shippedcontent::Root() / "resources" / "UI";
+    struct Captioned
+    {
+        const char* file;
+        const char* value;
+        const char* caption;
+    };
+    for (const Captioned& row : {Captioned{"Cards/FinalCard.json", "Score", "Score"},
+                                 Captioned{"Cards/FinalCard.json", "Distance", "Distance"},
+                                 Captioned{"Cards/FinalCard.json", "Coins", "Coins"},
+                                 Captioned{"Cards/FinalCard.json", "Extra", "Gems"},
+                                 Captioned{"Settings/DeveloperScreen.json", "RunnerDetail", "Runner detail"},
+                                 Captioned{"Settings/DeveloperScreen.json", "EffectDetail", "Effects"}})
+    {
+        const auto placed = PlacedWidgets(ReadContent(ui / row.file));
+        const std::string captionName = std::string(row.value) + "Caption";
+        ASSERT_EQ(placed.count(row.value), 1u) << row.file << " " << row.value;
+        ASSERT_EQ(placed.count(captionName), 1u) << row.file << ": " << row.value << " has no caption";
+        const PlacedWidget& value = placed.at(row.value);
+        const PlacedWidget& caption = placed.at(captionName);
+        EXPECT_EQ(caption.text, row.caption) << row.file;
+        EXPECT_EQ(caption.y, value.y) << row.file << " " << row.value;
+        EXPECT_GE(std::abs(caption.x - value.x), (caption.width + value.width) / 2) << row.file << " " << row.value;
+    }
 }
 
 } // namespace
