@@ -304,6 +304,30 @@ TEST_F(ShippedScreenListTest, TheIconsOfTheSharedAtlasPageShowAMarkNotItsWhiteCe
     EXPECT_GT(icons, 0);
 }
 
+// A screen that sets an empty sprite name (a score service with no icon, an
+// objective naming none) shows its atlas's first sprite, so that one must be a
+// mark, not the white cell.
+TEST_F(ShippedScreenListTest, TheAtlasesWhoseIconsMayGoUnnamedStartWithAMark)
+{
+    const std::filesystem::path ui = shippedcontent::Root() / "resources" / "UI";
+    for (const char* file : {"Settings/SettingsScreen.json", "Objectives/ObjectiveCell.json"})
+    {
+        JsonObject* content = ReadContent(ui / file);
+        ASSERT_NE(content, nullptr) << file;
+        std::string first;
+        EachObject(content, [&](JsonObject* component) {
+            if (Field(component, "script") != "UIAtlas" || !component->ContainsKey(ZSTR("sprites")))
+                return;
+            auto* sprites = zelkor::As<Dravik::JsonList>(component->Get(ZSTR("sprites")));
+            auto* sprite = sprites->get_Count() ? zelkor::As<JsonObject>((*sprites)[0]) : nullptr;
+            if (sprite && Dravik::JsonDict::GetInt(sprite, ZSTR("x"), 0) < 16 &&
+                Dravik::JsonDict::GetInt(sprite, ZSTR("y"), 0) < 16)
+                first = Field(sprite, "name");
+        });
+        EXPECT_EQ(first, "") << file << ": its atlas starts with the white cell \"" << first << "\"";
+    }
+}
+
 // The currency page names each kind's icon sprite and shows the same name,
 // framed, as its caption: its atlas has both sprites and its caption's font
 // draws both sequences as those sprites.
