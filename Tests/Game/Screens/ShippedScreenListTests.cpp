@@ -263,12 +263,18 @@ std::string Field(JsonObject* object, const char* key)
 // white box in place of its mark.
 TEST_F(ShippedScreenListTest, TheIconsOfTheSharedAtlasPageShowAMarkNotItsWhiteCell)
 {
-    // Icons no mark has been drawn for yet.
-    const std::set<std::string> left = {
-        "RewardRevealScreen.json icon_reward_unknown", "RewardAtlas.json icon_reward_unknown",
-        "RewardListRevealScreen.json icon_reward_unknown", "MenuHeader.json icon_achievements",
-        "SettingsScreen.json icon_service", "IconAtlas.json icon_loading",
-        "HeadStartButton.json icon_headstart", "HeadStartButton.json icon_megaheadstart"};
+    // The sprites drawn as marks: icons, currency badges, the objectives',
+    // daily days' and run challenge's marks, the reveals' coins and gems and
+    // the locks.
+    const std::vector<std::string> marks = {"icon",       "badge_",         "objective_",    "daily_",
+                                            "challenge_", "reward_coins",   "reward_premium", "lock"};
+    auto isMark = [&](const std::string& name)
+    {
+        for (const std::string& prefix : marks)
+            if (name.rfind(prefix, 0) == 0)
+                return true;
+        return false;
+    };
     const std::filesystem::path ui = shippedcontent::Root() / "resources" / "UI";
     int32_t icons = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(ui))
@@ -288,7 +294,7 @@ TEST_F(ShippedScreenListTest, TheIconsOfTheSharedAtlasPageShowAMarkNotItsWhiteCe
             {
                 auto* sprite = zelkor::As<JsonObject>(each);
                 const std::string name = Field(sprite, "name");
-                if (name.rfind("icon", 0) != 0 || left.count(file + " " + name))
+                if (!isMark(name))
                     continue;
                 ++icons;
                 const bool onWhite = Dravik::JsonDict::GetInt(sprite, ZSTR("x"), 0) < 16 &&
@@ -298,6 +304,30 @@ TEST_F(ShippedScreenListTest, TheIconsOfTheSharedAtlasPageShowAMarkNotItsWhiteCe
         });
     }
     EXPECT_GT(icons, 0);
+}
+
+// A screen that sets an empty sprite name (a score service with no icon, an
+// objective naming none) shows its atlas's first sprite, so that one must be a
+// mark, not the white cell.
+TEST_F(ShippedScreenListTest, TheAtlasesWhoseIconsMayGoUnnamedStartWithAMark)
+{
+    const std::filesystem::path ui = shippedcontent::Root() / "resources" / "UI";
+    for (const char* file : {"Settings/SettingsScreen.json", "Objectives/ObjectiveCell.json"})
+    {
+        JsonObject* content = ReadContent(ui / file);
+        ASSERT_NE(content, nullptr) << file;
+        std::string first;
+        EachObject(content, [&](JsonObject* component) {
+            if (Field(component, "script") != "UIAtlas" || !component->ContainsKey(ZSTR("sprites")))
+                return;
+            auto* sprites = zelkor::As<Dravik::JsonList>(component->Get(ZSTR("sprites")));
+            auto* sprite = sprites->get_Count() ? zelkor::As<JsonObject>((*sprites)[0]) : nullptr;
+            if (sprite && Dravik::JsonDict::GetInt(sprite, ZSTR("x"), 0) < 16 &&
+                Dravik::JsonDict::GetInt(sprite, ZSTR("y"), 0) < 16)
+                first = Field(sprite, "name");
+        });
+        EXPECT_EQ(first, "") << file << ": its atlas starts with the white cell \"" << first << "\"";
+    }
 }
 
 // The currency page names each kind's icon sprite and shows the same name,
