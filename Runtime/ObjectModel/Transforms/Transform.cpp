@@ -71,6 +71,15 @@ void ReportRaised(const Transform& transform)
         reports.journal.push_back(found->second);
 }
 
+// Sets hasChanged and reports it when it goes up.
+void RaiseHasChanged(Transform& transform)
+{
+    if (transform.GetHasChanged())
+        return;
+    transform.SetHasChanged(true);
+    ReportRaised(transform);
+}
+
 struct FindDepthScope
 {
     FindDepthScope() { ++s_FindDepth; }
@@ -174,10 +183,10 @@ size_t TakeTransformChangeReports(uint32_t* out, size_t capacity)
 
 void SetTransformHasChanged(Transform& transform, bool changed)
 {
-    const bool was = transform.GetHasChanged();
-    transform.SetHasChanged(changed);
-    if (changed && !was)
-        ReportRaised(transform);
+    if (changed)
+        RaiseHasChanged(transform);
+    else
+        transform.SetHasChanged(false);
 }
 
 uint32_t Transform::GetLiveTransformCount()
@@ -213,11 +222,7 @@ void Transform::Reset()
     m_LocalScale = Vector3f(1.0f, 1.0f, 1.0f);
     UpdateScaleKind();
     m_HasCachedMatrix = false;
-    if (!m_HasChanged)
-    {
-        m_HasChanged = true;
-        ReportRaised(*this);
-    }
+    RaiseHasChanged(*this);
     if (GetGameObjectPtr() != nullptr)
         NotifyChanged(kPositionRotationScaleChanged);
 }
@@ -1045,11 +1050,7 @@ void Transform::NotifyChanged(int mask)
         const int pending = t.m_PendingChanges;
         t.m_PendingChanges = 0;
         t.m_HasCachedMatrix = false;
-        if (!t.m_HasChanged)
-        {
-            t.m_HasChanged = true;
-            ReportRaised(t);
-        }
+        RaiseHasChanged(t);
         const int combined = pending | changes;
         childMask = combined | kAncestorChanged | kPositionChanged;
         const int sent = pending != 0 ? combined & ~kAncestorChanged : combined;
@@ -1132,11 +1133,7 @@ void Transform::InvalidateWorldCache()
                     if (transform.m_SettledEpoch == s_SettledEpoch)
                         return false;
                     transform.m_HasCachedMatrix = false;
-                    if (!transform.m_HasChanged)
-                    {
-                        transform.m_HasChanged = true;
-                        ReportRaised(transform);
-                    }
+                    RaiseHasChanged(transform);
                     return true;
                 });
 }
