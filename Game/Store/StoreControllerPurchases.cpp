@@ -160,6 +160,13 @@ StringMap* OneEntry(const char* key, String* value)
     map->Set(Text(key), value ? value : String::Empty());
     return map;
 }
+
+// A product that a content item's feature key names.
+bool IsFeatureProduct(String* productId)
+{
+    GameDataManager* data = GameDataManager::instance;
+    return !String::IsNullOrEmpty(productId) && data && data->CollectStoreProductIds()->Contains(productId);
+}
 } // namespace
 
 void RestoredItem::Ctor(String* itemName, String* itemProductId)
@@ -549,9 +556,8 @@ void StoreController::GrantProduct(String* productId, Transaction* transaction)
         GameDataManager::SaveNow();
     }
     // A bought feature reaches the owned keys through the store's answer.
-    if (GameDataManager* data = GameDataManager::instance)
-        if (productId && data->CollectStoreProductIds()->Contains(productId))
-            data->RefreshStoreProducts();
+    if (IsFeatureProduct(productId))
+        GameDataManager::instance->RefreshStoreProducts();
     const int32_t value = ItemPurchaseValue(productId);
     if (profile)
     {
@@ -597,8 +603,7 @@ void StoreController::UpdateDisplayState(ProductList* products)
             item->storeFlag = true;
             KeepPlatformPrice(item->id, product->formattedPrice);
         }
-        else if (GameDataManager::instance &&
-                 GameDataManager::instance->CollectStoreProductIds()->Contains(product->productIdentifier))
+        else if (IsFeatureProduct(product->productIdentifier))
         {
             // A feature's price, for the card that sells it.
             KeepPlatformPrice(product->productIdentifier, product->formattedPrice);
@@ -618,8 +623,7 @@ void StoreController::OnStoreReady()
 bool StoreController::OwnsProduct(String* productId)
 {
     // Packs are used up when bought: only features stay owned.
-    GameDataManager* data = GameDataManager::instance;
-    if (String::IsNullOrEmpty(productId) || !data || !data->CollectStoreProductIds()->Contains(productId))
+    if (!IsFeatureProduct(productId))
         return false;
     if (ownedProductIds->Contains(productId))
         return true;
