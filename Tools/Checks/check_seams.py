@@ -5,7 +5,7 @@ Usage: check_seams.py ROOT
 
 SEAMS.md (at ROOT) holds one table, a row per line, sorted by path:
 
-    | Seam | Where | Replaced by | Issue |
+    | Seam | Where | Replaced by | Asked for by |
 
   - Seam starts with its kind: "File:", "Class:", "Member:" (a stand-in
     member of a real class) or "Comment:". Text in double quotes there is
@@ -18,6 +18,12 @@ SEAMS.md (at ROOT) holds one table, a row per line, sorted by path:
     the check: the seam outlived what it stood for and must go. A seam whose
     replacement has landed while its removal is carried by an open issue
     says "landed: `Name`" instead, and is printed as a notice.
+  - Asked for by names the Part that asks for the stand-in's thing and
+    why no Part specifies more, in the form "Part N.M asks for it; <why>"
+    (or "Parts N.M and N.M ask for them; <why>"; the Part may be followed
+    by how it asks, "through Part 0.N of piece P", before the semicolon).
+    The reason says what the asking Part names and what is missing; a bare
+    "no open issue builds it" or "no Part specifies it" is no reason.
 
 The check fails (exit status 1, one line per fault) when
   - a file whose name holds "Seam", or a file under a folder named "Seams",
@@ -30,6 +36,8 @@ The check fails (exit status 1, one line per fault) when
     symbol no longer appears there (a stale row);
   - a "File:" row names no class it stands for, or the class is defined
     outside the seams;
+  - a row's last column does not name the asking Part with a reason in
+    the form above;
   - the rows are not sorted by path.
 
 Files: the tracked ones (and untracked ones not ignored) when ROOT is the
@@ -52,6 +60,12 @@ SKIP_PREFIXES = ("Tests/Tools/Checks/fixtures/", "Tests/Fuzz/corpus/")
 # The check and its test quote the phrases they look for.
 NOT_READ_FOR_COMMENTS = ("Tools/Checks/check_seams.py", "Tests/Tools/Checks/check_seams_test.py")
 TABLE = "SEAMS.md"
+PART = r"\d+\.\d+"
+ASKED_FOR = re.compile(r"^Parts? %s(?:(?:, | and | to )%s)*\b[^;]*?\basks? for (?:it|them)\b[^;]*;\s*(?P<why>.*)$"
+                       % (PART, PART))
+# What the rows said before each named its Part: none of these says why.
+NO_REASON = ("no open issue builds it", "no open issue builds them", "no part builds it", "no part builds them",
+             "no part specifies it", "no part specifies them", "no part specifies more")
 
 
 def list_files(root):
@@ -95,7 +109,7 @@ def read(root, path):
 class Row:
     def __init__(self, number, cells):
         self.number = number
-        self.seam, self.where, self.replaced, self.issue = cells
+        self.seam, self.where, self.replaced, self.asked_for = cells
         spans = re.findall(r"`([^`]+)`", self.where)
         self.path = spans[0] if spans else ""
         self.symbol = spans[1] if len(spans) > 1 else ""
@@ -111,6 +125,18 @@ class Row:
         rest = self.replaced[at + len(word):]
         rest = re.split(r"[;(]", rest, maxsplit=1)[0]
         return re.findall(r"`([A-Za-z_][\w:]*)`", rest)
+
+
+def reason_fault(asked_for):
+    """Why the last column is no Part with a reason, or "" when it is one."""
+    form = 'names the Part that asks for the thing and why no Part specifies more ("Part N.M asks for it; <why>")'
+    match = ASKED_FOR.match(asked_for)
+    if not match:
+        return "%s, not \"%s\"" % (form, asked_for)
+    why = match.group("why").strip().rstrip(".").strip()
+    if not why or why.lower() in NO_REASON:
+        return "%s: \"%s\" gives no reason" % (form, why)
+    return ""
 
 
 def read_table(root, faults):
@@ -166,6 +192,9 @@ def check(root):
         where = "%s:%d" % (TABLE, row.number)
         if row.kind not in ("File", "Class", "Member", "Comment"):
             faults.append("%s: the seam starts with File:, Class:, Member: or Comment:" % where)
+        unreasoned = reason_fault(row.asked_for)
+        if unreasoned:
+            faults.append("%s: the last column %s" % (where, unreasoned))
         text = read(root, row.path) if row.path in file_set else None
         if text is None:
             faults.append("%s: %s does not exist (stale row)" % (where, row.path or "(no path)"))
@@ -183,8 +212,8 @@ def check(root):
             if not row.stands_for and not row.landed:
                 faults.append("%s: names no class it stands for (\"stands for `Name`\")" % where)
             for name in row.landed:
-                notices.append("%s: %s stands in for %s, which has landed; removed by \"%s\""
-                               % (where, row.path, name, row.issue))
+                notices.append("%s: %s stands in for %s, which has landed; the row says \"%s\""
+                               % (where, row.path, name, row.asked_for))
 
     seam_files = set(p for p in files if is_seam_file(p))
     for path in sorted(seam_files):
