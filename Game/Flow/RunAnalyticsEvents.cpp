@@ -102,7 +102,7 @@ void QMGameRunner::SendRunStartEvent()
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
     OwnedItem* item = SelectedItem();
     GoalService* goals = Goals();
-    if (!profile || !item || !GameRegistry::regionCatalogue || !goals)
+    if (!profile || !item || !GameRegistry::contentCatalog || !goals)
         return;
     Parameters* parameters = Parameters::New();
     parameters->Add(ZSTR("character"), Decimal(profile->selectedCharacterId));

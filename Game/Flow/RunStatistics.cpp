@@ -7,6 +7,7 @@
 #include "Game/Data/Events/EventManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/QMGameRunner.h"
+#include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Screens/Cards/CardSequenceScreen.h"
 #include "Game/Seams/ContentAndSound.h"
@@ -329,8 +330,22 @@ void QMGameRunner::CollectPackParts(System::Collections::Generic::List<int32_t>*
     if (!partIds)
         return;
     PlayerProfile* profile = Profile();
+    ContentPackCatalog* packs = ContentPackCatalog::GetInstance();
+    auto* keys = SessionController::ObjectList::New();
+    auto* newPacks = SessionController::ObjectList::New();
     for (int32_t partId : *partIds)
+    {
+        // A pack is new to the player when none of its parts was owned before
+        // this key was recorded.
+        PartDefinition* part = packs ? packs->FindByKey(partId) : nullptr;
+        if (part && profile->CountOwnedParts(part->packId) == 0)
+            newPacks->Add(zelkor::Box<int32_t>(part->packId));
         profile->AddPackPart(partId, regionIndex);
+        keys->Add(zelkor::Box<int32_t>(partId));
+    }
+    // The results screen takes both lists from the session.
+    if (SessionController* session = GameRegistry::sessionController.Get())
+        session->SetPendingHandover(keys, newPacks);
 }
 
 void QMGameRunner::OnGoalProgress(System::Object*, int32_t progress, int32_t target)

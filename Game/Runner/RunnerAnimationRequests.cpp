@@ -3,7 +3,6 @@
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Runner/RunnerVoice.h"
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Runner/Chaser.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Runner/RunnerModelSetup.h"
 #include "Game/Seams/ContentAndSound.h"
@@ -305,10 +304,9 @@ void RunnerAnimationRequests::SetShadowTint(RunnerController* runner, bool on, b
         SetBodyColor(runner, color);
     else
         StartTintFade(runner, color, OrvexEngine::Time::get_deltaTime() * QMGameRunner::tintFadeRate, 1.0f);
-    // The chaser follows the runner's tint.
+    // The game controller has the chaser follow the runner's tint.
     if (QMGameRunner* controller = runner->gameController.Get())
-        if (auto* chaser = zelkor::As<Chaser>(controller->GetChaser()))
-            chaser->Tint(on, immediate);
+        controller->TintChaser(immediate, on);
 }
 
 void RunnerAnimationRequests::StartTintFade(RunnerController* runner, Color color, float progress, float speed)

@@ -11,6 +11,7 @@
 #include "Game/Runner/RunnerShadowRig.h"
 #include "Game/Seams/RunnerTrackParts.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Track/PieceDefinition.h"
 #include "Game/Track/PropSpawners.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
@@ -404,8 +405,13 @@ bool RunnerController::CheckEdgeFall(bool apply)
 {
     if (state == RunnerState::Dead || state == RunnerState::Falling)
         return true;
-    TrackSegment* segment = TrackSegment::Of(currentPiece.Get());
-    if (!segment || (powerups && powerups->IsProtected()) || !segment->AllowsEdgeFall())
+    // The piece's definition carries the obstacle flags; its sides and
+    // exclusions come with a segment record when it has one.
+    TrackPiece* piece = currentPiece.Get();
+    PieceDefinition* definition = piece ? piece->Definition : nullptr;
+    TrackSegment* segment = TrackSegment::Of(piece);
+    if (!definition || (powerups && powerups->IsProtected()) || !definition->HasObstacleABC() ||
+        (segment && segment->Excluded()))
         return false;
     ZoneRecord* zone = trackManager ? trackManager->GetCurrentZone() : nullptr;
     const float width = zone ? zone->EdgeWidth : 0.0f;
@@ -413,9 +419,9 @@ bool RunnerController::CheckEdgeFall(bool apply)
     float side = 0.0f;
     if (width > 0.0f)
     {
-        if (segment->leftOpen && steering > -width)
+        if (segment && segment->leftOpen && steering > -width)
             side = 1.0f;
-        else if (segment->rightOpen && steering < width)
+        else if (segment && segment->rightOpen && steering < width)
             side = -1.0f;
     }
     else if (threshold < 1.0f)

@@ -10,9 +10,6 @@
 ZELKOR_REGISTER_CLASS(Quenmoor::TrackSegment, "", "TrackSegment", "Game")
 {
     using Quenmoor::TrackSegment;
-    ZELKOR_FIELD(obstacleA, Public);
-    ZELKOR_FIELD(obstacleB, Public);
-    ZELKOR_FIELD(obstacleC, Public);
     ZELKOR_FIELD(excludedA, Public);
     ZELKOR_FIELD(excludedB, Public);
     ZELKOR_FIELD(leftOpen, Public);

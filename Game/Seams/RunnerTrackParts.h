@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for what the runner reads of the track's later parts: a
-// piece's segment record (the obstacle flags and open sides an edge fall
-// needs, and the collider the surface rides follow), found as a component
+// piece's segment record (the exclusions and open sides of an edge fall,
+// and the collider the surface rides follow), found as a component
 // on the piece's object; the stumble obstacle's and the speed gate's
 // handlers on a marker's parent. Every call is journaled in
 // RunnerTrackJournal().
@@ -30,12 +30,9 @@ class TrackSegment : public OrvexEngine::ZelkorBehaviour
 
     // The record on the piece's object; null for none (or no piece).
     static TrackSegment* Of(TrackPiece* piece);
-    // One of the obstacle flags A, B and C, and neither exclusion.
-    bool AllowsEdgeFall() { return (obstacleA || obstacleB || obstacleC) && !excludedA && !excludedB; }
+    // Either exclusion keeps the runner from falling off the piece's edge.
+    bool Excluded() { return excludedA || excludedB; }
 
-    bool obstacleA;
-    bool obstacleB;
-    bool obstacleC;
     bool excludedA;
     bool excludedB;
     bool leftOpen;

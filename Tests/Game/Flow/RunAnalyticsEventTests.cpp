@@ -8,6 +8,7 @@
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"
+#include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Tests/Game/Flow/FlowWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
@@ -29,7 +30,7 @@ protected:
         FlowTest::SetUp();
         goals = zelkor::New<Quenmoor::GoalService>();
         GameRegistry::goalService = goals;
-        GameRegistry::regionCatalogue = zelkor::New<System::Object>();
+        GameRegistry::contentCatalog = zelkor::New<Quenmoor::ContentCatalog>();
         profile->selectedCharacterId = 4;
         profile->selectedRegionName = ZSTR("harbour");
         cataloguetest::AddCatalogueObject(9, "item.nine", "Lantern");
@@ -86,7 +87,7 @@ TEST_F(RunAnalyticsEventTest, TheRunStartShowsPlaceholdersAndIsSentOnlyWhenEvery
         auto* none = zelkor::New<Quenmoor::PlayerProfile>(1);
         none->ownedItems->Clear();
         Quenmoor::GameDataManager::localProfile = missing == 0 ? nullptr : missing == 1 ? none : profile;
-        GameRegistry::regionCatalogue = missing == 2 ? nullptr : zelkor::New<System::Object>();
+        GameRegistry::contentCatalog = missing == 2 ? nullptr : zelkor::New<Quenmoor::ContentCatalog>();
         GameRegistry::goalService = missing == 3 ? nullptr : goals;
         game->SendRunStartEvent();
         EXPECT_TRUE(Events().empty()) << missing;

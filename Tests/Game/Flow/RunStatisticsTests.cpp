@@ -2,17 +2,21 @@
 // multipliers, stumbles and the challenge events they report, the copy the
 // results keep, the results of a coinless run and the count of pieces by
 // kind, whose kinds come from zone bundles.
+#include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/MissionMultiplier.h"
 #include "Game/Seams/ScreensPartOne.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Session/SessionController.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
 #include "Tests/Game/Flow/FlowWorld.h"
 #include "Tests/Game/Services/SocialScore/SocialScoreWorld.h"
 
+#include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 
 #include <sstream>
@@ -193,6 +197,55 @@ TEST_F(RunStatisticsTest, PiecesAreCountedByKindAndAKindOutsideTheTableIsLoggedO
     EXPECT_EQ(total, 2);
     EXPECT_EQ(game->ChallengeValue(50, 3), 2);
     EXPECT_EQ(game->ChallengeValue(50, 12), 0);
+}
+
+TEST_F(RunStatisticsTest, ThePackPartsOfARunAreRecordedAndHandedToTheSessionWithThePacksNewToThePlayer)
+{
+    using Quenmoor::ContentPackCatalog;
+    auto* catalog = fakehierarchy::Make("Packs")->AddComponent<ContentPackCatalog>();
+    catalog->Awake();
+    catalog->parts = ContentPackCatalog::PartList::New();
+    catalog->packDefinitions = ContentPackCatalog::PackList::New();
+    // Pack 0 holds parts 10 and 11, pack 1 part 20, which the player owns.
+    const std::pair<int32_t, int32_t> parts[] = {{10, 0}, {11, 0}, {20, 1}};
+    for (int32_t p = 0; p < 2; ++p)
+    {
+        auto* pack = zelkor::New<Quenmoor::PackDefinition>();
+        pack->packId = p;
+        pack->partIds = Quenmoor::PackDefinition::IdList::New();
+        pack->parts = Quenmoor::PackDefinition::PartList::New();
+        catalog->packDefinitions->Add(pack);
+    }
+    for (auto [id, packId] : parts)
+    {
+        auto* part = zelkor::New<Quenmoor::PartDefinition>();
+        part->partId = id;
+        part->packId = packId;
+        catalog->parts->Add(part);
+        catalog->FindById(packId)->partIds->Add(id);
+        catalog->FindById(packId)->parts->Add(part);
+    }
+    profile->AddPackPart(20, 0);
+    auto* session = fakehierarchy::Make("Session")->AddComponent<Quenmoor::SessionController>();
+    Quenmoor::GameRegistry::sessionController = session;
+    auto* keys = System::Collections::Generic::List<int32_t>::New();
+    for (int32_t id : {10, 11, 20})
+        keys->Add(id);
+    game->CollectPackParts(keys);
+    Quenmoor::SessionController::ObjectList* found = nullptr;
+    System::Object* newPacks = nullptr;
+    ASSERT_TRUE(session->HasPendingHandover());
+    session->TakePendingHandover(found, newPacks);
+    Quenmoor::GameRegistry::sessionController = nullptr;
+    std::vector<int32_t> foundIds, newIds;
+    for (System::Object* key : *found)
+        foundIds.push_back(zelkor::Unbox<int32_t>(key));
+    for (System::Object* pack : *static_cast<Quenmoor::SessionController::ObjectList*>(newPacks))
+        newIds.push_back(zelkor::Unbox<int32_t>(pack));
+    EXPECT_EQ(foundIds, (std::vector<int32_t>{10, 11, 20}));
+    // Pack 0 is new once (its second part is then owned); pack 1 was owned.
+    EXPECT_EQ(newIds, (std::vector<int32_t>{0}));
+    EXPECT_EQ(profile->CountOwnedParts(0), 2);
 }
 
 } // namespace

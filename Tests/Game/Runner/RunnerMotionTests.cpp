@@ -12,6 +12,8 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/RunnerSeams.h"
 #include "Game/Track/PieceDefinition.h"
+#include "Game/Track/TrackManager.h"
+#include "Game/Track/ZoneRecord.h"
 #include "ScriptingAPI/Core/Transform.h"
 
 #include <cmath>
@@ -224,6 +226,33 @@ TEST_F(RunnerMotionTest, SpeedIsTheLengthOfVelocitySoAnAccelerationCountsForOneF
     runner->SetSpeedAndScale(0.5f);
     Frame();
     EXPECT_EQ(runner->GetSpeed(), 10.0f); // never below the minimum on the track
+}
+
+TEST_F(RunnerMotionTest, OnAPieceWithAnObstacleFlagTheRunnerFallsOffPastTheZonesThreshold)
+{
+    MakeRunner(StartOn(straight));
+    Quenmoor::ZoneRecord* zone = manager->FindZone(3);
+    ASSERT_NE(zone, nullptr);
+    for (int32_t i = 0; i < manager->Zones->get_Count(); ++i)
+        if ((*manager->Zones)[i].Get() == zone)
+            manager->CurrentZoneIndex = i;
+    zone->EdgeWidth = 0.0f;
+    zone->FallThreshold = 0.5f;
+    struct Case
+    {
+        bool obstacleA, obstacleC;
+        float steering;
+        bool falls;
+    };
+    const Case cases[] = {
+        {true, false, 0.8f, true}, {false, true, -0.8f, true}, {true, false, 0.3f, false}, {false, false, 0.8f, false}};
+    for (const Case& c : cases)
+    {
+        straight->ObstacleA = c.obstacleA;
+        straight->ObstacleC = c.obstacleC;
+        runner->steering = c.steering;
+        EXPECT_EQ(runner->CheckEdgeFall(false), c.falls) << c.obstacleA << c.obstacleC << " " << c.steering;
+    }
 }
 
 } // namespace
