@@ -7,7 +7,7 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/ExperimentRecords.h"
+#include "Game/Data/Analytics/ExperimentRecords.h"
 #include "Game/Seams/SaveHelper.h"
 #include "Game/Services/Analytics/AnalyticsAgent.h"
 #include "Game/Services/Content/ContentManager.h"
