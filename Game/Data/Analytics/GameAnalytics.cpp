@@ -427,9 +427,9 @@ void GameAnalytics::SetProviderEnabledByUser(int32_t provider, int32_t value)
     OrvexEngine::PlayerPrefs::SetInt(GetProviderPreferenceKey(provider), value);
 }
 
-void GameAnalytics::InstallContentHandlers()
+void GameAnalytics::SubscribeContentEvents()
 {
-    DataManagerJournal().Record("GameAnalytics.InstallContentHandlers");
+    DataManagerJournal().Record("GameAnalytics.SubscribeContentEvents");
     Dravik::ContentManager::add_DownloadStarted(
         Dravik::ContentManager::BundleStartedHandler::Bind(&GameAnalytics::OnContentDownloadStarted));
     Dravik::ContentManager::add_BundleReady(
@@ -438,7 +438,7 @@ void GameAnalytics::InstallContentHandlers()
         Dravik::ContentManager::BundleFailedHandler::Bind(&GameAnalytics::OnContentDownloadFailed));
 }
 
-void GameAnalytics::RemoveContentHandlers()
+void GameAnalytics::UnsubscribeContentEvents()
 {
     Dravik::ContentManager::remove_DownloadStarted(
         Dravik::ContentManager::BundleStartedHandler::Bind(&GameAnalytics::OnContentDownloadStarted));
