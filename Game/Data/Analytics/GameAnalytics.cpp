@@ -7,7 +7,7 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/ExperimentRecords.h"
+#include "Game/Data/Analytics/ExperimentRecords.h"
 #include "Game/Seams/SaveHelper.h"
 #include "Game/Services/Analytics/AnalyticsAgent.h"
 #include "Game/Services/Content/ContentManager.h"
@@ -427,9 +427,9 @@ void GameAnalytics::SetProviderEnabledByUser(int32_t provider, int32_t value)
     OrvexEngine::PlayerPrefs::SetInt(GetProviderPreferenceKey(provider), value);
 }
 
-void GameAnalytics::InstallContentHandlers()
+void GameAnalytics::SubscribeContentEvents()
 {
-    DataManagerJournal().Record("GameAnalytics.InstallContentHandlers");
+    DataManagerJournal().Record("GameAnalytics.SubscribeContentEvents");
     Dravik::ContentManager::add_DownloadStarted(
         Dravik::ContentManager::BundleStartedHandler::Bind(&GameAnalytics::OnContentDownloadStarted));
     Dravik::ContentManager::add_BundleReady(
@@ -438,7 +438,7 @@ void GameAnalytics::InstallContentHandlers()
         Dravik::ContentManager::BundleFailedHandler::Bind(&GameAnalytics::OnContentDownloadFailed));
 }
 
-void GameAnalytics::RemoveContentHandlers()
+void GameAnalytics::UnsubscribeContentEvents()
 {
     Dravik::ContentManager::remove_DownloadStarted(
         Dravik::ContentManager::BundleStartedHandler::Bind(&GameAnalytics::OnContentDownloadStarted));

@@ -66,8 +66,8 @@ class GameAnalytics final : public System::Object
     static bool IsProviderEnabledByUser(int32_t provider);
     static void SetProviderEnabledByUser(int32_t provider, int32_t value);
     // The content manager's download notifications as events.
-    static void InstallContentHandlers();
-    static void RemoveContentHandlers();
+    static void SubscribeContentEvents();
+    static void UnsubscribeContentEvents();
     static void OnContentDownloadStarted(System::String* bundle);
     static void OnContentDownloadFinished(System::String* bundle);
     static void OnContentDownloadFailed(System::String* bundle, System::String* error);

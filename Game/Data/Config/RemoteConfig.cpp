@@ -151,8 +151,10 @@ void RemoteConfig::Start()
 System::Collections::IEnumerator* RemoteConfig::DelayedFirstRefresh(RemoteConfig* self)
 {
     co_yield zelkor::New<OrvexEngine::WaitForEndOfFrame>();
-    if (Live(self))
-        self->Refresh(true);
+    if (!Live(self))
+        co_return;
+    StartupTrace::Record("RemoteConfig.DelayedFirstRefresh");
+    self->Refresh(true);
 }
 
 String* RemoteConfig::StampText(DateTime time)

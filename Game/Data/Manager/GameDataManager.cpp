@@ -1,4 +1,5 @@
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Manager/StartupTrace.h"
 
 #include "Game/Data/Manager/GameDataSettings.h"
 #include "Game/Data/Profile/OwnedItem.h"
@@ -446,13 +447,19 @@ void GameDataManager::CheckConfigVersion()
 void GameDataManager::CompleteStartup()
 {
     DataManagerJournal().Record("GameDataManager.CompleteStartup");
+    StartupTrace::Record("GameDataManager.CompleteStartup.1 HandOffScoreServiceAuthentication");
     HandOffScoreServiceAuthentication();
+    StartupTrace::Record("GameDataManager.CompleteStartup.2 dataVersion");
     if (!String::IsNullOrEmpty(dataVersionText))
         dataContext->Parse(dataVersionText);
+    StartupTrace::Record("GameDataManager.CompleteStartup.3 AppendDefaultListValues");
     AppendDefaultListValues();
+    StartupTrace::Record("GameDataManager.CompleteStartup.4 RegisterServiceListener LegacyFileHelper.Process");
     ChallengeTracker::RegisterServiceListener();
     LegacyFileHelper::Process();
+    StartupTrace::Record("GameDataManager.CompleteStartup.5 LoadSaveFile");
     LoadSaveFile();
+    StartupTrace::Record("GameDataManager.CompleteStartup.6 isInitialized");
     isInitialized = true;
 }
 

@@ -200,7 +200,7 @@ void GameRegistry::Awake()
     Dravik::AdMediationManager::get_Instance();
     GameAnalytics::Initialize();
     reports->SendStoredReports();
-    GameAnalytics::InstallContentHandlers();
+    GameAnalytics::SubscribeContentEvents();
 
     if (mainPrefab)
         mainPrefabInstance = InstantiateObject(mainPrefab.Get());

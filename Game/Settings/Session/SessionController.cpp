@@ -253,8 +253,8 @@ void SessionController::Start()
     SocialScoreService::StartupCallback = SocialScoreService::Callback::Bind<&SessionController::MarkDirty>(this);
 
     GameDataManager* manager = zelkor::NotNull(GameDataManager::GetInstance());
-    // Offline, nothing is shown at this point.
-    if (GameDataManager::CheckOnlineServices(false))
+    // Offline, the player is told once, and the game goes on offline.
+    if (GameDataManager::CheckOnlineServices(true))
         SocialScoreService::Authenticate(true);
     // The saved game is read before anything asks for the local profile.
     if (!manager->isInitialized)

@@ -9,8 +9,9 @@ player's save (the first-launch tutorial finished). Each run logs the steps
 of its start-up as the game's own classes take them ("Start-up step: ...").
 The steps must come in this order: the data manager starts; the session
 controller loads the static tables, completes the data manager's start-up
-(the save file) and waits for the remote configuration; the configuration's
-first refresh completes; the session has the data manager initialised, its
+(its six steps, the save file the fifth) and waits for the remote
+configuration; the configuration's delayed first refresh starts after the
+first frame and completes; the session has the data manager initialised, its
 steps 1 to 8 in order (1, the first cloud synchronisation, only for a save
 read from file), then the pack catalogue asked for and the required content
 downloaded. No step runs twice,
@@ -40,7 +41,14 @@ ORDER = [
     "SessionController.Start",
     "SessionController.Start tables",
     "GameDataManager.CompleteStartup",
+    "GameDataManager.CompleteStartup.1 HandOffScoreServiceAuthentication",
+    "GameDataManager.CompleteStartup.2 dataVersion",
+    "GameDataManager.CompleteStartup.3 AppendDefaultListValues",
+    "GameDataManager.CompleteStartup.4 RegisterServiceListener LegacyFileHelper.Process",
+    "GameDataManager.CompleteStartup.5 LoadSaveFile",
+    "GameDataManager.CompleteStartup.6 isInitialized",
     "SessionController.WaitForRemoteConfig",
+    "RemoteConfig.DelayedFirstRefresh",
     "RemoteConfig.Refresh",
     "RemoteConfig.RefreshCompleted",
     "SessionController.OnRemoteConfigReady",

@@ -5,7 +5,7 @@
 #include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Seams/ExperimentRecords.h"
+#include "Game/Data/Analytics/ExperimentRecords.h"
 #include "Platform/Analytics/AnalyticsClient.h"
 #include "ScriptingAPI/Core/PlayerPrefs.h"
 #include "ScriptingAPI/Core/SystemInfo.h"

@@ -8,7 +8,7 @@
 #include "Game/Content/Catalogue/PriceInfo.h"
 #include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/Manager/StartupTrace.h"
-#include "Game/Seams/ExperimentRecords.h"
+#include "Game/Data/Analytics/ExperimentRecords.h"
 #include "Game/Seams/RemoteConfigSeams.h"
 #include "Game/Seams/SaveHelper.h"
 #include "Game/Services/Content/ContentManager.h"

@@ -5,6 +5,7 @@
 #include "Game/Settings/Session/SessionController.h"
 
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Content/Tables/ErrorMessageTable.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Config/RemoteConfig.h"
 #include "Game/Data/Manager/StartupTrace.h"
@@ -12,6 +13,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Cloud/CloudKeyValueStore.h"
 #include "Game/Services/Notifications/LocalNotifications.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
@@ -25,6 +27,7 @@
 #include "Tests/Game/Services/Platform/FakeScene.h"
 #include "Tests/Game/Services/SocialScore/SocialScoreWorld.h"
 #include "Tests/Game/Settings/Session/SessionWorld.h"
+#include "Tests/Game/Support/GameWorld.h"
 
 #include "Platform/Cloud/CloudStore.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
@@ -323,16 +326,25 @@ TEST_F(SessionControllerTest, TheStartWaitsForTheRemoteConfigurationThenInitiali
     revealclock::Reset();
 }
 
-TEST_F(SessionControllerTest, TheStartHooksTheScoreServiceAndSignsInOnlyWhenOnline)
+TEST_F(SessionControllerTest, TheStartHooksTheScoreServiceAndSignsInOnlyWhenOnlineAndOfflineSaysSoOnce)
 {
+    gameworld::InstallErrorUi();
+    Quenmoor::ErrorPopup::ReadMessages(ZSTR("5001|No connection.\n"));
     for (int32_t reachability : {0, 1})
     {
         fakescene::Get().reachability = reachability;
         gamekit::control::ClearJournal();
+        Quenmoor::ScreensOneJournal().Clear();
         session->Start();
         EXPECT_NE(Dravik::SocialScoreService::StartupCallback, nullptr);
         const std::vector<std::string> calls = gamekit::control::Journal();
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "setAuthenticateHandler"), reachability) << reachability;
+        const std::vector<std::string> shown = Quenmoor::ScreensOneJournal().With("GameUIManager.ShowError");
+        ASSERT_EQ(shown.size(), reachability ? 0u : 1u) << reachability;
+        if (!reachability)
+        {
+            EXPECT_EQ(shown[0], "GameUIManager.ShowErrorPopup Error: Error 5001: No connection.");
+        }
     }
 }
 

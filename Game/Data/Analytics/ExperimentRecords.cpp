@@ -1,4 +1,4 @@
-#include "Game/Seams/ExperimentRecords.h"
+#include "Game/Data/Analytics/ExperimentRecords.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 

@@ -1,6 +1,5 @@
 #pragma once
-// Stand-in for the settings helpers' experiment records, which no built
-// code declares yet: the experiment settings (switch, a setting, the
+// The analytics' experiment records: the settings (switch, a setting, the
 // bucket count) and an experiment with its groups of bucket numbers.
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/String.h"
