@@ -81,9 +81,9 @@ public:
         return m_Dynamic && UIText::FetchDynamicGlyph(ch, g);
     }
 
-    // UIText::UnitWidth.
-    float UnitWidth(System::String* text, int32_t index, int32_t previous, int32_t& units, int32_t& code,
-                    BitmapSymbol*& symbol)
+    // UIText::UnitWidth; inlined into the per-character loops.
+    [[gnu::always_inline]] float UnitWidth(System::String* text, int32_t index, int32_t previous, int32_t& units,
+                                           int32_t& code, BitmapSymbol*& symbol)
     {
         symbol = m_Symbols ? UIText::FindSymbolAt(text, index, text->Length()) : nullptr;
         if (symbol)

@@ -256,9 +256,10 @@ Vector2 UIText::MeasureText(String* text)
     float maxWidth = 0;
     int32_t previous = 0;
     const int32_t length = text->Length();
+    const char16_t* chars = text->Chars();
     for (int32_t i = 0; i < length; ++i)
     {
-        const char16_t ch = (*text)[i];
+        const char16_t ch = chars[i];
         if (ch == u'\n')
         {
             if (x > maxWidth)

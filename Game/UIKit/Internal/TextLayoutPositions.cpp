@@ -2,6 +2,7 @@
 // and selection rectangles, and the lookups from a point to a character.
 #include "Game/UIKit/Internal/BitmapFont.h"
 #include "Game/UIKit/Internal/TextLayout.h"
+#include "Game/UIKit/Internal/TextLayoutGlyphs.h"
 
 #include "ScriptingAPI/Math/Mathf.h"
 
@@ -56,17 +57,19 @@ void UIText::CollectCaretStops(String* text, UiKitList<Vector3>* verts, UiKitLis
         return;
     text = TextOrPlaceholder(text);
     RequestGlyphs(text);
+    TextGlyphs glyphs;
     const float half = float(requestedSize) * scale * 0.5f;
     float x = 0;
     float y = 0;
     int32_t previous = 0;
     int32_t first = verts->count;
     const int32_t length = text->Length();
+    const char16_t* chars = text->Chars();
     for (int32_t i = 0; i < length; ++i)
     {
         verts->Add(Vector3(x, -y - half, 0));
         indices->Add(i);
-        const char16_t ch = (*text)[i];
+        const char16_t ch = chars[i];
         if (ch == u'\n')
         {
             EndLine(verts, first, x);
@@ -92,7 +95,7 @@ void UIText::CollectCaretStops(String* text, UiKitList<Vector3>* verts, UiKitLis
         int32_t units = 1;
         int32_t code = 0;
         BitmapSymbol* symbol = nullptr;
-        float w = UnitWidth(text, i, previous, units, code, symbol);
+        float w = glyphs.UnitWidth(text, i, previous, units, code, symbol);
         if (!symbol && w == 0)
         {
             i += units - 1;
@@ -123,15 +126,17 @@ void UIText::CollectCharacterBoxes(String* text, UiKitList<Vector3>* verts, UiKi
         return;
     text = TextOrPlaceholder(text);
     RequestGlyphs(text);
+    TextGlyphs glyphs;
     const float h = float(requestedSize) * scale;
     float x = 0;
     float y = 0;
     int32_t previous = 0;
     int32_t first = verts->count;
     const int32_t length = text->Length();
+    const char16_t* chars = text->Chars();
     for (int32_t i = 0; i < length; ++i)
     {
-        const char16_t ch = (*text)[i];
+        const char16_t ch = chars[i];
         if (ch == u'\n')
         {
             EndLine(verts, first, x);
@@ -157,7 +162,7 @@ void UIText::CollectCharacterBoxes(String* text, UiKitList<Vector3>* verts, UiKi
         int32_t units = 1;
         int32_t code = 0;
         BitmapSymbol* symbol = nullptr;
-        float w = UnitWidth(text, i, previous, units, code, symbol);
+        float w = glyphs.UnitWidth(text, i, previous, units, code, symbol);
         if (!symbol && w == 0)
         {
             i += units - 1;
@@ -191,6 +196,7 @@ void UIText::BuildCaretAndSelection(String* text, int32_t start, int32_t end, Ui
 {
     text = TextOrPlaceholder(text);
     RequestGlyphs(text);
+    TextGlyphs glyphs;
     const int32_t selStart = std::min(start, end);
     const int32_t selEnd = std::max(start, end);
     const float h = float(requestedSize) * scale;
@@ -205,6 +211,7 @@ void UIText::BuildCaretAndSelection(String* text, int32_t start, int32_t end, Ui
     float y = 0;
     int32_t previous = 0;
     const int32_t length = text->Length();
+    const char16_t* chars = text->Chars();
 
     auto endLine = [&](int32_t i, float bottom, float top)
     {
@@ -236,7 +243,7 @@ void UIText::BuildCaretAndSelection(String* text, int32_t start, int32_t end, Ui
             AddRect(caret, x - 1, x + 1, bottom, top);
             caretPlaced = true;
         }
-        const char16_t ch = (*text)[i];
+        const char16_t ch = chars[i];
         if (ch == u'\n')
         {
             endLine(i, bottom, top);
@@ -262,7 +269,7 @@ void UIText::BuildCaretAndSelection(String* text, int32_t start, int32_t end, Ui
         int32_t units = 1;
         int32_t code = 0;
         BitmapSymbol* symbol = nullptr;
-        const float w = UnitWidth(text, i, previous, units, code, symbol);
+        const float w = glyphs.UnitWidth(text, i, previous, units, code, symbol);
         if (!symbol && w == 0)
         {
             i += units - 1;

@@ -242,10 +242,9 @@ bool UIAnchoredRect::get_hasAnchors()
            get_acceptsAnchors();
 }
 
-OrvexEngine::GameObject* UIAnchoredRect::get_ownGameObject()
+OrvexEngine::GameObject* UIAnchoredRect::ResolveOwnGameObject()
 {
-    if (!Live(ownGameObject.Get()))
-        ownGameObject = get_gameObject();
+    ownGameObject = get_gameObject();
     return ownGameObject.Get();
 }
 

@@ -97,8 +97,12 @@ class UIAnchoredRect : public OrvexEngine::ZelkorBehaviour
     virtual void OnFirstStart() = 0;
     virtual void OnFrame() {}
 
-    OrvexEngine::GameObject* get_ownGameObject();
     // Inline: the widget passes ask for both for every widget every frame.
+    OrvexEngine::GameObject* get_ownGameObject()
+    {
+        OrvexEngine::GameObject* o = ownGameObject.Get();
+        return OrvexEngine::Object::op_Implicit(o) ? o : ResolveOwnGameObject();
+    }
     OrvexEngine::Transform* get_ownTransform()
     {
         OrvexEngine::Transform* t = ownTransform.Get();
@@ -154,6 +158,7 @@ class UIAnchoredRect : public OrvexEngine::ZelkorBehaviour
 private:
     static UIAnchoredRect* FindParentRect(OrvexEngine::Transform* transform);
     OrvexEngine::Transform* ResolveOwnTransform();
+    OrvexEngine::GameObject* ResolveOwnGameObject();
     UIAnchoredRect* ResolveParentRect();
 };
 

@@ -446,7 +446,7 @@ void UIElement::set_color(OrvexEngine::Color value)
 bool UIElement::get_isShown()
 {
     return shownByAlpha && shownByPanel && inFront && effectiveAlpha > kShownAlpha && get_enabled() &&
-           get_gameObject()->get_activeInHierarchy();
+           get_ownGameObject()->get_activeInHierarchy();
 }
 
 void UIElement::set_pivotNoShift(PivotPoint value)
@@ -619,7 +619,7 @@ void UIElement::DetachFromPanel()
 
 void UIElement::MarkChanged()
 {
-    const bool active = get_enabled() && get_gameObject()->get_activeInHierarchy();
+    const bool active = get_enabled() && get_ownGameObject()->get_activeInHierarchy();
     if (!active)
         return;
     changed = true;
@@ -652,8 +652,8 @@ void UIElement::MatchPanelLayer()
     UIPanel* owner = panel.Get();
     if (!Live(owner))
         return;
-    const int32_t layer = owner->get_gameObject()->get_layer();
-    if (layer == get_gameObject()->get_layer())
+    const int32_t layer = owner->get_ownGameObject()->get_layer();
+    if (layer == get_ownGameObject()->get_layer())
         return;
     OrvexEngine::Debug::LogWarningWithContext(ZSTR("A widget moves to its panel's layer"), this);
     get_gameObject()->set_layer(layer);

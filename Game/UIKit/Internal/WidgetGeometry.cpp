@@ -8,6 +8,13 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__) && !defined(ORVEX_MATHS_SCALAR)
+#include <emmintrin.h>
+#define UIKIT_PROJECT_SSE2 1
+#else
+#define UIKIT_PROJECT_SSE2 0
+#endif
+
 ZELKOR_REGISTER_CLASS(Quenmoor::WidgetGeometry, "", "WidgetGeometry", "Game")
 {
     using Quenmoor::WidgetGeometry;
@@ -33,6 +40,50 @@ template <class T> int32_t Room(UiKitList<T>* list)
 {
     return list->Capacity() - list->count;
 }
+
+#if UIKIT_PROJECT_SSE2
+// Four points at a time, each lane the scalar MultiplyPoint3x4 of its point:
+// the same products and sums in the same order, none fused, so the same bits.
+// Returns how many points it projected (a multiple of four).
+int32_t ProjectFours(const OrvexEngine::Matrix4x4& m, const Vector3* from, Vector3* to, int32_t count)
+{
+    static_assert(sizeof(Vector3) == 3 * sizeof(float), "points are packed x, y, z");
+    const __m128 m00 = _mm_set1_ps(m.m00), m01 = _mm_set1_ps(m.m01), m02 = _mm_set1_ps(m.m02);
+    const __m128 m03 = _mm_set1_ps(m.m03), m10 = _mm_set1_ps(m.m10), m11 = _mm_set1_ps(m.m11);
+    const __m128 m12 = _mm_set1_ps(m.m12), m13 = _mm_set1_ps(m.m13), m20 = _mm_set1_ps(m.m20);
+    const __m128 m21 = _mm_set1_ps(m.m21), m22 = _mm_set1_ps(m.m22), m23 = _mm_set1_ps(m.m23);
+    const int32_t fours = count & ~3;
+    for (int32_t i = 0; i < fours; i += 4)
+    {
+        const float* in = &from[i].x;
+        // a = x0 y0 z0 x1, b = y1 z1 x2 y2, c = z2 x3 y3 z3
+        const __m128 a = _mm_loadu_ps(in);
+        const __m128 b = _mm_loadu_ps(in + 4);
+        const __m128 c = _mm_loadu_ps(in + 8);
+        const __m128 xs = _mm_shuffle_ps(a, _mm_shuffle_ps(b, c, _MM_SHUFFLE(1, 0, 3, 2)), _MM_SHUFFLE(3, 0, 3, 0));
+        const __m128 ys = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1)),
+                                         _mm_shuffle_ps(b, c, _MM_SHUFFLE(2, 2, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 zs = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 2, 2)),
+                                         _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 0, 0)), _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 px =
+            _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(m00, xs), _mm_mul_ps(m01, ys)), _mm_mul_ps(m02, zs)), m03);
+        const __m128 py =
+            _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(m10, xs), _mm_mul_ps(m11, ys)), _mm_mul_ps(m12, zs)), m13);
+        const __m128 pz =
+            _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(m20, xs), _mm_mul_ps(m21, ys)), _mm_mul_ps(m22, zs)), m23);
+        float* out = &to[i].x;
+        _mm_storeu_ps(out, _mm_shuffle_ps(_mm_shuffle_ps(px, py, _MM_SHUFFLE(0, 0, 0, 0)),
+                                          _mm_shuffle_ps(pz, px, _MM_SHUFFLE(1, 1, 0, 0)), _MM_SHUFFLE(2, 0, 2, 0)));
+        _mm_storeu_ps(out + 4,
+                      _mm_shuffle_ps(_mm_shuffle_ps(py, pz, _MM_SHUFFLE(1, 1, 1, 1)),
+                                     _mm_shuffle_ps(px, py, _MM_SHUFFLE(2, 2, 2, 2)), _MM_SHUFFLE(2, 0, 2, 0)));
+        _mm_storeu_ps(out + 8,
+                      _mm_shuffle_ps(_mm_shuffle_ps(pz, px, _MM_SHUFFLE(3, 3, 2, 2)),
+                                     _mm_shuffle_ps(py, pz, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0)));
+    }
+    return fours;
+}
+#endif
 
 Vector3 NormalisedOrZero(Vector3 v)
 {
@@ -71,7 +122,11 @@ void WidgetGeometry::ProjectToPanel(const OrvexEngine::Matrix4x4& m)
             panelPositions->Add(Vector3(0, 0, 0));
     const Vector3* from = positions->items->Data();
     Vector3* to = panelPositions->items->Data();
-    for (int32_t i = 0; i < count; ++i)
+    int32_t i = 0;
+#if UIKIT_PROJECT_SSE2
+    i = ProjectFours(m, from, to, count);
+#endif
+    for (; i < count; ++i)
         to[i] = m.MultiplyPoint3x4(from[i]);
     panelPositions->count = count;
     panelNormal = NormalisedOrZero(m.MultiplyVector(Vector3(0, 0, -1)));

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -413,6 +414,43 @@ TEST_F(AnchoredWidgetTest, ProjectingCopiesPositionsAndSetsTheSharedNormalAndTan
     // A refill that changes the count is not projected until projected again.
     geometry->positions->Add(Vector3(0, 0, 0));
     EXPECT_FALSE(geometry->get_hasProjected());
+}
+
+// Points go four at a time where they can: every count, and points with
+// negative zeros, tiny and huge parts, keep the bits of the one-point
+// product the rest go through.
+TEST_F(AnchoredWidgetTest, ProjectingAnyCountGivesTheOnePointProductsBits)
+{
+    api::Matrix4x4 m;
+    const float entries[12] = {0.70710677f, -0.5f,   1e-20f, 317.25f, 0.3f,   1.1f,
+                               -0.0f,       -12.75f, 2.5f,   -1e18f,  0.999f, 0.1f};
+    m.m00 = entries[0], m.m01 = entries[1], m.m02 = entries[2], m.m03 = entries[3];
+    m.m10 = entries[4], m.m11 = entries[5], m.m12 = entries[6], m.m13 = entries[7];
+    m.m20 = entries[8], m.m21 = entries[9], m.m22 = entries[10], m.m23 = entries[11];
+    m.m33 = 1;
+    const Vector3 points[] = {Vector3(-0.0f, 0.0f, -0.0f),
+                              Vector3(1.5f, -2.25f, 3e-39f),
+                              Vector3(1e30f, -7, 0.1f),
+                              Vector3(-123.456f, 78.9f, -0.001f),
+                              Vector3(5, 6, 7),
+                              Vector3(0.333f, 1e-7f, -9e9f),
+                              Vector3(-1, -1, -1),
+                              Vector3(2048.5f, -4096.25f, 16)};
+    auto* geometry = zelkor::New<WidgetGeometry>();
+    for (int32_t count = 1; count <= 9; ++count)
+    {
+        geometry->positions->Clear();
+        for (int32_t i = 0; i < count; ++i)
+            geometry->positions->Add(points[(i * 3) % 8]);
+        geometry->ProjectToPanel(m);
+        ASSERT_EQ(geometry->panelPositions->count, count);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const Vector3 want = m.MultiplyPoint3x4(points[(i * 3) % 8]);
+            const Vector3 got = (*geometry->panelPositions)[i];
+            EXPECT_EQ(std::memcmp(&want, &got, sizeof(Vector3)), 0) << "point " << i << " of " << count;
+        }
+    }
 }
 
 // ---- update cycle ----
