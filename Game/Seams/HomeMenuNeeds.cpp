@@ -2,14 +2,6 @@
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
-ZELKOR_REGISTER_CLASS(Quenmoor::ContentListView, "", "ContentListView", "Game")
-{
-    using Quenmoor::ContentListView;
-    ZELKOR_FIELD(shownKey, Public).NotSerialized();
-    ZELKOR_METHOD(ShowFor);
-    ZELKOR_METHOD(Refresh);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::HomeMenuNeeds, "", "HomeMenuNeeds", "Game")
 {
     using Quenmoor::HomeMenuNeeds;
@@ -47,17 +39,6 @@ SeamJournal& HomeMenuJournal()
 {
     static SeamJournal s_Journal;
     return s_Journal;
-}
-
-void ContentListView::ShowFor(System::String* contentKey)
-{
-    shownKey = contentKey;
-    HomeMenuJournal().Record("ContentListView.ShowFor " + (contentKey ? contentKey->ToUtf8() : std::string("<null>")));
-}
-
-void ContentListView::Refresh()
-{
-    HomeMenuJournal().Record("ContentListView.Refresh");
 }
 
 void HomeMenuNeeds::RefreshOffers()

@@ -1,9 +1,8 @@
 #pragma once
 // Stand-ins for what the home menu and its screens read that is not in the
-// tree: the content view a content screen shows, the offer schedule's
-// change event and refresh calls, the counts behind the home badges (the
-// unfinished sets, the offers running now, the goal lists and their
-// special entries). Tests set the values; the calls are journaled
+// tree: the offer schedule's change event and refresh calls, the counts
+// behind the home badges (the unfinished sets, the offers running now, the
+// goal lists and their special entries). Tests set the values; the calls are journaled
 // (HomeMenuJournal()).
 #include "Game/Seams/SeamJournal.h"
 
@@ -16,18 +15,6 @@ namespace Quenmoor
 {
 
 SeamJournal& HomeMenuJournal();
-
-// The list of content entries for a key: "ContentListView.ShowFor key",
-// "ContentListView.Refresh".
-class ContentListView : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(ContentListView, OrvexEngine::ZelkorBehaviour)
-
-    void ShowFor(System::String* contentKey);
-    void Refresh();
-
-    System::String* shownKey;
-};
 
 class HomeMenuNeeds final : public System::Object
 {

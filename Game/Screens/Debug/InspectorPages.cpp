@@ -178,8 +178,24 @@ void ChallengeInspectorPage::ApplyContext(Dravik::JsonObject* context)
     System::Object* asked = nullptr;
     if (context && context->TryGetValue(ChallengeKey(), asked) && zelkor::As<EventDefinition>(asked))
         Show(zelkor::As<EventDefinition>(asked));
+    else if (!challenge)
+        Show(DefaultChallenge());
     else
         Refresh();
+}
+
+EventDefinition* ChallengeInspectorPage::DefaultChallenge()
+{
+    EventManager* service = GameRegistry::eventService;
+    if (!service)
+        return nullptr;
+    if (EventDefinition* current = service->GetCurrentEvent())
+        return current;
+    if (EventDefinition* active = service->GetFirstActive())
+        return active;
+    if (EventDefinition* upcoming = service->GetNextUpcoming())
+        return upcoming;
+    return service->definitions && service->definitions->get_Count() > 0 ? (*service->definitions)[0] : nullptr;
 }
 
 void ChallengeInspectorPage::SetTitleTexts()

@@ -49,6 +49,9 @@ class ChallengeInspectorPage final : public DebugPage
     // The rows wired in the scene; false without an event.
     bool Refresh() override;
     void ApplyContext(Dravik::JsonObject* context) override;
+    // The challenge a page opened without one shows: the running one, else
+    // the first active, else the next to come, else the first known.
+    static EventDefinition* DefaultChallenge();
     // Value index (0 to 12) of the shown event as text.
     System::String* ValueText(int32_t index);
 

@@ -42,6 +42,8 @@ class ContentScreen : public MenuScreenBase
     void Enter(Dravik::JsonObject* context) override;
     void Open(Dravik::JsonObject* context) override;
     void ShowContent();
+    // The back key leaves it, as the header's back button does.
+    void OnBack() override { LeaveCurrentScreen(); }
 
     zelkor::EngineRef<OrvexEngine::GameObject> contentViewPrefab;
     zelkor::EngineRef<OrvexEngine::GameObject> contentParent;

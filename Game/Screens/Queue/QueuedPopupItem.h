@@ -52,6 +52,8 @@ class QueuedPopupItem : public System::Object
     virtual void OnAccept();
     virtual void OnDecline();
     virtual void Show() {}
+    // The text the item shows under its title.
+    virtual System::String* DisplayText() { return message; }
 
     // The analytics event every answer logs, and its parameters.
     static System::String* answerEventName();

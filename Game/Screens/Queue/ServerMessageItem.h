@@ -53,6 +53,7 @@ class ServerMessageItem final : public QueuedPopupItem, public Dravik::IJsonSeri
     bool IsExpired() override;
     bool IsObsolete() override;
     void Show() override;
+    System::String* DisplayText() override { return messageText; }
     void OnAccept() override;
     void OnDecline() override;
     System::String* BuildMessageLink();

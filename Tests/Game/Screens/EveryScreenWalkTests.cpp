@@ -435,8 +435,8 @@ protected:
 
 TEST_F(EveryScreenWalkTest, EveryScreenClassOpensAndLeavesByBack)
 {
-    // Back leaves the debug pages, the bank, the collections and the
-    // upgrades; a menu's back button leaves most menus; the rest stay until
+    // Back leaves the debug pages, the bank, the collections, the news and
+    // the upgrades; a menu's back button leaves most menus; the rest stay until
     // closed from the top.
     EXPECT_EQ(
         Walk(),
@@ -450,7 +450,7 @@ TEST_F(EveryScreenWalkTest, EveryScreenClassOpensAndLeavesByBack)
             "CharacterStoreScreen: reached CharacterStoreScreen [CharacterStoreScreen], back button, left []",
             "CollectionListScreen: reached CollectionListScreen [CollectionListScreen], left []",
             "CollectionSetScreen: reached CollectionSetScreen [CollectionSetScreen], left []",
-            "ContentScreen: reached ContentScreen [ContentScreen], back button, left []",
+            "ContentScreen: reached ContentScreen [ContentScreen], left []",
             "CreditsScreen: reached CreditsScreen [CreditsScreen], back button, left []",
             "CurrencyDebugPage: reached CurrencyDebugPage [CurrencyDebugPage], left []",
             "DailyObjectivesScreen: reached DailyObjectivesScreen [DailyObjectivesScreen], back button, left []",

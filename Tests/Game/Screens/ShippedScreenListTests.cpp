@@ -168,6 +168,47 @@ TEST_F(ShippedScreenListTest, TheManagerIsGivenEveryPopupItFills)
     }
 }
 
+// Two popups up at once on panels of one depth were drawn in one order and
+// touched in the other: at start-up an error report lay under the inbox's
+// item and took every touch, so the menu answered none. Each popup lies
+// over the one the back key takes after it, the second popup (never taken
+// by it) under them all, and the start-up's content popup under that, so a
+// message shown while the region loads is read over its bar.
+TEST_F(ShippedScreenListTest, ThePopupsLieInTheOrderTheBackKeyTakesThemOverTheStartUpsContentPopup)
+{
+    JsonObject* interface = ReadContent(shippedcontent::Root() / "resources" / "Services" / "Interface.json");
+    ASSERT_NE(interface, nullptr);
+    std::map<std::string, std::string> fields;
+    for (System::Object* each : *zelkor::As<Dravik::JsonList>(interface->Get(ZSTR("components"))))
+    {
+        auto* component = zelkor::As<JsonObject>(each);
+        const std::string script =
+            component->ContainsKey(ZSTR("script")) ? Text(component->Get(ZSTR("script"))) : "";
+        for (const char* key : {"messagePopupPrefab", "picturePopupPrefab", "textInputPopupPrefab",
+                                "secondMessagePopupPrefab", "popupPathA"})
+            if ((script == "GameUIManager" || script == "ContentProgressController") &&
+                component->ContainsKey(String::New(key)))
+                fields[key] = Text(component->Get(String::New(key)));
+    }
+    auto depthOf = [&](const char* field)
+    {
+        const std::filesystem::path file = shippedcontent::PrefabNamed(fields[field]);
+        JsonObject* prefab = file.empty() ? nullptr : ReadContent(file);
+        if (!prefab)
+            return -1000;
+        for (System::Object* part : *zelkor::As<Dravik::JsonList>(prefab->Get(ZSTR("components"))))
+            if (auto* component = zelkor::As<JsonObject>(part);
+                component->ContainsKey(ZSTR("script")) && Text(component->Get(ZSTR("script"))) == "UIPanel")
+                return Dravik::JsonDict::GetInt(component, ZSTR("depth"), 0);
+        return -1000;
+    };
+    const char* topFirst[] = {"messagePopupPrefab", "picturePopupPrefab", "textInputPopupPrefab",
+                              "secondMessagePopupPrefab", "popupPathA"};
+    for (size_t i = 0; i + 1 < std::size(topFirst); ++i)
+        EXPECT_GT(depthOf(topFirst[i]), depthOf(topFirst[i + 1]))
+            << fields[topFirst[i]] << " does not lie over " << fields[topFirst[i + 1]];
+}
+
 TEST_F(ShippedScreenListTest, TheShippedHudSetsThePartsItNeedsWhereUsed)
 {
     const std::filesystem::path resources = std::filesystem::path(ORVEX_GAME_CONTENT) / "resources";

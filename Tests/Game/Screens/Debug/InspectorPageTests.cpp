@@ -191,6 +191,43 @@ TEST_F(InspectorTest, TwoChallengesInARowFillTheSameThirteenRows)
     EXPECT_EQ(rows[12], "Record=0");
 }
 
+// Opened from the developer screen, which names no challenge: the page shows
+// the running challenge, else the next one to come, else the first known,
+// and nothing without any.
+TEST_F(InspectorTest, OpenedWithoutAChallengeItShowsTheRunningOneElseTheNextElseTheFirstKnown)
+{
+    page->ApplyContext(nullptr);
+    EXPECT_EQ(page->challenge, nullptr);
+    EXPECT_EQ(page->rowGrid->get_transform()->get_childCount(), 0);
+
+    EventDefinition* past = Event(1, "Old run");
+    EventDefinition* next = Event(2, "Next run");
+    const DateTime now = DateTime::get_Now();
+    next->announceTime = now.AddDays(1);
+    next->startTime = now.AddDays(2);
+    next->endTime = now.AddDays(3);
+    service->definitions->Add(past);
+    service->definitions->Add(next);
+    page->ApplyContext(nullptr);
+    EXPECT_EQ(Text(page->titleLabel.Get()), "Next run");
+    EXPECT_EQ(page->rowGrid->get_transform()->get_childCount(), ChallengeInspectorPage::kValueCount);
+
+    next->startTime = now.AddDays(-1);
+    page->challenge = nullptr;
+    service->currentEvent = past;
+    page->ApplyContext(nullptr);
+    EXPECT_EQ(Text(page->titleLabel.Get()), "Old run");
+
+    service->currentEvent = nullptr;
+    service->definitions->Remove(next);
+    page->challenge = nullptr;
+    page->ApplyContext(nullptr);
+    EXPECT_EQ(Text(page->titleLabel.Get()), "Old run");
+    // A page already showing one keeps it on the next opening.
+    page->ApplyContext(nullptr);
+    EXPECT_EQ(page->challenge, past);
+}
+
 TEST_F(InspectorTest, WithoutARowPrefabShowSetsOnlyTheTitleAndDescription)
 {
     page->rowPrefab = nullptr;

@@ -3,6 +3,7 @@
 // a content screen by its link, the store and the quit question, and back
 // each time; what shows at each step and the manager's trace are pinned.
 #include "Game/Screens/Menus/ChallengesScreen.h"
+#include "Game/Screens/Menus/ContentListView.h"
 #include "Game/Screens/Menus/ContentScreen.h"
 #include "Game/Screens/Menus/HomeMenuButtons.h"
 #include "Game/Screens/Menus/MainMenuScreen.h"
@@ -269,7 +270,7 @@ TEST_F(HomeMenuWalkTest, FromTheMainMenuThroughEveryEntryAndTabAndBack)
                   "GameUIManager.ShowChoicePopup Quit: Do you really want to quit?",
               }));
     EXPECT_EQ(Quenmoor::HomeMenuJournal().Entries(),
-              (std::vector<std::string>{"OfferSchedule.Refresh", "ContentListView.ShowFor "}));
+              (std::vector<std::string>{"OfferSchedule.Refresh"}));
     // The slide ran from the markers.
     EXPECT_EQ(menu->slideTween->from.y, -400.0f);
     EXPECT_EQ(menu->slideTween->to.y, -60.0f);

@@ -97,6 +97,7 @@ const char* const kGameSources[] = {
     "resources/UI/RewardListRevealScreen.json",
     "resources/UI/RewardAtlas.json",
     "resources/UI/MessagePopup.json",
+    "resources/UI/SecondMessagePopup.json",
     "resources/UI/ModalOverlay.json",
     "resources/UI/PicturePopup.json",
     "resources/UI/TextInputPopup.json",
