@@ -451,7 +451,19 @@ void StoreController::RebuildStoreOrder()
 
 void StoreController::RebuildOfferOrder()
 {
+    // The tables order the offers they name; the built-in free offers and
+    // the rewarded video, which no table names, stay after them.
+    auto* builtIn = List<String*>::New();
+    for (String* id : *offerIds)
+    {
+        StoreItemInfo* item = ItemFor(id);
+        if (item && IsBuiltIn(item) && !offerOrder->Contains(id))
+            builtIn->Add(id);
+    }
     Rebuild(offerIds, offerOrder);
+    for (String* id : *builtIn)
+        if (!offerIds->Contains(id))
+            offerIds->Add(id);
 }
 
 void StoreController::RefreshSpecialItemTexts()
