@@ -431,13 +431,20 @@ bool StoreController::AddProduct(StoreProduct* product)
 
 namespace
 {
-void Rebuild(System::Collections::Generic::List<String*>* current, System::Collections::Generic::List<String*>* order)
+// The ids of current in the order's order; the ids the order does not name
+// are dropped unless kept, which follow in their own order.
+template <class Keep>
+void Rebuild(System::Collections::Generic::List<String*>* current, System::Collections::Generic::List<String*>* order,
+             Keep keep)
 {
     if (order->Count() == 0)
         return;
     auto* rebuilt = System::Collections::Generic::List<String*>::New();
     for (String* id : *order)
         if (current->Contains(id) && !rebuilt->Contains(id))
+            rebuilt->Add(id);
+    for (String* id : *current)
+        if (!rebuilt->Contains(id) && keep(id))
             rebuilt->Add(id);
     current->Clear();
     current->AddRange(rebuilt);
@@ -446,12 +453,17 @@ void Rebuild(System::Collections::Generic::List<String*>* current, System::Colle
 
 void StoreController::RebuildStoreOrder()
 {
-    Rebuild(productIds, storeOrder);
+    Rebuild(productIds, storeOrder, [](String*) { return false; });
 }
 
 void StoreController::RebuildOfferOrder()
 {
-    Rebuild(offerIds, offerOrder);
+    // The tables order the offers they name; the built-in free offers and
+    // the rewarded video, which no table names, stay after them.
+    Rebuild(offerIds, offerOrder, [this](String* id) {
+        StoreItemInfo* item = ItemFor(id);
+        return item && IsBuiltIn(item);
+    });
 }
 
 void StoreController::RefreshSpecialItemTexts()

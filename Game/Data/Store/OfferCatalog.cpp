@@ -36,6 +36,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::OfferCatalog, "", "OfferCatalog", "Game")
     ZELKOR_METHOD(FollowLink);
     ZELKOR_METHOD(OpenServicePage);
     ZELKOR_METHOD(OpenItemScreen);
+    ZELKOR_METHOD(AskMethodName);
 }
 
 namespace Quenmoor
@@ -153,6 +154,19 @@ String* OfferCatalog::FormatPrices(StoreItemInfo* info)
 void OfferCatalog::AskOffer(StoreItemInfo* info, String* title, String* format, Action* decline, Action* accept)
 {
     ShowChoice(title, String::Format(format, FormatPrices(info)), ZSTR("Not now"), decline, ZSTR("Yes"), accept);
+}
+
+String* OfferCatalog::AskMethodName(StoreItemInfo* info)
+{
+    if (!info)
+        return nullptr;
+    if (String::Equals(info->id, FirstOfferItemId()))
+        return ZSTR("AskFirstOffer");
+    if (String::Equals(info->id, SecondOfferItemId()))
+        return ZSTR("AskSecondOffer");
+    if (String::Equals(info->id, LinkOfferItemId()))
+        return ZSTR("AskLinkOffer");
+    return nullptr;
 }
 
 void OfferCatalog::AskFirstOffer(StoreItemInfo* info)

@@ -38,6 +38,10 @@ class OfferCatalog final : public OrvexEngine::ZelkorBehaviour
     // The popup's second button.
     void FollowLinkFromPopup() { FollowLink(); }
     static void OpenItemScreen(StoreItemInfo* info);
+    // The method of this component that a store row of the offer runs: its
+    // question, or the link offer's; null for an item that is not one of the
+    // catalogue's.
+    static System::String* AskMethodName(StoreItemInfo* info);
     // The game's service page through the service hook, once the data
     // manager has made its link ready; error 7001 while the optional
     // feature is on.

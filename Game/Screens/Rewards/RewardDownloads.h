@@ -7,7 +7,7 @@
 #include "Game/Content/Sets/PrefabSetManager.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Data/Rewards/RewardManager.h"
-#include "Game/Seams/RewardDisplayItem.h"
+#include "Game/Data/Rewards/RewardDisplayItem.h"
 
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Delegate.h"

@@ -1,5 +1,7 @@
 #include "Game/Screens/Store/StoreItemListView.h"
 
+#include "Game/Data/Store/OfferCatalog.h"
+#include "Game/Data/Store/RewardedVideoOffer.h"
 #include "Game/Data/Store/StoreItemEvent.h"
 #include "Game/Data/Store/StoreItemInfo.h"
 #include "Game/Screens/Store/CatalogueItemCell.h"
@@ -67,6 +69,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::OfferItemListView, "", "OfferItemListView", "Gam
 {
     using Quenmoor::OfferItemListView;
     ZELKOR_FIELD(featuredShown, Private);
+    ZELKOR_METHOD(OfferItems);
 }
 
 namespace Quenmoor
@@ -288,6 +291,17 @@ void StoreItemListView::Redirect(StoreItemInfo* item)
     redirected->Add(item);
 }
 
+void StoreItemListView::RedirectToCatalogue(StoreItemInfo* item)
+{
+    auto* catalog = item ? zelkor::As<OfferCatalog>(item->handler) : nullptr;
+    String* method = OfferCatalog::AskMethodName(item);
+    if (!Live(catalog) || !method)
+        return;
+    item->actionTarget = catalog;
+    item->actionName = method;
+    redirected->Add(item);
+}
+
 void StoreItemListView::ClearRedirects()
 {
     for (StoreItemInfo* item : *redirected)
@@ -396,6 +410,34 @@ void StoreItemListView::Refresh()
     StartReposition();
 }
 
+void OfferItemListView::Init(GameObject* container, OrvexEngine::ZelkorBehaviour* hostScreen)
+{
+    StoreItemListView::Init(container, hostScreen);
+    if (!Live(container) || !Live(hostScreen))
+        return;
+    OrvexEngine::Transform* own = get_transform();
+    own->set_parent(hostScreen->get_transform());
+    own->set_localPosition(container->get_transform()->get_localPosition());
+}
+
+OfferItemListView::ItemList* OfferItemListView::OfferItems()
+{
+    auto* result = ItemList::New();
+    StoreController* store = GameRegistry::storeComponent.Get();
+    if (!Live(store))
+        return result;
+    for (String* id : *store->offerIds)
+    {
+        StoreItemInfo* item = nullptr;
+        if (String::Equals(id, RewardedVideoOffer::ItemId()) || !store->items->TryGetValue(id, item) || !item ||
+            !item->product || result->Contains(item))
+            continue;
+        if (item->product->enabled && item->product->IsVersionSupported() && item->GetCurrentEvent())
+            result->Add(item);
+    }
+    return result;
+}
+
 void OfferItemListView::Refresh()
 {
     if (!Dravik::ReachabilityMonitor::IsInternetReachable())
@@ -426,7 +468,7 @@ void OfferItemListView::Refresh()
         }
     }
     if (offerPrefab && cooldownPrefab && cataloguePrefab)
-        for (StoreItemInfo* item : *AvailableItems())
+        for (StoreItemInfo* item : *OfferItems())
         {
             if (!item || !item->product)
                 continue;
@@ -438,6 +480,8 @@ void OfferItemListView::Refresh()
                 continue;
             if (redirect)
                 Redirect(item);
+            else
+                RedirectToCatalogue(item);
             row->SetItem(item);
         }
     if (statusLabel)

@@ -107,21 +107,35 @@ protected:
     // Writes the hosting screen as the item's action target; cleared again
     // when the rows return.
     void Redirect(StoreItemInfo* item);
+    // A free offer's row runs the offer catalogue's question for it.
+    void RedirectToCatalogue(StoreItemInfo* item);
     void ClearRedirects();
     void StartReposition();
     ItemList* redirected;
 };
 
-// The offer list: the featured deal and the main list. Items bought with
-// the controller's action (product kind 3) run the hosting screen's action.
+// The offer list (the bank's offers tab): the featured deal and the store's
+// free offers. A free offer's row runs its question on the offer catalogue;
+// items bought with the controller's action (product kind 3) run the hosting
+// screen's action.
 class OfferItemListView : public StoreItemListView
 {
     ZELKOR_CLASS(OfferItemListView, StoreItemListView)
 
     void Ctor();
 
+    // The offers tab is shown without the bank's content container: the
+    // list sits beside it, where the container sits, under the hosting
+    // screen.
+    void Init(OrvexEngine::GameObject* container, OrvexEngine::ZelkorBehaviour* hostScreen) override;
     void Refresh() override;
     void ReturnAll() override;
+    // Shown again after an offer was taken: the rows are built anew.
+    void OnShown() override { OnStoreChanged(); }
+    // The store's free offers now, in the offer ids' order: an enabled
+    // product with a current event (a taken one-time offer is disabled).
+    // The rewarded video is the bank's own entry, not one of them.
+    static ItemList* OfferItems();
 
     static System::String* EmptyOffersText() { return ZSTR("No offers right now."); }
     static System::String* RedirectActionName() { return ZSTR("OnOfferAction"); }

@@ -12,7 +12,7 @@
 #include "Game/Screens/Widgets/ItemIcon.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/RewardDisplayItem.h"
+#include "Game/Data/Rewards/RewardDisplayItem.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Game/UIKit/UI/UIAtlas.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"

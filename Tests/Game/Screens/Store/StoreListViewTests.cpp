@@ -2,6 +2,8 @@
 // that refill without new objects, the separator and status line, and the
 // redirected offer that must not call a screen that is gone.
 #include "Game/Screens/Store/StoreItemListView.h"
+#include "Game/Data/Store/OfferCatalog.h"
+#include "Game/Store/StoreController.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/Interaction/UIScroller.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -116,8 +118,8 @@ protected:
         view->Init(nullptr, host);
         return view;
     }
-    // A store item that the store lists: visible, its event listed unless
-    // told otherwise.
+    // A store item that the store lists (and the offer list, from the
+    // offer ids): visible, its event listed unless told otherwise.
     StoreItemInfo* Listed(const char* id, int32_t kind, PaymentKind payment, bool listed = true)
     {
         StoreItemInfo* item = Item(id, payment, 10, static_cast<StoreProductKind>(kind));
@@ -129,6 +131,7 @@ protected:
         event->flagE = listed;
         store->items->Set(item->id, item);
         store->productIds->Add(item->id);
+        store->offerIds->Add(item->id);
         return item;
     }
     StoreItemInfo* Featured()
@@ -305,6 +308,44 @@ TEST_F(StoreListViewTest, ARedirectedRowNeverCallsAHostThatIsGone)
     view->ReturnAll();
     EXPECT_EQ(item->actionTarget.Get(), nullptr);
     EXPECT_EQ(item->actionName, nullptr);
+}
+
+// The offers tab lists the store's free offers: each row asks its offer's
+// question on the offer catalogue, "Yes" takes it (the reward and the save's
+// flag), and the list shown again leaves the taken offer out. The link offer
+// (disabled until an event of its own) and the rewarded video get no row.
+TEST_F(StoreListViewTest, TheOfferListTakesAFreeOfferThroughItsQuestionAndLeavesItOutAfterwards)
+{
+    Quenmoor::GameDataManager::instance->saveData = zelkor::New<Quenmoor::SaveData>();
+    store->AddOfferCatalog();
+    store->AddRewardedVideoOffer();
+    store->BuildCatalogue();
+    // The data tables order only the offers they name: the built-in ones stay.
+    store->offerOrder->Add(ZSTR("table.offer"));
+    store->RebuildOfferOrder();
+    Quenmoor::OfferCatalog* catalog = store->offerCatalog.Get();
+    auto* view = MakeView<OfferItemListView>();
+    view->OnShown();
+    ASSERT_EQ(view->activeCooldowns->get_Count(), 2);
+    auto* row = zelkor::As<Quenmoor::CooldownOfferCell>((*view->activeCooldowns)[0]);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(Text(row->titleLabel.Get()), "Visit us");
+    EXPECT_EQ(row->item->actionTarget.Get(), catalog);
+    EXPECT_FALSE(Shown(view->statusLabel.Get()));
+
+    Tap(row->actionButton.Get());
+    EXPECT_EQ(Quenmoor::ScreensOneJournal().With("GameUIManager.ShowChoicePopup"),
+              (std::vector<std::string>{"GameUIManager.ShowChoicePopup Visit us: Visit our page and get 250 coins?"}));
+    TapChoice(true);
+    EXPECT_EQ(profile->currency0, 250);
+    EXPECT_TRUE(Quenmoor::GameDataManager::instance->saveData->offerFlag2);
+
+    view->OnHidden();
+    view->OnShown();
+    ASSERT_EQ(view->activeCooldowns->get_Count(), 1);
+    auto* left = zelkor::As<Quenmoor::CooldownOfferCell>((*view->activeCooldowns)[0]);
+    EXPECT_TRUE(String::Equals(left->item->id, Quenmoor::OfferCatalog::SecondOfferItemId()));
+    EXPECT_EQ(Text(left->titleLabel.Get()), "Follow us");
 }
 
 } // namespace

@@ -123,6 +123,7 @@ const char* const kGameSources[] = {
     "resources/UI/Store/ProductRow.json",
     "resources/UI/Store/FeaturedRow.json",
     "resources/UI/Store/StoreList.json",
+    "resources/UI/Store/OfferList.json",
     "resources/UI/Store/ProductList.json",
     "resources/UI/Store/StoreScreen.json",
     "resources/UI/Objectives/DailyObjectives.json",

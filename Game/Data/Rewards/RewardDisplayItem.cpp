@@ -1,4 +1,4 @@
-#include "Game/Seams/RewardDisplayItem.h"
+#include "Game/Data/Rewards/RewardDisplayItem.h"
 
 #include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/UIKit/UI/UIAtlas.h"

@@ -1,6 +1,6 @@
 #pragma once
-// Stands in for the reward tables' display record of one reward as the
-// reveal screens show it, which the reward manager does not keep.
+// RewardDisplayItem: the reward tables' record of one reward as the reveal
+// screens show it; made and reset by the reward screens' downloads.
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/String.h"
 
