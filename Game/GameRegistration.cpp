@@ -32,7 +32,7 @@
 #include "Game/Seams/ChallengeLadderNeeds.h"
 #include "Game/Seams/CharacterScreenNeeds.h"
 #include "Game/Seams/CharacterSupport.h"
-#include "Game/Seams/ConfigScriptRunner.h"
+#include "Game/Data/Config/ConfigScriptRunner.h"
 #include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"

@@ -6,7 +6,7 @@
 #include "Benchmarks/Game/EngineBoot.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/GameRegistration.h"
-#include "Game/Seams/ConfigScriptRunner.h"
+#include "Game/Data/Config/ConfigScriptRunner.h"
 #include "Game/Data/Analytics/SamplingHolder.h"
 #include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Seams/DataManagerAndProfiles.h"

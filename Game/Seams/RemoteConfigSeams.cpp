@@ -1,7 +1,7 @@
 #include "Game/Seams/RemoteConfigSeams.h"
 
 #include "Game/Data/DataTableRegistry.h"
-#include "Game/Seams/ConfigScriptRunner.h"
+#include "Game/Data/Config/ConfigScriptRunner.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/WWW.h"

@@ -4,7 +4,7 @@
 // the run always reaches its closing refresh.
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/GameRegistration.h"
-#include "Game/Seams/ConfigScriptRunner.h"
+#include "Game/Data/Config/ConfigScriptRunner.h"
 #include "Game/Data/Analytics/SamplingHolder.h"
 #include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
@@ -34,7 +34,7 @@ const char* const kLines[] = {
     "6;AnalyticsEventSampling;{\"id\": 3, \"groups\": [{\"id\": 1, \"ranges\": [\"1-9\", \"12\"]}]}",
     "7;AnalyticsEvents;{\"on\": [\"a\"], \"off\": [\"b\"]}",
     "8;PrefabSetRow;a;b",
-    "9;SetEntryLine;x;y;z",
+    "9;setPlacements;{};x;{\"target\": 9, \"placements\": []}",
     "10;ChallengeStreakRewards;ProfileBonus;10;a;20;b",
     "11;ChallengeTags;{\"minVersion\": \"0.1\", \"tags\": [{\"threshold\": 3, \"text\": \"t\"}]}",
     "12;ChallengeDaily;Accumulate;Kind3;10;Any;Type0;5;2024-05-01 00:00;daily;label",

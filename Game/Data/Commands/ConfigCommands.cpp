@@ -14,7 +14,7 @@
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Queue/CategorizedItemStore.h"
 #include "Game/Screens/Queue/ServerMessageItem.h"
-#include "Game/Seams/ConfigScriptRunner.h"
+#include "Game/Data/Config/ConfigScriptRunner.h"
 #include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Ads/AdMediationManager.h"
@@ -257,8 +257,10 @@ void PrefabSetCommand::Ctor()
     keywords->Add(ZSTR("PrefabSetTable"));
     keywords->Add(ZSTR("PrefabSetTableB"));
     keywords->Add(ZSTR("PrefabSetRow"));
-    keywords->Add(ZSTR("SetEntryLine"));
-    keywords->Add(ZSTR("SetEntryLineB"));
+    // The placement table applies a handed line by its kind, the line's
+    // keyword: these two keywords are its two kinds.
+    keywords->Add(SetPlacementTable::setPlacementsKind());
+    keywords->Add(SetPlacementTable::characterPlacementsKind());
 }
 
 ConfigScriptCommand::KeywordMap* ChallengeConfigCommand::keywordMap = nullptr;

@@ -2,7 +2,7 @@
 
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Seams/ConfigScriptRunner.h"
+#include "Game/Data/Config/ConfigScriptRunner.h"
 #include "ScriptingAPI/Core/SystemInfo.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Conditions/TargetingRequirement.h"

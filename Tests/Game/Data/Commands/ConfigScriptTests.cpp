@@ -8,6 +8,11 @@
 #include "Game/Content/Catalogue/ContentPack.h"
 #include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Content/Sets/PrefabSetManager.h"
+#include "Game/Content/Sets/SetEntry.h"
+#include "Game/Content/Sets/SetPlacementTable.h"
+#include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Challenges/ChallengeSchedule.h"
+#include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/Analytics/SamplingHolder.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
@@ -16,7 +21,7 @@
 #include "Game/Screens/Queue/CategorizedItemStore.h"
 #include "Game/Screens/Queue/InboxItem.h"
 #include "Game/Screens/Queue/ServerMessageItem.h"
-#include "Game/Seams/ConfigScriptRunner.h"
+#include "Game/Data/Config/ConfigScriptRunner.h"
 #include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
@@ -481,6 +486,73 @@ TEST_F(ConfigScriptTest, TheSelectionLineReachesTheAssetSetLoaderThroughTheDataM
     loader->Refresh();
     EXPECT_EQ(Run("1;RewardSelection;red"), 0);
     EXPECT_EQ(fakehierarchy::NameOf(slot->prefab.Get()), "red");
+}
+
+// A placement line's kind is its keyword: the placement table applies the
+// line the script hands it only under one of its own two kinds.
+TEST_F(ConfigScriptTest, APlacementLineIsAppliedByThePlacementTableAtTheRunsEnd)
+{
+    SetPlacementTable::ResetForTests();
+    EXPECT_EQ(Run("1;setPlacements;{};x;{\"target\": 9, \"placements\": [{\"number\": 1, \"scale\": 2}]}\n"
+                  "2;characterPlacements;{};x;{\"target\": 4, \"placements\": [{\"number\": 6, \"scale\": 3}]}"),
+              0);
+    SetPlacement* bySet = SetPlacementTable::Find(9, 1);
+    ASSERT_NE(bySet, nullptr);
+    EXPECT_EQ(bySet->scale, 2.0f);
+    SetPlacement* byCharacter = SetPlacementTable::Find(6, 4);
+    ASSERT_NE(byCharacter, nullptr);
+    EXPECT_EQ(byCharacter->scale, 3.0f);
+    SetPlacementTable::ResetForTests();
+}
+
+// The lines whose effect is a row of the services record or a value of the
+// schedule, and the reward table and catalogue entry lines' owners.
+TEST_F(ConfigScriptTest, RowLinesKeepTheirRowsAndTheRemainingValueAndTableLinesReachTheirOwners)
+{
+    auto* catalog = zelkor::New<ContentCatalog>();
+    GameRegistry::contentCatalog = catalog;
+    GameDataManager::instance->dataContext = zelkor::New<Dravik::VersionNumber>(ZSTR("2.5.0.0"));
+    EXPECT_EQ(Run("1;PrefabSetRow;a;b\n"
+                  "2;GameDataRow;c\n"
+                  "3;GameDataRowB;d\n"
+                  "4;ContentPackRow;e\n"
+                  "5;ConfigRowA;f\n"
+                  "6;ConfigRowB;g\n"
+                  "7;RewardFactors;{\"factorA\": 3, \"factorB\": 4}\n"
+                  "8;ChallengeReminder1;4;Come back\n"
+                  "9;ChallengeReminder2;6;Your streak\n"
+                  "10;InboxItemB;{\"id\": 110, \"active\": true, \"title\": \"B\"}\n"
+                  "11;RewardTable;{\"id\": \"box\", \"entries\": [{\"weight\": 1, \"rewards\": "
+                  "[{\"kind\": \"Coins\", \"amount\": 5}]}], "
+                  "\"minVersion\": \"1.0\", \"maxVersion\": \"3.0\"}\n"
+                  "12;CatalogEntry;{\"item\": {\"id\": 9, \"name\": \"content.harbour\"}, "
+                  "\"availability\": {\"title\": \"Docks\"}}"),
+              0);
+    auto rowOf = [](System::Collections::Generic::List<System::Collections::Generic::List<String*>*>* rows)
+    {
+        std::string text;
+        for (String* field : *(*rows)[rows->Count() - 1])
+            text += field->ToUtf8() + "|";
+        return text;
+    };
+    EXPECT_EQ(rowOf(Config()->prefabSetRows), "1|PrefabSetRow|a|b|");
+    ASSERT_EQ(Config()->gameDataRows->Count(), 2);
+    EXPECT_EQ(rowOf(Config()->gameDataRows), "3|GameDataRowB|d|");
+    EXPECT_EQ(rowOf(Config()->contentPackRows), "4|ContentPackRow|e|");
+    ASSERT_EQ(Config()->rowsA->Count(), 1);
+    EXPECT_EQ((*(*Config()->rowsA)[0])[2]->ToUtf8(), "f");
+    ASSERT_EQ(Config()->rowsB->Count(), 1);
+    EXPECT_EQ((*(*Config()->rowsB)[0])[2]->ToUtf8(), "g");
+    EXPECT_EQ(Config()->factorA, 3);
+    EXPECT_EQ(Config()->factorB, 4);
+    EXPECT_EQ(ChallengeSchedule::firstReminderDays, 4);
+    EXPECT_EQ(ChallengeSchedule::firstReminderText->ToUtf8(), "Come back");
+    EXPECT_EQ(ChallengeSchedule::secondReminderHours, 6);
+    EXPECT_EQ(ChallengeSchedule::secondReminderText->ToUtf8(), "Your streak");
+    ASSERT_EQ(Inbox<ServerMessageItem>().size(), 1u);
+    EXPECT_EQ(Inbox<ServerMessageItem>()[0]->id, 110);
+    EXPECT_TRUE(RewardManager::tables->ContainsKey(ZSTR("box")));
+    EXPECT_EQ(catalog->GetEntryTitle(9)->ToUtf8(), "Docks");
 }
 
 TEST_F(ConfigScriptTest, AnInboxItemAlreadyDeliveredIsNotDeliveredAgainOnceItLeftTheStore)

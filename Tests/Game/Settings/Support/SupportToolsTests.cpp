@@ -4,7 +4,7 @@
 #include "Game/Settings/Support/SupportTools.h"
 
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Seams/ConfigScriptRunner.h"
+#include "Game/Data/Config/ConfigScriptRunner.h"
 #include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/FileUtil.h"

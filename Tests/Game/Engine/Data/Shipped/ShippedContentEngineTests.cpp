@@ -6,10 +6,13 @@
 // list every item with its prices; every character's picture ships and
 // loads through the image cache as the start-up points it; every text table
 // reads with no error logged; every sound id has a clip of its own that is not silence; the
-// services prefab starts advertising with the shipped weights.
+// services prefab starts advertising with the shipped weights and holds the
+// prefab set manager the configuration script's set lines go to.
 #include "Game/Content/Catalogue/CatalogueObject.h"
 #include "Game/Content/Catalogue/ContentItem.h"
 #include "Game/Content/Lines/LineTable.h"
+#include "Game/Content/Sets/PrefabSet.h"
+#include "Game/Content/Sets/PrefabSetManager.h"
 #include "Game/Content/Sets/SetPlacementTable.h"
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Content/Tables/ErrorMessageTable.h"
@@ -34,6 +37,7 @@
 #include "Game/Runner/RunnerController.h"
 #include "Game/Runner/RunnerModelSetup.h"
 #include "Game/Runner/RunnerPowerupState.h"
+#include "Game/Data/Config/ConfigScriptRunner.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/RunnerSeams.h"
@@ -644,6 +648,29 @@ TEST_F(ShippedContentEngineTest, TheServicesStartAdvertisingWithTheShippedWeight
     ads->OnAdUnavailable -= onUnavailable;
     EXPECT_EQ(heard, (std::vector<std::string>{"unavailable video_resurrect", "ready video_resurrect"}));
     adclients::engineads::Reset();
+}
+
+// The prefab set manager is one of the services: a script's set table lines
+// reach it instead of failing with their codes.
+TEST_F(ShippedContentEngineTest, TheServicesHoldThePrefabSetManagerThatTheScriptsSetLinesReach)
+{
+    auto* data = Make("GameData");
+    data->AddComponent<GameDataManager>();
+    auto* prefab =
+        zelkor::As<api::GameObject>(api::Resources::Load(ZSTR("Services/Main"), System::Type::Of<api::GameObject>()));
+    ASSERT_TRUE(Alive(prefab));
+    auto* services = zelkor::As<api::GameObject>(api::Object::Instantiate<api::Object>(prefab));
+    made.push_back(services);
+    Frame();
+    Quenmoor::PrefabSetManager* sets = Quenmoor::PrefabSetManager::Instance();
+    ASSERT_TRUE(Alive(sets));
+    EXPECT_EQ(sets->get_gameObject(), services);
+    EXPECT_EQ(Quenmoor::ConfigScriptRunner::GetInstance()->RunScript(
+                  ZSTR("1;PrefabSetTable;{\"name\": \"common\"}\n"
+                       "2;PrefabSetTableB;{\"recordId\": 3, \"title\": \"Lantern\", \"name\": \"Lantern\"}")),
+              0);
+    ASSERT_NE(sets->FindEntry(3), nullptr);
+    EXPECT_EQ(sets->FindEntry(3)->name->ToUtf8(), "Lantern");
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "Game/Seams/ConfigScriptRunner.h"
+#include "Game/Data/Config/ConfigScriptRunner.h"
 
 #include "Game/Content/Sets/PrefabSetManager.h"
 #include "Game/Content/Sets/SetPlacementTable.h"

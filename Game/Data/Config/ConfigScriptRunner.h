@@ -1,8 +1,7 @@
 #pragma once
-// Stand-in for the game services hub's configuration script runner (no
-// Part specifies the hub): it fetches the script from the content server
-// when a script path is set, keeps what it fetched and runs it, and runs
-// a script text handed to it.
+// The configuration script runner: it fetches the script from the content
+// server when a script path is set, keeps what it fetched and runs it, and
+// runs a script text handed to it.
 // Lines are split on newlines and each line on ';'; empty lines and lines
 // starting with "//" are skipped. Field 1's "#" suffix (a device
 // requirement as JSON) and ":" suffix (a minimum data version) are checked
