@@ -31,9 +31,10 @@
 //                           at 1280 x 720, each frame finished on the device
 //                           (glFinish); counter fps.
 //   ScreenFrame_Null_<Screen>, ScreenFrame_Gles3_1280x720_<Screen>
-//                           a screen of today's flows (the store, the
-//                           character store, the day's challenges, the
-//                           settings): the flow played from its start save
+//                           a screen of the flows (the store, the character
+//                           store, the day's challenges, the settings, and
+//                           every screen and popup of the every-screen
+//                           flow): the flow played from its start save
 //                           to the frame its golden capture shows the screen
 //                           open, then 60 frames of the screen left alone
 //                           (no more input), each timed alone; the null
@@ -53,10 +54,15 @@
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/OS/DataRoot.h"
+#include "Platform/OS/Device.h"
+#include "Platform/OS/Keyboard.h"
+#include "Platform/OS/PlayerClock.h"
 #include "Platform/OS/PreferencesStore.h"
 #include "Platform/OS/ReplayFile.h"
+#include "Platform/OS/RunLoop.h"
 #include "Platform/OS/Screen.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/DateTime.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/DataPathOverride.h"
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
@@ -71,7 +77,10 @@
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Platform/iOS/MotionSensors.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
+#include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PreloadManager.h"
+#include "Runtime/Meshes/Web/WWW.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/RuntimeInitialize.h"
 #include "Runtime/Serialization/PersistentManager.h"
@@ -135,6 +144,8 @@ constexpr int kGoldenRunSeconds = 12;
 constexpr int kMaxRunSeconds = 60;
 // The sample's frames before its extra objects come.
 constexpr int kSampleSettleFrames = 60;
+// The flows' pinned start (Tests/Golden/Player/check_frames.py).
+constexpr const char* kFlowsStartTime = "2026-12-21T09:00:00Z";
 // Frames run before the title's start-up gives up.
 constexpr int kStartupFrameLimit = 600;
 
@@ -214,7 +225,7 @@ struct FlowPlay
     const char* settingValue = nullptr;
 };
 
-// A screen of today's flows: the flow and the frame its golden capture shows
+// A screen of the flows: the flow and the frame its golden capture shows
 // the screen open (Tests/Golden/Game/Flows/<flow>/flow.json).
 struct ScreenRow
 {
@@ -223,12 +234,32 @@ struct ScreenRow
     const char* setting;
     const char* settingValue;
     int frame;
+    // The ending of the menus' last "Opened" or "Show...Popup" log line by
+    // then: the screen the row times.
+    const char* shows;
 };
 
-const ScreenRow kStoreScreen{"store", "start_save.json", "StoreStandInPurchase", "approve,30", 250};
-const ScreenRow kCharacterStoreScreen{"store", "start_save.json", "StoreStandInPurchase", "approve,30", 750};
-const ScreenRow kChallengesScreen{"challenges", "../../Saves/tutorial_done.json", nullptr, nullptr, 200};
-const ScreenRow kSettingsScreen{"settings_screens", "../../Saves/tutorial_done.json", nullptr, nullptr, 180};
+const ScreenRow kStoreScreen{"store", "start_save.json", "StoreStandInPurchase", "approve,30", 250, "Opened Store"};
+const ScreenRow kCharacterStoreScreen{
+    "store", "start_save.json", "StoreStandInPurchase", "approve,30", 750, "Opened CharacterStore"};
+const ScreenRow kChallengesScreen{
+    "challenges", "../../Saves/tutorial_done.json", nullptr, nullptr, 200, "Opened DailyObjectives"};
+const ScreenRow kSettingsScreen{"settings_screens", "../../Saves/tutorial_done.json", nullptr, nullptr, 180,
+                                "Opened Settings"};
+// The every-screen flow's screens and popups, by its capture frames.
+#define EVERY_SCREEN(frame, shows) ScreenRow{"every_screen", "start_save.json", nullptr, nullptr, frame, shows}
+const ScreenRow kMenuScreen = EVERY_SCREEN(88, "Opened MainMenu");
+const ScreenRow kProfileScreen = EVERY_SCREEN(150, "Opened Profile");
+const ScreenRow kEveryChallengesScreen = EVERY_SCREEN(300, "Opened Challenges");
+const ScreenRow kCollectionsScreen = EVERY_SCREEN(450, "Opened CollectionList");
+const ScreenRow kUserIdPopup = EVERY_SCREEN(840, "ShowMessagePopup Your user id: Q2-PLAYER-0042");
+const ScreenRow kSupportCodePopup = EVERY_SCREEN(1460, "ShowTextInputPopup Support: Enter your support code");
+const ScreenRow kWheelScreen = EVERY_SCREEN(1700, "Opened PrizeWheel");
+const ScreenRow kWheelSpinScreen = EVERY_SCREEN(1960, "Opened PrizeWheel");
+const ScreenRow kWheelRevealScreen = EVERY_SCREEN(2330, "Opened PrizeWheel");
+const ScreenRow kRegionsScreen = EVERY_SCREEN(2680, "Opened Regions");
+const ScreenRow kNewsScreen = EVERY_SCREEN(2840, "Opened Content");
+#undef EVERY_SCREEN
 
 FlowPlay PlayOf(const ScreenRow& row)
 {
@@ -288,6 +319,34 @@ bool WriteStartSave(const std::string& documents)
     return !failed && bool(out);
 }
 
+// The game plays on the flows' shared device profile and start time, as
+// their goldens were made.
+int64_t PinnedUtcTicks()
+{
+    return System::DateTime::kUnixEpochTicks + OSClockUnixTicks();
+}
+
+int64_t PinnedLocalOffsetTicks(int64_t utcTicks)
+{
+    const int64_t seconds = (utcTicks - System::DateTime::kUnixEpochTicks) / System::TimeSpan::kTicksPerSecond;
+    return OSClockLocalOffsetSeconds(seconds) * System::TimeSpan::kTicksPerSecond;
+}
+
+bool PinDeviceAndClock()
+{
+    std::ifstream in(ORVEX_GAME_DEVICE_PROFILE);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    OSDeviceProfile profile;
+    std::string error;
+    int64_t start = 0;
+    if (!OSDeviceParseProfile(text, profile, error) || !OSClockParseInstant(kFlowsStartTime, start))
+        return false;
+    OSDeviceApplyProfile(profile);
+    OSClockSetStart(start);
+    System::DateTime::SetClock(&PinnedUtcTicks, &PinnedLocalOffsetTicks);
+    return true;
+}
+
 // The engine as the shell starts it, headless, on a compiled Data folder,
 // its first scene loaded; false when a step failed.
 bool Boot(const std::string& data, bool game, bool gles, int width, int height)
@@ -308,6 +367,8 @@ bool Boot(const std::string& data, bool game, bool gles, int width, int height)
     SetConsoleHandler(&Capture);
     DravikPlugins::SetSystemLogCapture(false);
     DravikPlugins::SetSystemLogEcho(false);
+    if (game && !PinDeviceAndClock())
+        return false;
     static const char* argv[] = {"bench_game_frame"};
     RuntimeInitialize();
     RegisterEngineSubsystems(root, 1, argv);
@@ -324,10 +385,17 @@ bool Boot(const std::string& data, bool game, bool gles, int width, int height)
     }
     else if (game)
     {
-        // Headless, the game's screen is the replay's view, so its taps land
-        // on the buttons they were recorded on.
+        // Headless, the game's screen is the replay's view from the start
+        // (the null device has no framebuffer to report it), so its taps
+        // land on the buttons they were recorded on.
+        display.width = int(kReplayViewWidth);
+        display.height = int(kReplayViewHeight);
         Screen::MainScreen()->SetBounds(kReplayViewWidth, kReplayViewHeight);
     }
+    // As the headless player: a load or download a frame waits for
+    // completes within it.
+    PreloadManager::SetCompleteWithinFrame(true);
+    SetWebRequestsCompleteWithinFrame(true);
     if (!PlayerInitEngineNoGraphics(data, data) || !CreatePlayerGraphicsDevice(display) || !PlayerInitEngineGraphics())
         return false;
     if (game)
@@ -359,11 +427,32 @@ void FinishOnDevice()
         static_cast<GfxDeviceGLES*>(device)->GetApi().gl.glFinish();
 }
 
-// One frame as the shell runs it: the replay's input of the frame, the
-// touch pool's frame, the player loop.
+// Escape as the shell's window hands it on: the keyboard's Cancel while a
+// text field has it, else the back key (27) pressed and let go before the
+// frame.
+void PressBackKey()
+{
+    if (OSKeyboardFirstResponder() != nullptr)
+    {
+        OSKeyboardCancel();
+        return;
+    }
+    constexpr int kBackKeyCode = 27;
+    if (InputManager* input = GetInputManager())
+    {
+        input->SetKeyState(kBackKeyCode, true);
+        input->SetKeyState(kBackKeyCode, false);
+    }
+}
+
+// One frame as the shell's run loop turns it: the replay's input of the
+// frame, the touch pool's frame, the player loop, the turn's queues.
 void Frame(bool replay)
 {
     ++g_Frame;
+    // The run loop's refresh that ticks the frame: its virtual clock moves
+    // 1/60 s (the player's date follows it).
+    RunLoop::AdvanceVirtualRefreshes(1);
     if (replay && g_Touches != nullptr)
     {
         // The replay's points are its view line's, origin at the top; the
@@ -382,6 +471,8 @@ void Frame(bool replay)
             }
             else if (event.kind == ReplayInputKind::kAcceleration)
                 AddAccelerationEvent(event.values[1], event.values[2], event.values[3], double(event.values[0]));
+            else if (event.kind == ReplayInputKind::kWindowKey && event.index == int(ReplayWindowKey::kEscape))
+                PressBackKey();
             else
                 ++g_Undelivered;
         }
@@ -390,6 +481,9 @@ void Frame(bool replay)
     g_Clock += 1.0 / kFramesPerSecond;
     PlayerLoop(false, true, nullptr);
     FinishOnDevice();
+    // The rest of the shell's turn: the main queue and the timed blocks now
+    // due (the platform services' stand-ins answer through them).
+    RunLoop::RunOneTurn();
 }
 
 struct Counts
@@ -564,6 +658,21 @@ void ServeGameFrames(int commands, int answers)
 
 // The screen's frame: the flow to it, then no more input.
 int g_ScreenFrame = 0;
+const char* g_ScreenShows = "";
+
+// The menus' last "Opened" or "Show...Popup" line of the log entries.
+void KeepLastScreenLine(std::string& last)
+{
+    for (const std::string& entry : DravikPlugins::TakeSystemLogEntries())
+    {
+        const size_t at = entry.find("GameUIManager.");
+        if (at == std::string::npos)
+            continue;
+        const std::string line = entry.substr(at + 14, entry.find_last_not_of("\r\n") + 1 - (at + 14));
+        if (line.rfind("Opened ", 0) == 0 || (line.rfind("Show", 0) == 0 && line.find("Popup ") != std::string::npos))
+            last = line;
+    }
+}
 
 void ServeScreenFrames(int commands, int answers)
 {
@@ -572,11 +681,20 @@ void ServeScreenFrames(int commands, int answers)
     {
         TouchFeed feed(float(GetScreenManager().GetWidth()), float(GetScreenManager().GetHeight()));
         g_Touches = &feed;
+        DravikPlugins::SetSystemLogCapture(true);
+        std::string shows;
         while (g_Frame < g_ScreenFrame)
+        {
             Frame(true);
+            KeepLastScreenLine(shows);
+        }
+        DravikPlugins::SetSystemLogCapture(false);
         g_Touches = nullptr;
         // The menus' screens open over the title.
-        ready.ok = std::strcmp(GameState(), "Title") == 0;
+        ready.ok = std::strcmp(GameState(), "Title") == 0 && shows == g_ScreenShows;
+        if (!ready.ok)
+            std::fprintf(stderr, "bench_game_frame: at frame %d the game is in %s, its last screen line \"%s\"\n",
+                         g_Frame, GameState(), shows.c_str());
         ready.counts = Count();
         ready.frame = g_Frame;
         if (WriteAll(answers, &ready, sizeof ready) && ready.ok)
@@ -768,7 +886,7 @@ void TimeFrames(benchmark::State& state, void (*serve)(int, int), int width, int
     Ready ready;
     if (!Fork(child, serve) || !ReadAll(child.answers, &ready, sizeof ready) || !ready.ok)
     {
-        state.SkipWithError("the engine did not start (a screen row: or its flow left the title)");
+        state.SkipWithError("the engine did not start (a screen row: or its flow did not show the screen)");
         return;
     }
     double seconds = 0.0;
@@ -819,6 +937,7 @@ void TimeScreenFrames(benchmark::State& state, const ScreenRow& row, int width, 
 {
     g_Play = PlayOf(row);
     g_ScreenFrame = row.frame;
+    g_ScreenShows = row.shows;
     TimeFrames(state, &ServeScreenFrames, width, height);
     g_Play = FlowPlay();
 }
@@ -845,6 +964,17 @@ SCREEN_ROWS(Store, kStoreScreen)
 SCREEN_ROWS(CharacterStore, kCharacterStoreScreen)
 SCREEN_ROWS(Challenges, kChallengesScreen)
 SCREEN_ROWS(Settings, kSettingsScreen)
+SCREEN_ROWS(Menu, kMenuScreen)
+SCREEN_ROWS(Profile, kProfileScreen)
+SCREEN_ROWS(EveryScreenChallenges, kEveryChallengesScreen)
+SCREEN_ROWS(Collections, kCollectionsScreen)
+SCREEN_ROWS(UserIdPopup, kUserIdPopup)
+SCREEN_ROWS(SupportCodePopup, kSupportCodePopup)
+SCREEN_ROWS(PrizeWheel, kWheelScreen)
+SCREEN_ROWS(PrizeWheelSpin, kWheelSpinScreen)
+SCREEN_ROWS(PrizeWheelReveal, kWheelRevealScreen)
+SCREEN_ROWS(Regions, kRegionsScreen)
+SCREEN_ROWS(News, kNewsScreen)
 
 void TimeStartup(benchmark::State& state, void (*serve)(int, int))
 {
