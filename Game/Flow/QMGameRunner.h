@@ -302,6 +302,19 @@ class QMGameRunner : public ControllerBase
     static System::String* HeldHeadStartReason() { return ZSTR("headstart_held"); }
     static System::String* HeldMegaHeadStartReason() { return ZSTR("megaheadstart_held"); }
 
+    // ---- What the menu screens ask of the controller (GameControllerMenuCalls.cpp) ----
+    // The save's piece-hint flag; true without a save.
+    static bool IsTutorialEnabled();
+    // Through the session's setter: turning it off records the active track
+    // pieces as seen, turning it on forgets them.
+    static void SetTutorialEnabled(bool enabled);
+    // The local profile's gems (0 without one).
+    static int32_t GetCurrencyKind1Balance();
+    static void SpendCurrencyKind1(int32_t amount, System::String* reason);
+    // A reward the runner collects at the next resume, in a runner action
+    // slot (whole amounts).
+    void SetPendingReward(int32_t slot, int32_t kind, float amount);
+
     // ---- The run's analytics events and the after-run ad (RunAnalyticsEvents.cpp) ----
     void SendRunStartEvent();
     void SendRunEndEvent();

@@ -170,7 +170,6 @@ TierChallenge* TierChallenge::Make(int32_t kind, int32_t target, int32_t current
     return challenge;
 }
 
-bool CardSequenceNeeds::sessionPendingItems = false;
 bool CardSequenceNeeds::challengeProgressToShow = false;
 bool CardSequenceNeeds::tierItemPending = false;
 int32_t CardSequenceNeeds::newItemCount = 0;
@@ -242,7 +241,6 @@ void CardSequenceNeeds::RefreshTuning(bool force)
 
 void CardSequenceNeeds::ResetForTests()
 {
-    sessionPendingItems = false;
     challengeProgressToShow = false;
     tierItemPending = false;
     newItemCount = 0;

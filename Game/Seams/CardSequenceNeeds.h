@@ -4,7 +4,7 @@
 // service, the post-run prompt flags and share texts of the save data, the
 // data manager's intro and placement flags, the daily reward tuning, the
 // tier challenges with their progress and unlocked ids, the session's
-// pending items, and the refresh calls of the offer schedule, the track's
+// return, and the refresh calls of the offer schedule, the track's
 // timed events and the tuning. Calls are journaled
 // (CardSequenceJournal(): "GiftSchedule.RemoveGift 7"); tests set the
 // values.
@@ -125,8 +125,7 @@ class CardSequenceNeeds final : public System::Object
     using Ids = System::Collections::Generic::List<int32_t>;
     using Names = System::Collections::Generic::List<System::String*>;
 
-    // The session controller's pending items and its return.
-    static bool HasPendingItems() { return sessionPendingItems; }
+    // The session controller's return.
     static void SetSessionMode(bool returning);
     // The profile's challenges and their progress.
     static bool HasChallengeProgressToShow() { return challengeProgressToShow; }
@@ -146,7 +145,6 @@ class CardSequenceNeeds final : public System::Object
     static void RemoveAuthenticationHandlers();
     static void ResetForTests();
 
-    static bool sessionPendingItems;
     static bool challengeProgressToShow;
     static bool tierItemPending;
     static int32_t newItemCount;

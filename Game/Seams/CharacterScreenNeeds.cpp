@@ -52,11 +52,6 @@ std::string Num(int32_t value)
 {
     return std::to_string(value);
 }
-
-OwnedItem* SelectedRecord(PlayerProfile* profile)
-{
-    return profile ? profile->FindOwnedItem(profile->selectedItemId) : nullptr;
-}
 } // namespace
 
 SeamJournal& CharacterNeedsJournal()
@@ -135,55 +130,6 @@ bool PowerTable::ApplyUpgradeStep(int32_t index, PowerDefinition* power)
     steps->set_Item(index, taken + 1);
     CharacterNeedsJournal().Record("PowerTable.ApplyUpgradeStep " + Num(index));
     return true;
-}
-
-bool PowerTable::IsPowerUnlocked(int32_t index)
-{
-    PowerDefinition* power = Get(index);
-    if (!power)
-        return false;
-    if (power->unlockType < 0 || power->unlockType > 3)
-        return true;
-    return unlocked && unlocked->Contains(index);
-}
-
-bool PowerTable::IsSelectedCharacterPower(PlayerProfile* profile, int32_t index)
-{
-    OwnedItem* record = SelectedRecord(profile);
-    return record && record->perkId == index;
-}
-
-bool PowerTable::IsPowerUsableBySelected(PlayerProfile* profile, int32_t index)
-{
-    PowerDefinition* power = Get(index);
-    return power && profile &&
-           (power->requiredCharacterId < 0 || power->requiredCharacterId == profile->selectedItemId);
-}
-
-bool PowerTable::CanUnlockPower(PlayerProfile* profile, int32_t index)
-{
-    PowerDefinition* power = Get(index);
-    if (!power || !profile || power->cost < 0)
-        return false;
-    if (power->currencyKind == 0)
-        return profile->GetCurrencyKind0() >= power->cost;
-    if (power->currencyKind == 1)
-        return profile->GetCurrencyKind1() >= power->cost;
-    return false;
-}
-
-void PowerTable::UnlockPower(PlayerProfile* profile, int32_t index)
-{
-    CharacterNeedsJournal().Record("PowerTable.UnlockPower " + Num(index));
-    PowerDefinition* power = Get(index);
-    if (!power)
-        return;
-    if (power->unlockType == 3 && profile && (power->currencyKind == 0 || power->currencyKind == 1))
-        profile->SpendCurrency(power->currencyKind, power->cost, power->name);
-    if (!unlocked)
-        unlocked = IdList::New();
-    if (!unlocked->Contains(index))
-        unlocked->Add(index);
 }
 
 bool CharacterStoreSeam::purchaseRunning = false;

@@ -72,12 +72,6 @@ class PowerTable final : public System::Object
     static int32_t GetUpgradeCost(int32_t index, PowerDefinition* power);
     // One more step; false when the track is done or missing.
     static bool ApplyUpgradeStep(int32_t index, PowerDefinition* power);
-    static bool IsPowerUnlocked(int32_t index);
-    static bool IsSelectedCharacterPower(PlayerProfile* profile, int32_t index);
-    static bool IsPowerUsableBySelected(PlayerProfile* profile, int32_t index);
-    static bool CanUnlockPower(PlayerProfile* profile, int32_t index);
-    // "PowerTable.UnlockPower index".
-    static void UnlockPower(PlayerProfile* profile, int32_t index);
 
     static Powers* powers;
     static Steps* steps;

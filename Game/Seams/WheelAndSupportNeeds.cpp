@@ -25,11 +25,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::WheelController, "", "WheelController", "Game")
     b.Sealed();
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::WheelSounds, "", "WheelSounds", "Game")
-{
-    b.Sealed();
-}
-
 namespace Quenmoor
 {
 
@@ -44,7 +39,6 @@ SeamJournal& WheelSupportJournal()
 
 List<WheelPrize*>* WheelTuning::prizes = nullptr;
 int32_t WheelTuning::spinAgainCost = 1;
-int32_t WheelController::balance = 0;
 
 WheelPrize* WheelPrize::Make(int32_t kind, String* displayName, float amount, int32_t weight)
 {
@@ -78,48 +72,9 @@ int32_t WheelTuning::GetSpinAgainCost()
     return spinAgainCost < 0 ? 1 : spinAgainCost;
 }
 
-void WheelController::SetPendingReward(int32_t slot, int32_t kind, float amount)
-{
-    if (SeamJournal::IsRecording())
-        WheelSupportJournal().Record("WheelController.SetPendingReward " + std::to_string(slot) + " " +
-                                     std::to_string(kind) + " " + JournalNumber(amount));
-}
-
-void WheelController::SpendCurrencyKind1(int32_t amount, String*)
-{
-    balance -= amount;
-    if (SeamJournal::IsRecording())
-        WheelSupportJournal().Record("WheelController.SpendCurrencyKind1 " + std::to_string(amount));
-}
-
 void WheelController::RestoreStoredState()
 {
     WheelSupportJournal().Record("WheelController.RestoreStoredState");
-}
-
-void WheelSounds::SetWheelSpinLoop(bool on)
-{
-    // Every frame of a spin: nothing is built unless the journal records.
-    if (SeamJournal::IsRecording())
-        WheelSupportJournal().Record(on ? "WheelSounds.SpinLoop on" : "WheelSounds.SpinLoop off");
-}
-
-void WheelSounds::SetWheelApproachLoop(bool on)
-{
-    if (SeamJournal::IsRecording())
-        WheelSupportJournal().Record(on ? "WheelSounds.ApproachLoop on" : "WheelSounds.ApproachLoop off");
-}
-
-void WheelSounds::PlayWheelStop(float, float)
-{
-    if (SeamJournal::IsRecording())
-        WheelSupportJournal().Record("WheelSounds.Stop");
-}
-
-void WheelSounds::PlayWheelTick(float, float)
-{
-    if (SeamJournal::IsRecording())
-        WheelSupportJournal().Record("WheelSounds.Tick");
 }
 
 } // namespace Quenmoor

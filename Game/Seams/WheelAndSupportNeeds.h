@@ -1,7 +1,7 @@
 #pragma once
 // Stands in for what the prize wheel asks of neighbours the tree does not
 // have: the tuning data's prize list with its spin-again cost, and the game
-// controller's pending rewards, currency kind 1 and stored-state restore.
+// controller's stored-state restore.
 // Journaled (WheelSupportJournal()); tests set the answers.
 #include "Game/Seams/SeamJournal.h"
 
@@ -52,30 +52,13 @@ class WheelTuning final : public System::Object
     }
 };
 
-// The game controller's pending rewards, currency kind 1 and restore.
+// The game controller's return to the state it stored: the controller keeps
+// no such state yet.
 class WheelController final : public System::Object
 {
     ZELKOR_CLASS(WheelController, System::Object)
 
-    static void SetPendingReward(int32_t slot, int32_t kind, float amount);
-    static int32_t GetCurrencyKind1Balance() { return balance; }
-    static void SpendCurrencyKind1(int32_t amount, System::String* reason);
     static void RestoreStoredState();
-
-    static int32_t balance;
-    static void ResetForTests() { balance = 0; }
-};
-
-// The sound manager's wheel sounds: the spin and approach loops, the stop
-// and the tick.
-class WheelSounds final : public System::Object
-{
-    ZELKOR_CLASS(WheelSounds, System::Object)
-
-    static void SetWheelSpinLoop(bool on);
-    static void SetWheelApproachLoop(bool on);
-    static void PlayWheelStop(float volume, float pitch);
-    static void PlayWheelTick(float volume, float pitch);
 };
 
 } // namespace Quenmoor

@@ -159,6 +159,12 @@ class GameSoundManager : public OrvexEngine::ZelkorBehaviour
     void SetSwitchLoopB(bool on) { SetSwitchLoop(switchSourceB.Get(), on); }
     void SetSwitchLoopC(bool on) { SetSwitchLoop(switchSourceC.Get(), on); }
     void SetSwitchLoopD(bool on) { SetSwitchLoop(switchSourceD.Get(), on); }
+    // The prize wheel's sounds: its tick and stop are the two ticks, its spin
+    // and approach loops the first two switched loops.
+    void PlayWheelTick(float volume, float pitch) { PlayTickA(volume, pitch); }
+    void PlayWheelStop(float volume, float pitch) { PlayTickB(volume, pitch); }
+    void SetWheelSpinLoop(bool on) { SetSwitchLoopA(on); }
+    void SetWheelApproachLoop(bool on) { SetSwitchLoopB(on); }
     void SetState2Loop(bool on, float volume, float pitch);
     bool IsState6LoopForced() { return state6LoopForced; }
     void SetState6LoopForced(bool value) { state6LoopForced = value; }

@@ -136,6 +136,16 @@ class PlayerProfile final : public System::Object
     // "PlayerProfile.NotifyChallengeProgress kind item".
     void NotifyChallengeProgress(int32_t progressKind, int32_t itemId);
 
+    // ---- Character powers (ProfilePowers.cpp), by power-table index ----
+    bool IsPowerUnlocked(int32_t powerIndex);
+    // Not unlocked yet, a cost of 0 or more, and by currency kind: enough of
+    // kind 0 or 1, always with kind 4, never with the others.
+    bool CanUnlockPower(int32_t powerIndex);
+    // A bought power (unlock type 3) only when affordable, and charged.
+    void UnlockPower(int32_t powerIndex);
+    bool IsSelectedCharacterPower(int32_t powerIndex);
+    bool IsPowerUsableBySelected(int32_t powerIndex);
+
     // ---- Currencies (kind 0: currency0, kind 1: currency1; other kinds
     // change nothing and report nothing) ----
     int32_t GetCurrencyKind0() { return currency0; }

@@ -70,7 +70,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SaveData, "", "SaveData", "Game")
     ZELKOR_FIELD(offerFlag1, Public);
     ZELKOR_FIELD(offerFlag2, Public);
     ZELKOR_FIELD(saveCounter, Public);
-    ZELKOR_FIELD(optionFlag, Public);
     ZELKOR_FIELD(seenPiecesCleared, Public);
     ZELKOR_METHOD(GetQualityLevel);
     ZELKOR_METHOD(SetQualityLevel);
@@ -304,7 +303,6 @@ void SaveData::TakeContentsOf(SaveData* other)
     offerFlag1 = other->offerFlag1;
     offerFlag2 = other->offerFlag2;
     saveCounter = other->saveCounter;
-    optionFlag = other->optionFlag;
     seenPiecesCleared = other->seenPiecesCleared;
 }
 

@@ -131,7 +131,6 @@ class SaveData final : public System::Object
     // Members the earlier stand-in had that call sites still use.
     int32_t HighestAppliedRowId;
     int32_t saveCounter;
-    bool optionFlag;
     int32_t seenPiecesCleared;
     // The one-time offers taken: the first flag for the second offer, the
     // second for the first.

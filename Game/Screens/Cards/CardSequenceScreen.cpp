@@ -16,6 +16,7 @@
 #include "Game/Services/SocialScore/SocialScoreBinding.h"
 #include "Game/Services/SocialScore/SocialScoreChallenges.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Session/SessionController.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/Tween/Tweens.h"
@@ -254,7 +255,7 @@ void CardSequenceScreen::BuildCards()
         if (OrvexEngine::Object::op_Implicit(card))
             OrvexEngine::Object::DestroyNow(card->get_gameObject());
     cards->Clear();
-    if (CardSequenceNeeds::HasPendingItems())
+    if (SessionController* session = GameRegistry::sessionController.Get(); session && session->HasPendingItems())
     {
         if (SlideCard* card =
                 AddCard(sessionCardPrefab.Get(), SlideCard::Callback::Bind<&CardSequenceScreen::HideButtons>(this)))

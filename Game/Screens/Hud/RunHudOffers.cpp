@@ -223,6 +223,7 @@ void RunHud::OnTutorialSkipConfirmed()
     HideTutorialSkip();
     if (!GameRegistry::sessionController)
         return;
+    QMGameRunner::SetTutorialEnabled(false);
     if (QMGameRunner* game = controller.Get())
         game->EndRun(false);
     if (GameUIManager* ui = GameRegistry::uiManager.Get())

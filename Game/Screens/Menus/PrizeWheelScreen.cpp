@@ -1,7 +1,9 @@
 #include "Game/Screens/Menus/PrizeWheelScreen.h"
 
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/WheelAndSupportNeeds.h"
 #include "Game/Services/Core/Json.h"
@@ -96,6 +98,14 @@ using Callback = EventDelegate::Callback;
 
 namespace
 {
+
+// The sound manager's wheel sounds; silent before the manager exists.
+template <class... Params, class... Values>
+void WheelSound(void (GameSoundManager::*sound)(Params...), Values... values)
+{
+    if (GameSoundManager* manager = GameSoundManager::GetInstance())
+        (manager->*sound)(values...);
+}
 
 const char* const kIconNames[8] = {"wheel_coins", "wheel_gems",  "wheel_keys",   "wheel_boost",
                                    "wheel_power", "wheel_token", "wheel_ticket", "wheel_item"};
@@ -260,7 +270,7 @@ void PrizeWheelScreen::EnterArm(int32_t)
            &PrizeWheelScreen::OnArmFinished);
     MoveTo(secondIndicator->get_gameObject(), secondIndicatorArmedAnchor->get_transform()->get_localPosition(), 0.5f,
            nullptr);
-    WheelSounds::SetWheelApproachLoop(true);
+    WheelSound(&GameSoundManager::SetWheelApproachLoop, true);
 }
 
 void PrizeWheelScreen::EnterWaitForDrag(int32_t)
@@ -340,7 +350,7 @@ void PrizeWheelScreen::UpdateBrake()
         if (approachDistance < 0.0f)
             approachDistance += 1.0f;
     }
-    WheelSounds::SetWheelApproachLoop(true);
+    WheelSound(&GameSoundManager::SetWheelApproachLoop, true);
     pendingState = 6;
 }
 
@@ -500,8 +510,8 @@ void PrizeWheelScreen::ScrollReelAt(float delta, bool seek, float frameTime)
         float remaining;
         if (pendingState == 7)
         {
-            WheelSounds::SetWheelApproachLoop(false);
-            WheelSounds::PlayWheelStop(1.0f, 1.0f);
+            WheelSound(&GameSoundManager::SetWheelApproachLoop, false);
+            WheelSound(&GameSoundManager::PlayWheelStop, 1.0f, 1.0f);
             y = targetPosition;
             remaining = 0.0f;
         }
@@ -530,12 +540,12 @@ void PrizeWheelScreen::TrackSliceTicks(float delta, float frame)
     bool slow = delta < 0.0f ? rate > -2.0f : rate < 2.0f;
     if (slow)
     {
-        WheelSounds::SetWheelSpinLoop(false);
+        WheelSound(&GameSoundManager::SetWheelSpinLoop, false);
         if (crossed)
-            WheelSounds::PlayWheelTick(1.0f, 1.0f);
+            WheelSound(&GameSoundManager::PlayWheelTick, 1.0f, 1.0f);
     }
     else
-        WheelSounds::SetWheelSpinLoop(true);
+        WheelSound(&GameSoundManager::SetWheelSpinLoop, true);
 }
 
 void PrizeWheelScreen::PlaceIndicators(float factor)
@@ -600,7 +610,7 @@ void PrizeWheelScreen::OnReelDragEnd(GameObject*)
             spinDuration = std::clamp(duration, 1.5f, 3.5f);
             spinCount += 1;
             pendingState = 3;
-            WheelSounds::SetWheelSpinLoop(true);
+            WheelSound(&GameSoundManager::SetWheelSpinLoop, true);
         }
     }
     dragPositive = false;
@@ -654,12 +664,12 @@ void PrizeWheelScreen::ShowPrizeText()
 void PrizeWheelScreen::RefreshGemBalance()
 {
     if (gemBalanceLabel)
-        gemBalanceLabel->set_text(System::Int32::ToString(WheelController::GetCurrencyKind1Balance()));
+        gemBalanceLabel->set_text(System::Int32::ToString(QMGameRunner::GetCurrencyKind1Balance()));
 }
 
 bool PrizeWheelScreen::CanAfford(int32_t amount)
 {
-    return WheelController::GetCurrencyKind1Balance() >= amount;
+    return QMGameRunner::GetCurrencyKind1Balance() >= amount;
 }
 
 void PrizeWheelScreen::GrantPrize()
@@ -670,7 +680,8 @@ void PrizeWheelScreen::GrantPrize()
     int32_t kind = prize->kind;
     if (kind == 1 || kind == 2 || kind == 6)
         kind = 0;
-    WheelController::SetPendingReward(0, kind, GetPrizeAmount());
+    if (QMGameRunner* game = GameRegistry::gameController.Get())
+        game->SetPendingReward(0, kind, GetPrizeAmount());
 }
 
 void PrizeWheelScreen::LogWheelEvent(String* eventName, int32_t value)
@@ -732,7 +743,7 @@ void PrizeWheelScreen::OnSpinAgain()
         return;
     }
     currentState = -1;
-    WheelController::SpendCurrencyKind1(cost, ZSTR("wheel_respin"));
+    QMGameRunner::SpendCurrencyKind1(cost, ZSTR("wheel_respin"));
     RefreshGemBalance();
     LogWheelEvent(ZSTR("wheel_spin_again"), cost);
     pendingState = 10;
@@ -763,7 +774,7 @@ void PrizeWheelScreen::OnFadeInFinished()
 
 void PrizeWheelScreen::OnArmFinished()
 {
-    WheelSounds::SetWheelApproachLoop(false);
+    WheelSound(&GameSoundManager::SetWheelApproachLoop, false);
     pendingState = 2;
 }
 

@@ -522,7 +522,7 @@ void UpgradesScreen::PaintPowerRow(UpgradeRowTag* tag, PlayerProfile* profile)
     if (!power)
         return;
     const int32_t index = tag->itemIndex;
-    const bool unlocked = PowerTable::IsPowerUnlocked(index);
+    const bool unlocked = profile && profile->IsPowerUnlocked(index);
     UpgradeRowPaint paint{};
     paint.name = power->name;
     paint.icon = power->iconName;
@@ -530,8 +530,8 @@ void UpgradesScreen::PaintPowerRow(UpgradeRowTag* tag, PlayerProfile* profile)
     paint.value = System::Int32::ToString(power->cost);
     paint.kind = power->currencyKind;
     paint.owned = unlocked;
-    paint.complete = PowerTable::IsSelectedCharacterPower(profile, index);
-    paint.requirementMet = PowerTable::IsPowerUsableBySelected(profile, index);
+    paint.complete = profile && profile->IsSelectedCharacterPower(index);
+    paint.requirementMet = profile && profile->IsPowerUsableBySelected(index);
     paint.progress = -1.0f;
     paint.shown = true;
     paint.affordable = true;
@@ -665,7 +665,7 @@ void UpgradesScreen::PaintRow(GameObject* row, const UpgradeRowPaint& paint)
 
 void UpgradesScreen::UnlockPowerRow(UpgradeRowTag* tag, PlayerProfile* profile, PowerDefinition* power)
 {
-    PowerTable::UnlockPower(profile, tag->itemIndex);
+    profile->UnlockPower(tag->itemIndex);
     PaintPowerRow(tag, profile);
     GameAnalytics::LogEventWithProfileState(PowerUnlockedEvent(), power->name);
 }
@@ -679,16 +679,16 @@ void UpgradesScreen::OnPowerRowPressed(GameObject* row)
         return;
     const int32_t index = tag->itemIndex;
     Callback* nothing = Callback::Bind<&UpgradesScreen::OnNothing>(this);
-    if (PowerTable::IsPowerUnlocked(index))
+    if (profile->IsPowerUnlocked(index))
     {
-        if (!PowerTable::IsPowerUsableBySelected(profile, index))
+        if (!profile->IsPowerUsableBySelected(index))
         {
             String* name = CharacterName(power->requiredCharacterId);
             Message(String::Concat(name, NotUsableSuffix()), String::Concat(NotUsablePrefix(), name, NotUsableTail()),
                     nothing);
             return;
         }
-        if (PowerTable::IsSelectedCharacterPower(profile, index))
+        if (profile->IsSelectedCharacterPower(index))
         {
             Message(power->name, AlreadySelectedMessage(), nothing);
             return;
@@ -725,7 +725,7 @@ void UpgradesScreen::OnPowerRowPressed(GameObject* row)
         }
         break;
     case 3:
-        if (PowerTable::CanUnlockPower(profile, index))
+        if (profile->CanUnlockPower(index))
             break;
         if (power->currencyKind == 0 || power->currencyKind == 1)
         {

@@ -62,7 +62,7 @@ void TutorialToggle::Ctor()
 void TutorialToggle::Start()
 {
     zelkor::NotNull(bar.Get())->onReleased = UIFillBar::ReleasedCallback::Bind<&TutorialToggle::OnToggled>(this);
-    state = TutorialController::IsTutorialEnabled();
+    state = QMGameRunner::IsTutorialEnabled();
     bar->set_value(state ? 1.0f : 0.0f);
     ShowState();
 }
@@ -74,7 +74,7 @@ void TutorialToggle::OnToggled()
     ShowState();
     if (!GameRegistry::sessionController)
         return;
-    TutorialController::SetTutorialEnabled(state);
+    QMGameRunner::SetTutorialEnabled(state);
     if (GameRegistry::gameController)
         TutorialController::ResetRun();
 }

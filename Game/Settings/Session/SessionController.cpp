@@ -450,8 +450,8 @@ void SessionController::SetQualityLevel()
 void SessionController::SetOptionFlag(bool on)
 {
     SaveData* saveData = zelkor::NotNull(GameDataManager::GetSaveData());
-    const bool was = saveData->optionFlag;
-    saveData->optionFlag = on;
+    const bool was = saveData->pieceHintsEnabled;
+    saveData->pieceHintsEnabled = on;
     if (on && !was)
     {
         saveData->ClearSeenPieces();

@@ -95,6 +95,8 @@ class SessionController : public SceneControllerBase
     bool TakeFirstQueryFlag();
     void SetPendingHandover(ObjectList* list, System::Object* object);
     bool HasPendingHandover();
+    // Whether the pending list holds anything (the card sequence asks).
+    bool HasPendingItems();
     void TakePendingHandover(ObjectList*& list, System::Object*& object);
 
     void SetMusicVolume(float volume);

@@ -109,6 +109,24 @@ TEST_F(GameSoundManagerTest, TheAlternateVoicePlaysSixIdsOnAndTicksIgnoreTheEffe
     EXPECT_FLOAT_EQ(contentworld::Get().oneShots[1].volume, 0.6f);
 }
 
+// The prize wheel's four sounds: its tick (31) and stop (0) once a frame, its
+// spin and approach loops on the first two switched sources.
+TEST_F(GameSoundManagerTest, TheWheelsTickAndStopPlayOnceAFrameAndItsLoopsSwitchTheirOwnSources)
+{
+    sound->PlayWheelTick(1.0f, 1.0f);
+    sound->PlayWheelTick(1.0f, 1.0f);
+    sound->PlayWheelStop(1.0f, 1.0f);
+    EXPECT_EQ(Played(), (std::vector<int32_t>{31, 0}));
+    auto playing = [&](AudioSource* source) { return settingsworld::Get().sources[source].playing; };
+    sound->SetWheelSpinLoop(true);
+    EXPECT_TRUE(playing(sound->switchSourceA.Get()));
+    EXPECT_FALSE(playing(sound->switchSourceB.Get()));
+    sound->SetWheelApproachLoop(true);
+    sound->SetWheelSpinLoop(false);
+    EXPECT_FALSE(playing(sound->switchSourceA.Get()));
+    EXPECT_TRUE(playing(sound->switchSourceB.Get()));
+}
+
 TEST_F(GameSoundManagerTest, QuickCombosClimbByATenthAndALongerGapOrTheFiftiethStartsOver)
 {
     settingsworld::Get().sources[sound->comboSource.Get()].clip = clips[9];

@@ -563,7 +563,6 @@ TEST_F(ChoicePopupTest, TheWheelsNotEnoughGemsQuestionClosesByNoAndByTheBackKey)
     api::GameObject* instance = Quenmoor::UITools::AddChild(api::GameObject::Find(ZSTR("Popups")), prefab);
     auto* wheel = instance->GetComponent<Quenmoor::PrizeWheelScreen>();
     ASSERT_TRUE(Alive(wheel));
-    Quenmoor::WheelController::balance = 0;
     wheel->currentState = Quenmoor::PrizeWheelScreen::kNotEnoughGemsState;
     for (bool byBackKey : {false, true})
     {
@@ -580,7 +579,6 @@ TEST_F(ChoicePopupTest, TheWheelsNotEnoughGemsQuestionClosesByNoAndByTheBackKey)
         EXPECT_EQ(wheel->currentState, Quenmoor::PrizeWheelScreen::kNotEnoughGemsState);
     }
     api::Object::DestroyImmediate(instance, false);
-    Quenmoor::WheelController::ResetForTests();
 }
 
 } // namespace

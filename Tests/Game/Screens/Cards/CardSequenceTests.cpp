@@ -8,6 +8,7 @@
 #include "Game/Screens/Cards/RunSummaryCard.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Session/SessionController.h"
 #include "Tests/Game/Screens/Cards/CardsFixture.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +115,12 @@ TEST_F(CardSequenceTest, WithAnEventAndProgressTheCardsRunInOrderAndTheLastLinks
 {
     Quenmoor::GlobalChallengeService::running = true;
     CardSequenceNeeds::challengeProgressToShow = true;
-    CardSequenceNeeds::sessionPendingItems = true;
+    // The session's pending list holds an item: its card comes first.
+    auto* session = fakehierarchy::Make("Session")->AddComponent<Quenmoor::SessionController>();
+    auto* pending = Quenmoor::SessionController::ObjectList::New();
+    pending->Add(zelkor::New<System::Object>());
+    session->SetPendingHandover(pending, nullptr);
+    Quenmoor::GameRegistry::sessionController = session;
     GiftSchedule::dueGifts = zelkor::New<GiftSchedule::Gifts>();
     GiftSchedule::dueGifts->Add(GiftItem::Make(0, 0, 10, 1));
     GiftSchedule::dueGifts->Add(GiftItem::Make(2, 1, 3, 2));

@@ -5,12 +5,15 @@
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Data/Save/SaveData.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Challenges/ChallengeProgressWidget.h"
 #include "Game/Screens/Hud/HudParts.h"
 #include "Game/Screens/Hud/RunHud.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/GameDataAndRules.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Session/SessionController.h"
 #include "Game/UIKit/Interaction/EventTrigger.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/Tween/Tweens.h"
@@ -367,6 +370,24 @@ TEST_F(RunHudTest, HidingTheHudClearsBothOffersAndShowingHidesTheHighlight)
     EXPECT_FALSE(hud->get_gameObject()->get_activeSelf());
     hud->OnGameResumed();
     EXPECT_FALSE(GroupShown());
+}
+
+// The skip is the player's choice to leave the tutorial: with a session it
+// turns the save's tutorial flag off.
+TEST_F(RunHudTest, ConfirmingTheTutorialSkipTurnsTheTutorialFlagOffOnlyWithASession)
+{
+    auto* data = zelkor::New<Quenmoor::GameDataManager>();
+    data->saveData = zelkor::New<Quenmoor::SaveData>();
+    Quenmoor::GameDataManager::instance = data;
+    hud->OnTutorialSkipConfirmed();
+    EXPECT_TRUE(data->saveData->pieceHintsEnabled);
+    Quenmoor::GameRegistry::sessionController =
+        fakehierarchy::Make("Session")->AddComponent<Quenmoor::SessionController>();
+    hud->OnTutorialSkipConfirmed();
+    EXPECT_FALSE(data->saveData->pieceHintsEnabled);
+    EXPECT_FALSE(Quenmoor::QMGameRunner::IsTutorialEnabled());
+    Quenmoor::GameRegistry::sessionController = nullptr;
+    Quenmoor::GameDataManager::instance = nullptr;
 }
 
 } // namespace

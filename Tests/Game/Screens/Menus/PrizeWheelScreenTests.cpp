@@ -3,6 +3,8 @@
 // kinds' amounts and grants, and the reveal's buttons acting once per
 // reveal. Tween ends are the screen's finish handlers, called directly.
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/PrizeWheelScreen.h"
 #include "Game/Seams/ScreensPartOne.h"
@@ -38,7 +40,9 @@ protected:
             ui->loadedScreens = Quenmoor::ScreenManagerBase::ScreenList::New();
         }
         WheelTuning::ResetForTests();
-        Quenmoor::WheelController::ResetForTests();
+        Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
+        game = fakehierarchy::Make("Game")->AddComponent<Quenmoor::QMGameRunner>();
+        Quenmoor::GameRegistry::gameController = game;
         WheelSupportJournal().Clear();
         fakescene::Get().unscaledDeltaTime = kFrame;
     }
@@ -95,7 +99,22 @@ protected:
         for (int32_t i = 0; i < frames; ++i)
             wheel->Update();
     }
-    std::vector<std::string> Grants() { return WheelSupportJournal().With("WheelController.SetPendingReward"); }
+    // The reward waiting in the controller's first runner action slot
+    // ("kind amount"), taken out of it.
+    std::vector<std::string> Grants()
+    {
+        auto* action = (*game->pendingRunnerActions)[0];
+        if (!action || action->kind == -1)
+            return {};
+        std::vector<std::string> grant{std::to_string(action->kind) + " " + std::to_string(action->amount)};
+        action->kind = -1;
+        action->amount = 0;
+        return grant;
+    }
+    static void SetGems(int32_t gems) { Quenmoor::GameDataManager::localProfile->currency1 = gems; }
+    static int32_t Gems() { return Quenmoor::GameDataManager::localProfile->currency1; }
+
+    Quenmoor::QMGameRunner* game = nullptr;
 
     static constexpr float kFrame = 0.03125f; // exact in binary
 };
@@ -222,7 +241,6 @@ TEST_F(PrizeWheelTest, ATargetBelowZeroWrapsAndMovingDownSeeksOneTurnLowerThenLa
     wheel->ScrollReel(-0.1f, true);
     EXPECT_EQ(wheel->pendingState, 7);
     EXPECT_FLOAT_EQ(wheel->GetReelPosition(), wheel->targetPosition);
-    EXPECT_TRUE(WheelSupportJournal().Contains("WheelSounds.Stop"));
 }
 
 TEST_F(PrizeWheelTest, KindsOneTwoFiveAndSixAreRoundedAndOneTwoAndSixAreQueuedAsKindZero)
@@ -234,8 +252,8 @@ TEST_F(PrizeWheelTest, KindsOneTwoFiveAndSixAreRoundedAndOneTwoAndSixAreQueuedAs
         std::string grant;
         std::string text;
     } cases[] = {
-        {0, "0 0 2.5", "2 x Prize"}, {1, "0 0 2", "2 x Prize"}, {2, "0 0 2", "2 x Prize"}, {3, "0 3 2.5", "2 runs"},
-        {4, "0 4 2.5", "2 min"},     {5, "0 5 2", "2 x Prize"}, {6, "0 0 2", "2 x Prize"}, {7, "0 7 2.5", "2 runs"},
+        {0, "0 2", "2 x Prize"}, {1, "0 2", "2 x Prize"}, {2, "0 2", "2 x Prize"}, {3, "3 2", "2 runs"},
+        {4, "4 2", "2 min"},     {5, "5 2", "2 x Prize"}, {6, "0 2", "2 x Prize"}, {7, "7 2", "2 runs"},
     };
     for (const auto& each : cases)
     {
@@ -245,7 +263,7 @@ TEST_F(PrizeWheelTest, KindsOneTwoFiveAndSixAreRoundedAndOneTwoAndSixAreQueuedAs
         WheelSupportJournal().Clear();
         wheel->GrantPrize();
         wheel->ShowPrizeText();
-        EXPECT_EQ(Grants(), std::vector<std::string>{"WheelController.SetPendingReward " + each.grant}) << each.kind;
+        EXPECT_EQ(Grants(), std::vector<std::string>{each.grant}) << each.kind;
         EXPECT_EQ(wheel->prizeLabel->get_text()->ToUtf8(), each.text) << each.kind;
     }
 }
@@ -256,23 +274,25 @@ TEST_F(PrizeWheelTest, EachRevealGrantsOrChargesOnceAndWithoutGemsTheChoiceStays
     PrizeWheelScreen* wheel = MakeWheel();
     wheel->Enter(nullptr);
     wheel->currentState = 9;
-    Quenmoor::WheelController::balance = 0;
+    SetGems(0);
     wheel->OnSpinAgain();
     EXPECT_EQ(wheel->currentState, 9);
     EXPECT_EQ(Quenmoor::ScreensOneJournal().With("GameUIManager.ShowChoicePopup").size(), 1u);
 
-    Quenmoor::WheelController::balance = 5;
+    SetGems(5);
     wheel->OnSpinAgain();
     wheel->OnSpinAgain();
-    EXPECT_EQ(Quenmoor::WheelController::balance, 4);
+    EXPECT_EQ(Gems(), 4);
+    EXPECT_EQ(wheel->gemBalanceLabel->get_text()->ToUtf8(), "4");
     EXPECT_EQ(wheel->pendingState, 10);
     wheel->OnCollect(); // the reveal is gone
     EXPECT_TRUE(Grants().empty());
 
     wheel->currentState = 9;
     wheel->OnCollect();
-    wheel->OnCollect();
     EXPECT_EQ(Grants().size(), 1u);
+    wheel->OnCollect();
+    EXPECT_TRUE(Grants().empty());
 }
 
 TEST_F(PrizeWheelTest, AFlungReelLandsOnTheDrawnPrizeAndShowingAgainKeepsThePreviousSlice)
@@ -297,7 +317,7 @@ TEST_F(PrizeWheelTest, AFlungReelLandsOnTheDrawnPrizeAndShowingAgainKeepsThePrev
     Steps(wheel, 1);
     EXPECT_EQ(wheel->currentState, 9);
 
-    Quenmoor::WheelController::balance = 1;
+    SetGems(1);
     int32_t refused = wheel->chosenSlice;
     wheel->OnSpinAgain();
     Steps(wheel, 1);

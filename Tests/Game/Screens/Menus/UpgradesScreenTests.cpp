@@ -197,6 +197,57 @@ TEST_F(UpgradesScreenTest, TooLittleCurrencyShowsTheShortagePopupWithSoundFiveAn
     EXPECT_TRUE(Quenmoor::SoundJournal().Contains("GameSoundManager.PlaySound 6 1 1"));
 }
 
+// What the profile lets a power's row do: a bought power unlocks only when
+// its cost is covered, is charged once, and is not offered again.
+TEST_F(UpgradesScreenTest, ABoughtPowerUnlocksOnlyWhenAffordableAndIsChargedOnce)
+{
+    PowerDefinition* power = Power(0, 0, 0);
+    power->unlockType = 3;
+    power->currencyKind = 1;
+    power->cost = 5;
+    GameObject* row = Row(fakehierarchy::Make("Powers"));
+    row->GetComponent<UpgradeRowTag>()->itemIndex = 0;
+    profile->currency1 = 4;
+    screen->OnPowerRowPressed(row);
+    EXPECT_FALSE(profile->IsPowerUnlocked(0));
+    EXPECT_EQ(profile->currency1, 4);
+    EXPECT_TRUE(Quenmoor::ScreensOneJournal().Contains(
+        "GameUIManager.ShowChoicePopup Need more gems?: Get more gems in the bank."));
+
+    profile->currency1 = 5;
+    EXPECT_TRUE(profile->CanUnlockPower(0));
+    screen->OnPowerRowPressed(row);
+    EXPECT_TRUE(profile->IsPowerUnlocked(0));
+    EXPECT_EQ(profile->currency1, 0);
+    profile->currency1 = 5;
+    EXPECT_FALSE(profile->CanUnlockPower(0));
+    profile->UnlockPower(0);
+    EXPECT_EQ(profile->currency1, 5);
+    EXPECT_FALSE(profile->IsPowerUnlocked(-1));
+}
+
+TEST_F(UpgradesScreenTest, APowerCanBeUnlockedByItsCurrencyKind)
+{
+    const struct
+    {
+        int32_t kind;
+        int32_t cost;
+        bool can;
+    } cases[] = {{0, 3, true}, {0, 4, false}, {1, 2, true}, {1, 3, false}, {4, 100, true},
+                 {2, 0, false}, {3, 0, false}, {5, 0, false}, {4, -1, false}};
+    for (const auto& each : cases)
+    {
+        PowerDefinition* power = Power(0, 0, 0);
+        power->unlockType = 3;
+        power->currencyKind = each.kind;
+        power->cost = each.cost;
+        profile->currency0 = 3;
+        profile->currency1 = 2;
+        EXPECT_EQ(profile->CanUnlockPower(0), each.can) << each.kind << " " << each.cost;
+    }
+    EXPECT_FALSE(profile->CanUnlockPower(1));
+}
+
 TEST_F(UpgradesScreenTest, ACostBelowZeroCountsAsOne)
 {
     Power(4, 0, -7);

@@ -11,6 +11,10 @@
 #include "Game/Seams/SettingsScreenNeeds.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
+#include "Game/Track/PieceDefinition.h"
+#include "Game/Track/RegionManager.h"
+#include "Game/Track/TrackManager.h"
+#include "Game/Track/TrackPiece.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/Interaction/UIScroller.h"
 #include "Game/UIKit/Internal/UIElement.h"
@@ -160,8 +164,23 @@ protected:
     Quenmoor::SessionController* session = nullptr;
 };
 
-TEST_F(SettingsScreenTest, TheTutorialSwitchIsOffAtHalfAndStoresTheFlagOnlyWithASession)
+// The switch reaches the save's flag through the game controller and the
+// session's setter: off records the active track pieces as seen, on forgets
+// every seen piece.
+TEST_F(SettingsScreenTest, TheTutorialSwitchIsOffAtHalfAndStoresTheFlagAndTheSeenPiecesOnlyWithASession)
 {
+    auto* track = fakehierarchy::Make("Track")->AddComponent<Quenmoor::TrackManager>();
+    auto* zone = fakehierarchy::Make("Zone")->AddComponent<Quenmoor::ZoneRecord>();
+    zone->ZoneId = 4;
+    track->Zones = System::Collections::Generic::List<zelkor::EngineRef<Quenmoor::ZoneRecord>>::New();
+    track->Zones->Add(zone);
+    track->CurrentZoneIndex = 0;
+    auto* piece = fakehierarchy::Make("Piece")->AddComponent<Quenmoor::TrackPiece>();
+    piece->Definition = zelkor::New<Quenmoor::PieceDefinition>();
+    piece->Definition->Key = zelkor::New<Quenmoor::PieceKey>(0, 9, 11);
+    track->CurrentPiece = piece;
+    Quenmoor::RegionManager::trackManager = track;
+
     Save()->pieceHintsEnabled = true;
     TutorialToggle* toggle = MakeToggle(nullptr);
     toggle->Start();
@@ -176,18 +195,18 @@ TEST_F(SettingsScreenTest, TheTutorialSwitchIsOffAtHalfAndStoresTheFlagOnlyWithA
     EXPECT_FALSE(toggle->state);
     EXPECT_EQ(SpriteOf(toggle->stateSprite.Get()), "switch_off");
     EXPECT_FALSE(Save()->pieceHintsEnabled);
-    EXPECT_EQ(SettingsScreenJournal().Entries(),
-              (std::vector<std::string>{"GameController.SetTutorialEnabled off", "TrackManager.UpdateActivePieces"}));
+    EXPECT_TRUE(Save()->HasSeenPiece(4, 11));
+    EXPECT_TRUE(SettingsScreenJournal().Entries().empty());
 
-    // On again with a game controller: the run behind the menus is reset.
+    // On again with a game controller: the seen pieces are forgotten and the
+    // run behind the menus is reset.
     GameRegistry::gameController = fakehierarchy::Make("Game")->AddComponent<Quenmoor::QMGameRunner>();
-    SettingsScreenJournal().Clear();
     toggle->bar->set_value(0.51f);
     toggle->bar->onReleased->Invoke();
     EXPECT_TRUE(toggle->state);
     EXPECT_TRUE(Save()->pieceHintsEnabled);
-    EXPECT_EQ(SettingsScreenJournal().Entries(),
-              (std::vector<std::string>{"GameController.SetTutorialEnabled on", "GameController.ResetRun"}));
+    EXPECT_FALSE(Save()->HasSeenPiece(4, 11));
+    EXPECT_EQ(SettingsScreenJournal().Entries(), (std::vector<std::string>{"GameController.ResetRun"}));
 
     // Without a session the switch only shows its state.
     GameRegistry::sessionController = nullptr;
@@ -197,6 +216,7 @@ TEST_F(SettingsScreenTest, TheTutorialSwitchIsOffAtHalfAndStoresTheFlagOnlyWithA
     EXPECT_FALSE(toggle->state);
     EXPECT_TRUE(Save()->pieceHintsEnabled);
     EXPECT_TRUE(SettingsScreenJournal().Entries().empty());
+    Quenmoor::RegionManager::trackManager = nullptr;
 }
 
 TEST_F(SettingsScreenTest, EachShowingReadsTheSavedValuesAndBackSavesDetachesAndCloses)

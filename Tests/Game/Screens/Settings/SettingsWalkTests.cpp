@@ -148,7 +148,6 @@ protected:
             fakehierarchy::Make("ScoreService")->AddComponent<settingswalktests::WalkScoreService>();
         world.Make();
         Quenmoor::WheelTuning::ResetForTests();
-        Quenmoor::WheelController::ResetForTests();
         Quenmoor::GameDataManager::instance->saveData = zelkor::New<Quenmoor::SaveData>();
         ui->uiRoot = fakehierarchy::Make("Root");
         auto* definitions = System::Array<Quenmoor::ScreenDefinition*>::New(3);
@@ -295,6 +294,8 @@ TEST_F(SettingsWalkTest, SettingsSwitchesAndQualityThenTheWheelSpunToItsRevealAn
     calls.push_back("revealed after " + std::to_string(frames) + " frames: " + Text(wheel->prizeLabel.Get()) +
                     ", state " + std::to_string(wheel->currentState));
     Tap(wheel->collectButton.Get());
+    if (auto* reward = (*Quenmoor::GameRegistry::gameController->pendingRunnerActions)[0])
+        calls.push_back("runner action " + std::to_string(reward->kind) + " " + std::to_string(reward->amount));
     Note("collected");
 
     EXPECT_EQ(calls, (Calls{
@@ -304,8 +305,6 @@ TEST_F(SettingsWalkTest, SettingsSwitchesAndQualityThenTheWheelSpunToItsRevealAn
                          "stack [MainMenu > Settings]",
                          "tutorial on, score off, quality 2, hints on",
                          "-- switches toggled",
-                         "GameController.SetTutorialEnabled off",
-                         "TrackManager.UpdateActivePieces",
                          "GameController.ResetRun",
                          "ScoreService.Authenticate",
                          "stack [MainMenu > Settings]",
@@ -329,22 +328,10 @@ TEST_F(SettingsWalkTest, SettingsSwitchesAndQualityThenTheWheelSpunToItsRevealAn
                          "stack [MainMenu]",
                          "-- wheel spun",
                          "GameUIManager.OpenScreen PrizeWheel",
-                         "WheelSounds.ApproachLoop on",
-                         "WheelSounds.ApproachLoop off",
-                         "WheelSounds.SpinLoop on x297",
-                         "WheelSounds.SpinLoop off x4",
-                         "WheelSounds.ApproachLoop on",
-                         "WheelSounds.SpinLoop off x10",
-                         "WheelSounds.Tick",
-                         "WheelSounds.SpinLoop off x34",
-                         "WheelSounds.Tick",
-                         "WheelSounds.SpinLoop off x17",
-                         "WheelSounds.ApproachLoop off",
-                         "WheelSounds.Stop",
                          "stack [MainMenu > PrizeWheel]",
                          "revealed after 365 frames: 250 x Coins, state 9",
+                         "runner action 0 250",
                          "-- collected",
-                         "WheelController.SetPendingReward 0 0 250",
                          "WheelController.RestoreStoredState",
                          "GameAnalytics.LogEvent wheel_collect 2 spins=1 source=unknown kind=Coins amount=250",
                          "stack [MainMenu]",

@@ -358,6 +358,7 @@ TEST_F(SessionControllerTest, TheStartWithoutADataManagerFails)
 TEST_F(SessionControllerTest, TheOptionFlagClearsTheSeenPiecesOnceAndRecordsThemWhenTurnedOff)
 {
     Quenmoor::SaveData* save = manager->saveData;
+    save->pieceHintsEnabled = false;
     save->AddSeenPiece(2, 7);
     SessionController::SetOptionFlag(true);
     SessionController::SetOptionFlag(true);
@@ -366,7 +367,7 @@ TEST_F(SessionControllerTest, TheOptionFlagClearsTheSeenPiecesOnceAndRecordsThem
 
     // Off without a track manager: only the flag.
     SessionController::SetOptionFlag(false);
-    EXPECT_FALSE(save->optionFlag);
+    EXPECT_FALSE(save->pieceHintsEnabled);
     EXPECT_EQ(save->seenPieces->Count(), 0);
 }
 
@@ -395,11 +396,11 @@ TEST_F(SessionControllerTest, TurningTheOptionFlagOffRecordsTheActivePiecesUnder
     track->CurrentPiece = pieces[1];
     pieces[1]->AttachNext(0, pieces[2]);
     Quenmoor::SaveData* save = manager->saveData;
-    save->optionFlag = true;
+    save->pieceHintsEnabled = true;
 
     SessionController::SetOptionFlag(false);
 
-    EXPECT_FALSE(save->optionFlag);
+    EXPECT_FALSE(save->pieceHintsEnabled);
     EXPECT_EQ(save->seenPieces->Count(), 3);
     EXPECT_TRUE(save->HasSeenPiece(4, 10));
     EXPECT_TRUE(save->HasSeenPiece(4, 11));
