@@ -452,16 +452,7 @@ void QMGameRunner::DecideAfterDeath()
         TrackManager* tracks = zelkor::NotNull(trackManager.Get());
         zelkor::NotNull(tracks->GetCurrentPacing())->OnRunnerDied(tracks);
         zelkor::NotNull(GetRunnerController())->currentPiece = tracks->GetCurrentPiece();
-        GameStats* checkpoint = zelkor::NotNull(checkpointStats);
-        stats->score = checkpoint->score;
-        stats->coins = checkpoint->coins;
-        stats->gems = checkpoint->gems;
-        if (RunHud* shown = hud.Get())
-        {
-            shown->SetScore(stats->score);
-            shown->SetCoins(stats->coins);
-            shown->SetSecondCurrency(stats->gems);
-        }
+        RestoreCheckpointCounts();
         nextState = resurrectState;
         return;
     }

@@ -17,7 +17,9 @@ class RegionLightMode final : public OrvexEngine::ZelkorBehaviour
     static constexpr int32_t kDefaultLightMode = 0;
 
     void Apply();
-    void Reset();
+    // Touches only the class-wide mode, so the region manager can reset it
+    // whether or not the region carried a preset.
+    static void Reset();
     static int32_t GetCurrentMode() { return CurrentMode; }
     static int32_t ToLightMode(int32_t mode);
 

@@ -10,7 +10,6 @@
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Pooling/PoolRegistry.h"
 #include "Game/Services/Pooling/SpawnPool.h"
-#include "Game/Settings/Quality/ShaderKeywordController.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/PacingController.h"
 #include "Game/Track/RegionContentDescriptor.h"
@@ -126,12 +125,6 @@ RegionManager* LiveInstance()
 }
 
 // No preset on the region: mode 0, the game's default lighting.
-void ResetLightMode()
-{
-    RegionLightMode::CurrentMode = 0;
-    ShaderKeywordController::SetMode(RegionLightMode::kDefaultLightMode);
-}
-
 int32_t Classify(String* text)
 {
     String* detail = nullptr;
@@ -452,7 +445,7 @@ void RegionManager::ApplyEnvironment()
     if (Alive(lightMode))
         lightMode->Apply();
     else
-        ResetLightMode();
+        RegionLightMode::Reset();
     const int32_t lightmapCount = region && region->Lightmaps ? region->Lightmaps->get_Count() : 0;
     auto* lightmaps = System::Array<OrvexEngine::LightmapData*>::New(lightmapCount);
     for (int32_t i = 0; i < lightmapCount; ++i)
@@ -552,7 +545,7 @@ void RegionManager::UnloadRegion()
     RequestedBundles->Clear();
     System::GC::Collect();
     OrvexEngine::Resources::UnloadUnusedAssets();
-    ResetLightMode();
+    RegionLightMode::Reset();
     Ready = false;
 }
 

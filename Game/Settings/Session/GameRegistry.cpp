@@ -63,7 +63,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameRegistry, "", "GameRegistry", "Game")
     ZELKOR_STATIC_FIELD(settingsComponent, Public);
     ZELKOR_STATIC_FIELD(mainPrefabInstance, Public);
     ZELKOR_STATIC_FIELD(contentProgressPopup, Public);
-    ZELKOR_STATIC_FIELD(regionCatalogue, Public);
     ZELKOR_STATIC_FIELD(goalService, Public);
     ZELKOR_STATIC_FIELD(regionManager, Public);
     ZELKOR_METHOD(Awake);
@@ -125,7 +124,6 @@ zelkor::EngineRef<GameRegistry> GameRegistry::instance;
 zelkor::EngineRef<OrvexEngine::Component> GameRegistry::settingsComponent;
 zelkor::EngineRef<OrvexEngine::GameObject> GameRegistry::mainPrefabInstance;
 zelkor::EngineRef<OrvexEngine::Component> GameRegistry::contentProgressPopup;
-System::Object* GameRegistry::regionCatalogue = nullptr;
 System::Object* GameRegistry::goalService = nullptr;
 zelkor::EngineRef<RegionManager> GameRegistry::regionManager;
 
@@ -146,7 +144,6 @@ void GameRegistry::Cctor()
     settingsComponent = nullptr;
     mainPrefabInstance = nullptr;
     contentProgressPopup = nullptr;
-    regionCatalogue = nullptr;
     goalService = nullptr;
     regionManager = nullptr;
 }

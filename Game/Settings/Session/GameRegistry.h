@@ -98,7 +98,6 @@ class GameRegistry final : public GameBehaviourBase
     static zelkor::EngineRef<OrvexEngine::GameObject> mainPrefabInstance;
     // Slots the flow reads besides.
     static zelkor::EngineRef<OrvexEngine::Component> contentProgressPopup;
-    static System::Object* regionCatalogue;
     static System::Object* goalService;
     static zelkor::EngineRef<RegionManager> regionManager;
 

@@ -207,6 +207,11 @@ TEST_F(RegionManagerEngineTest, ALocalRegionBringsItsCompiledRecordsAndAppliesIt
     EXPECT_EQ(track->GetRegion(), region);
     EXPECT_EQ(track->GetBuildAheadDistance(), 90.0f);
     EXPECT_EQ(track->GetZones()->get_Count(), 2);
+
+    // Removing the environment takes the region's lighting preset back.
+    regions->UnloadRegion();
+    EXPECT_EQ(Quenmoor::RegionLightMode::GetCurrentMode(), 0);
+    EXPECT_EQ(Quenmoor::ShaderKeywordController::GetMode(), 0);
 }
 
 TEST_F(RegionManagerEngineTest, CreatePoolsPreloadsPooledPiecesAndPropsOnceAndASecondCallRegistersNothing)
