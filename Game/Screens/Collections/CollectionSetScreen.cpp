@@ -302,12 +302,14 @@ void CollectionSetScreen::Open(Dravik::JsonObject* context)
     }
     if (setRecord)
     {
+        SetEntry* entry = nullptr;
         if (PrefabSetManager* manager = PrefabSetManager::Instance())
         {
             if (!prizeListening)
                 manager->AddChangedListener(prizeLoadedHandler, prizeFailedHandler, prizeProgressHandler);
             prizeListening = true;
-            if (SetEntry* entry = setRecord->prizeIndex >= 0 ? manager->GetEntryAt(setRecord->prizeIndex) : nullptr)
+            entry = setRecord->prizeIndex >= 0 ? manager->GetEntryAt(setRecord->prizeIndex) : nullptr;
+            if (entry)
             {
                 if (entry->hidden)
                     manager->SelectIndex(setRecord->prizeIndex, true, false);
@@ -315,6 +317,9 @@ void CollectionSetScreen::Open(Dravik::JsonObject* context)
                     ShowSetProgress(setRecord->prizeIndex);
             }
         }
+        // A set without a prize entry still shows its own name and progress.
+        if (!entry)
+            ShowSetWithoutPrize();
         if (!String::IsNullOrEmpty(setRecord->name))
         {
             screenTitle = setRecord->name->ToUpperInvariant();
@@ -418,11 +423,35 @@ void CollectionSetScreen::ShowSetProgress(int32_t prizeIndex)
     prizeEntry = PrefabSetManager::GetForProfileSelection(prizeIndex, -1);
     const int32_t owned = CountOwnedParts(setRecord);
     const int32_t total = setRecord->PartCount();
+    ShowOwnedParts(owned, total);
+    UpdatePrizeStatus(setRecord->prizeIndex, owned, total);
+}
+
+void CollectionSetScreen::ShowOwnedParts(int32_t owned, int32_t total)
+{
     if (total != 0 && setProgressBar)
         setProgressBar->set_value(static_cast<float>(owned) / static_cast<float>(total));
     if (setCaptionLabel)
         setCaptionLabel->set_text(String::Format(CaptionPattern(), setRecord->name));
-    UpdatePrizeStatus(setRecord->prizeIndex, owned, total);
+}
+
+void CollectionSetScreen::ShowSetWithoutPrize()
+{
+    prizeEntry = nullptr;
+    const int32_t owned = CountOwnedParts(setRecord);
+    const int32_t total = setRecord->PartCount();
+    ShowOwnedParts(owned, total);
+    ShowCount(owned, total);
+    // Nothing to win: no prize name, status or unlock button.
+    SetLabel(prizeNameLabel.Get(), String::Empty(), false);
+    SetLabel(statusLabel.Get(), String::Empty(), false);
+    SetObjectShown(unlockButton ? unlockButton->get_gameObject() : nullptr, false);
+}
+
+void CollectionSetScreen::ShowCount(int32_t owned, int32_t total)
+{
+    if (countLabel)
+        countLabel->set_text(String::Format(CountPattern(), owned, total, setRecord ? setRecord->name : nullptr));
 }
 
 int32_t CollectionSetScreen::CountOwnedParts(CollectionSetRecord* set)
@@ -454,8 +483,7 @@ void CollectionSetScreen::UpdatePrizeStatus(int32_t prizeIndex, int32_t owned, i
     String* prizeName = prizeEntry && prizeEntry->entryName ? prizeEntry->entryName : UnknownPrizeName();
     if (prizeNameLabel)
         prizeNameLabel->set_text(prizeName);
-    if (countLabel)
-        countLabel->set_text(String::Format(CountPattern(), owned, total, setRecord ? setRecord->name : nullptr));
+    ShowCount(owned, total);
     UILabel* status = statusLabel.Get();
     GameObject* unlock = unlockButton ? unlockButton->get_gameObject() : nullptr;
     PlayerProfile* profile = GameDataManager::GetLocalProfile();

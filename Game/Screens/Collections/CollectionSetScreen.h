@@ -116,6 +116,9 @@ class CollectionSetScreen : public MenuScreenBase
     void ShowObjectInViewer(OrvexEngine::Object* object);
     void ShowSetProgress(int32_t prizeIndex);
     void UpdatePrizeStatus(int32_t prizeIndex, int32_t owned, int32_t total);
+    void ShowOwnedParts(int32_t owned, int32_t total);
+    void ShowCount(int32_t owned, int32_t total);
+    void ShowSetWithoutPrize();
     void UpdateDownloadPanel();
     void BuildPartList();
     void AddPartItem(int32_t index);

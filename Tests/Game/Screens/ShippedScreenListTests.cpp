@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <cmath>
@@ -562,6 +563,44 @@ TEST_F(ShippedScreenListTest, TheResultsCardsAndTheDeveloperScreensValuesHaveCap
         EXPECT_EQ(caption.y, value.y) << row.file << " " << row.value;
         EXPECT_GE(std::abs(caption.x - value.x), (caption.width + value.width) / 2) << row.file << " " << row.value;
     }
+}
+
+// A tap sends its click message to every behaviour of the object it hits: a
+// behaviour with a click handler of its own beside a press button that calls
+// it runs it twice per tap (two set screens opened by one tap on a cell).
+TEST_F(ShippedScreenListTest, NoCollectionPressButtonSharesItsObjectWithABehavioursOwnClickHandler)
+{
+    using namespace System::Reflection;
+    const auto field = [](JsonObject* object, const char* key) -> System::Object* {
+        String* name = String::New(key);
+        return object->ContainsKey(name) ? object->Get(name) : nullptr;
+    };
+    std::function<void(JsonObject*, const std::string&)> visit = [&](JsonObject* object, const std::string& file) {
+        if (!object)
+            return;
+        std::vector<std::string> scripts;
+        if (auto* components = zelkor::As<Dravik::JsonList>(field(object, "components")))
+            for (System::Object* part : *components)
+                if (auto* component = zelkor::As<JsonObject>(part))
+                    scripts.push_back(Text(field(component, "script")));
+        if (std::find(scripts.begin(), scripts.end(), "UIPressButton") != scripts.end())
+            for (const std::string& script : scripts)
+            {
+                if (script.empty() || script == "UIPressButton")
+                    continue;
+                ZelkorClass* klass = zelkor::FindClassByName(String::New(script));
+                if (klass && zelkor::FindDeclaredMethod(klass, "OnClicked", Instance | Public | NonPublic, nullptr, 0))
+                    ADD_FAILURE() << file << ": " << Text(field(object, "name")) << " carries a press button and "
+                                  << script << "'s own click handler";
+            }
+        if (auto* children = zelkor::As<Dravik::JsonList>(field(object, "children")))
+            for (System::Object* child : *children)
+                visit(zelkor::As<JsonObject>(child), file);
+    };
+    const std::filesystem::path ui = shippedcontent::Root() / "resources" / "UI";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(ui / "Collections"))
+        if (entry.path().extension() == ".json")
+            visit(ReadContent(entry.path()), std::filesystem::relative(entry.path(), ui).string());
 }
 
 } // namespace

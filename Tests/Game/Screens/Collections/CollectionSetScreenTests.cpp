@@ -177,6 +177,32 @@ TEST_F(CollectionSetScreenTest, ThePrizeIsLockedUnlockableOrUnlockedByOwnedParts
     }
 }
 
+// A set whose prize index names no entry (or with no prize manager at all)
+// still shows its caption, bar and count, and nothing to unlock.
+TEST_F(CollectionSetScreenTest, ASetWithoutAPrizeEntryShowsItsCaptionBarAndCountAndNoUnlock)
+{
+    for (const bool manager : {true, false})
+    {
+        if (manager)
+            PrizeEntries();
+        else
+            Quenmoor::PrefabSetManager::instance = nullptr;
+        profile->packParts->Clear();
+        CollectionCatalogue::sets->Clear();
+        CollectionSetRecord* set = Set(0, 2, 10);
+        set->prizeIndex = -1;
+        Collect(10, 1, 0);
+        screen->Open(Context(set));
+        const char* what = manager ? "manager" : "no manager";
+        EXPECT_EQ(Text(screen->setCaptionLabel.Get()), "Set 0 collection") << what;
+        EXPECT_EQ(Text(screen->countLabel.Get()), "1/2 parts of Set 0") << what;
+        EXPECT_FLOAT_EQ(screen->setProgressBar->get_value(), 0.5f) << what;
+        EXPECT_FALSE(Active(screen->unlockButton.Get())) << what;
+        EXPECT_FALSE(Active(screen->statusLabel.Get())) << what;
+        screen->Close();
+    }
+}
+
 TEST_F(CollectionSetScreenTest, AFailedPackHidesThePanelAndMarksEveryItemMissing)
 {
     CollectionSetRecord* set = Set(0, 2, 10);
