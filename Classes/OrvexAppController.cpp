@@ -20,6 +20,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/Platform/Platform.h"
 #include "Runtime/Platform/iOS/Events/PlatformEvents.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Platform/iOS/Shell/ShellEntry.h"
@@ -76,8 +77,8 @@ OrvexAppController::OrvexAppController()
     s_Current = this;
     ShellEngineHooks hooks = GetShellEngineHooks();
     hooks.gfxInited = &GfxInitedThroughController;
-    hooks.framerateChanged = &FramerateChangeThroughController;
     SetShellEngineHooks(hooks);
+    SetFramerateChangeHandler(&FramerateChangeThroughController);
 }
 
 OrvexAppController::~OrvexAppController()
@@ -92,6 +93,7 @@ OrvexAppController::~OrvexAppController()
     if (s_Current == this)
     {
         SetPresentCallback(nullptr, nullptr);
+        SetFramerateChangeHandler(nullptr);
         s_Current = nullptr;
     }
 }
