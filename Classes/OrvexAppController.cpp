@@ -20,7 +20,6 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
-#include "Runtime/Platform/Platform.h"
 #include "Runtime/Platform/iOS/Events/PlatformEvents.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Platform/iOS/Shell/ShellEntry.h"
@@ -52,12 +51,6 @@ void GfxInitedThroughController()
         controller->callbackGfxInited();
 }
 
-void FramerateChangeThroughController(int rate)
-{
-    if (OrvexAppController* controller = OrvexAppController::Current())
-        controller->callbackFramerateChange(rate);
-}
-
 OrvexAppController* s_Current = nullptr;
 
 // What the interface shows headless, one line each, with the frame it
@@ -78,7 +71,6 @@ OrvexAppController::OrvexAppController()
     ShellEngineHooks hooks = GetShellEngineHooks();
     hooks.gfxInited = &GfxInitedThroughController;
     SetShellEngineHooks(hooks);
-    SetFramerateChangeHandler(&FramerateChangeThroughController);
 }
 
 OrvexAppController::~OrvexAppController()
@@ -93,7 +85,6 @@ OrvexAppController::~OrvexAppController()
     if (s_Current == this)
     {
         SetPresentCallback(nullptr, nullptr);
-        SetFramerateChangeHandler(nullptr);
         s_Current = nullptr;
     }
 }

@@ -219,15 +219,16 @@ TEST_F(ControllerFrameTest, StartsOnceThenTicksEverySecondRefreshWithOneFrameInF
     EXPECT_EQ(FramesIn(8), 4);
     EXPECT_FALSE(link->IsPaused());
 
-    // Scripts setting a rate: the link takes it at once. The start's rate
-    // (below 1) set again at run time gives one frame per refresh.
-    ASSERT_LT(GetTargetFrameRate(), 1);
-    SetTargetFrameRate(GetTargetFrameRate());
+    // Scripts setting a rate: the link takes it at its next tick.
+    SetTargetFrameRate(0);
+    FramesIn(2);
     EXPECT_EQ(link->GetFrameInterval(), 1);
     EXPECT_EQ(FramesIn(4), 4);
     SetTargetFrameRate(20);
+    FramesIn(1);
     EXPECT_EQ(link->GetFrameInterval(), 3);
     SetTargetFrameRate(60);
+    FramesIn(3);
     ASSERT_EQ(link->GetFrameInterval(), 1);
 
     // A frame as long as five refreshes: one frame a turn after it, no burst.
