@@ -51,12 +51,6 @@ void GfxInitedThroughController()
         controller->callbackGfxInited();
 }
 
-void FramerateChangeThroughController(int rate)
-{
-    if (OrvexAppController* controller = OrvexAppController::Current())
-        controller->callbackFramerateChange(rate);
-}
-
 OrvexAppController* s_Current = nullptr;
 
 // What the interface shows headless, one line each, with the frame it
@@ -76,7 +70,6 @@ OrvexAppController::OrvexAppController()
     s_Current = this;
     ShellEngineHooks hooks = GetShellEngineHooks();
     hooks.gfxInited = &GfxInitedThroughController;
-    hooks.framerateChanged = &FramerateChangeThroughController;
     SetShellEngineHooks(hooks);
 }
 

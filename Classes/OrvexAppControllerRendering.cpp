@@ -134,7 +134,7 @@ void OrvexAppController::repaintDisplayLink()
     if (rate != m_LastTargetFrameRate)
     {
         m_LastTargetFrameRate = rate;
-        NotifyFramerateChangeToShell(rate);
+        callbackFramerateChange(rate);
     }
     DisplayLink* link = m_DisplayLink.get();
     link->SetPaused(true);

@@ -1,11 +1,10 @@
 #pragma once
 // The modules beside the initial, emission and shape modules: the motion
-// modules (velocity, force and limit velocity over lifetime), the
-// appearance modules (colour, size and rotation over lifetime and by speed,
-// texture sheet) with their behaviour, and the stored records of the
-// others, whose behaviour comes later: each holds its fields and
-// validation, so stored systems load whole, and the step skips the module
-// until its behaviour is built.
+// modules (velocity, force, external forces and limit velocity over
+// lifetime), the appearance modules (colour, size and rotation over
+// lifetime and by speed, texture sheet), collision and sub-emitters. Each
+// holds its stored fields and validation and its part of the step, which
+// runs only while the module is enabled.
 #include "Runtime/ObjectModel/Maths/Vector2.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
 #include "Runtime/Particles/MinMaxCurve.h"

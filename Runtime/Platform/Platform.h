@@ -58,7 +58,11 @@ void ResetDeviceFactsForTests();
 // are written to the platform journal, which tests read: "FramerateChange",
 // "UnhandledManagedException", and the device layer's ("OpenURL <url>").
 void PlatformJournalAppend(const std::string& entry);
-void NotifyFramerateChange();
+// Scripts changed the target frame rate: the shell's handler (its display
+// link takes the rate) once installed, else the journal. Main thread.
+using FramerateChangeHandler = void (*)(int rate);
+void SetFramerateChangeHandler(FramerateChangeHandler handler);
+void NotifyFramerateChange(int rate);
 void OnUnhandledManagedException();
 std::vector<std::string> GetPlatformJournal();
 void ClearPlatformJournal();

@@ -10,6 +10,8 @@ struct Requests
     std::vector<std::string> journal;
 };
 
+FramerateChangeHandler s_FramerateChangeHandler = nullptr;
+
 Requests& State()
 {
     static Requests state;
@@ -29,9 +31,17 @@ void PlatformJournalAppend(const std::string& entry)
     Journal(entry);
 }
 
-void NotifyFramerateChange()
+void SetFramerateChangeHandler(FramerateChangeHandler handler)
 {
-    Journal("FramerateChange");
+    s_FramerateChangeHandler = handler;
+}
+
+void NotifyFramerateChange(int rate)
+{
+    if (s_FramerateChangeHandler != nullptr)
+        s_FramerateChangeHandler(rate);
+    else
+        Journal("FramerateChange");
 }
 
 void OnUnhandledManagedException()

@@ -53,7 +53,7 @@ void SetTargetFrameRate(int frameRate)
 {
     s_TargetFrameRate = frameRate;
     // The display link adopts the new rate through the shell.
-    NotifyFramerateChange();
+    NotifyFramerateChange(frameRate);
 }
 
 int GetTargetFrameRate()

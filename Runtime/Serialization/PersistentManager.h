@@ -193,7 +193,9 @@ public:
     // pending lock is busy, else integrates the object when it is read.
     bool TryTakeLoadedObject(int instanceID);
     Mutex& GetPendingLock() { return m_PendingLock; }
-    bool RereadObjectFromFile(Object& object);
+    // Reads the object again from its file into itself, then wakes it as
+    // loaded; false, with the error logged, when it has no stored form.
+    bool ReloadFromDisk(Object& object);
     size_t GetPendingCount();
 
     // Detaching and closing.

@@ -588,7 +588,7 @@ void PersistentManager::PushPendingIDs(dynamic_array<int>& queue)
     m_Pending->ForEach([&](const PendingObject& entry) { queue.push_back(entry.instanceID); });
 }
 
-bool PersistentManager::RereadObjectFromFile(Object& object)
+bool PersistentManager::ReloadFromDisk(Object& object)
 {
     MutexAutoLock lock(m_ManagerLock);
     FileObjectKey key;

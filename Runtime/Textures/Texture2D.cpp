@@ -9,6 +9,7 @@
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
+#include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Textures/GLTextureSettingsTransfer.h"
 
 #include <algorithm>
@@ -449,8 +450,15 @@ void Texture2D::UploadToGfxDevice()
         UploadTexture(true);
         return;
     }
-    // A non-readable texture would be read back from its file here once the
-    // persistent manager reloads objects; until then it stays unloaded.
+    // A non-readable texture gave its pixels up after the upload: its file
+    // holds them. The settings changed since the load are kept.
+    PersistentManager* manager = GetPersistentManager();
+    if (manager == nullptr)
+        return;
+    const GLTextureSettings settings = m_TextureSettings;
+    manager->ReloadFromDisk(*this);
+    m_TextureSettings = settings;
+    ApplySettings();
 }
 
 void Texture2D::WakeAfterLoad(AwakeFromLoadMode mode)

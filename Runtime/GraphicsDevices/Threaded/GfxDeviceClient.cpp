@@ -612,8 +612,9 @@ void GfxDeviceClient::DeleteTexture(int textureID)
     ORVEX_CLIENT_FORWARD(DeleteTexture(textureID));
 }
 
-// Operations the stream does not carry yet run on the real device from the
-// main thread, with the context taken from the render thread meanwhile.
+// An operation that never records, whatever the mode: the real device runs
+// it on the calling thread, with the context taken from the render thread
+// meanwhile.
 #define ORVEX_CLIENT_OWNED(call)                                                                                       \
     do                                                                                                                 \
     {                                                                                                                  \
@@ -621,14 +622,6 @@ void GfxDeviceClient::DeleteTexture(int textureID)
             break;                                                                                                     \
         OwnedCall owned(*this);                                                                                        \
         m_RealDevice->call;                                                                                            \
-    } while (0)
-#define ORVEX_CLIENT_OWNED_RETURN(call, fallback)                                                                      \
-    do                                                                                                                 \
-    {                                                                                                                  \
-        if (m_RealDevice == nullptr)                                                                                   \
-            return fallback;                                                                                           \
-        OwnedCall owned(*this);                                                                                        \
-        return m_RealDevice->call;                                                                                     \
     } while (0)
 
 // The block travels inline (entries, then value words); the render thread

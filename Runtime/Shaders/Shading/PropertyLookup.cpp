@@ -22,7 +22,6 @@ const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 const float kZero[4] = {0, 0, 0, 0};
 const uint32_t kNoBuffer = 0;
 
-DefaultTextureIDSource s_DefaultTextureIDs = nullptr;
 std::unique_ptr<TexEnv[]> s_DefaultTexEnvs;
 
 bool IsBuiltin(int nameID)
@@ -267,7 +266,7 @@ void GetTextureBinding(const TexEnv* texEnv, int unit, int sampler, GfxTextureBi
         {
             // The default value is shared; its dimension is only read here.
             TexEnv& env = const_cast<TexEnv&>(*texEnv);
-            textureID = GetDefaultTextureID(env.declaredDimension);
+            textureID = ::GetDefaultTextureID(env.declaredDimension);
             env.activeTextureID = textureID;
             if (env.dimension == kTexDimNone || env.dimension == kTexDimAny)
                 env.dimension = kTexDim2D;
@@ -290,16 +289,6 @@ void SetBuiltinTexEnv(TexEnv& texEnv, const SheetTexture* texture)
         texEnv.SetTexture(texture->textureID, texture->dimension, texture, -1);
     else
         texEnv.SetTexture(0, kTexDimNone, nullptr, -1);
-}
-
-void SetDefaultTextureIDSource(DefaultTextureIDSource source)
-{
-    s_DefaultTextureIDs = source;
-}
-
-int GetDefaultTextureID(int dimension)
-{
-    return s_DefaultTextureIDs != nullptr ? s_DefaultTextureIDs(dimension) : ::GetDefaultTextureID(dimension);
 }
 
 const TexEnv* GetDefaultTexEnv(int dimension)

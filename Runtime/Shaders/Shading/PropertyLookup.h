@@ -36,12 +36,6 @@ void SetTextureIDAndUVScale(TexEnv& texEnv, int textureID, float uvScaleX, float
 // With a texture: its ID and dimension; with null: none.
 void SetBuiltinTexEnv(TexEnv& texEnv, const SheetTexture* texture);
 
-// The built-in textures' default texture per dimension; none (0) until they
-// exist. An installed source stands in for them.
-using DefaultTextureIDSource = int (*)(int dimension);
-void SetDefaultTextureIDSource(DefaultTextureIDSource source);
-int GetDefaultTextureID(int dimension);
-
 // The default texture value of a dimension (0 to 5); the shader runtime's
 // initialisation makes them.
 const TexEnv* GetDefaultTexEnv(int dimension);

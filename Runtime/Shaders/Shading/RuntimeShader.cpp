@@ -620,7 +620,7 @@ std::unique_ptr<ParserShader> ParseShaderText(const char* text, std::size_t leng
     }
     s_CurrentShaderName.clear();
     auto shader = std::make_unique<ParserShader>();
-    // Sub-programs are kept for every API until the programs' own filter exists.
+    // The parse stores only the sub-program blocks written for this renderer.
     ShaderParserSetup setup;
     setup.getTagID = &GetParserTagID;
     setup.getKeywordIndex = &GetParserKeywordIndex;

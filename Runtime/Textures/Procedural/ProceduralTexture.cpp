@@ -3,6 +3,7 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
+#include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
 #include "Runtime/Textures/GLTextureSettingsTransfer.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -260,10 +261,16 @@ void ProceduralTexture::UnloadFromGfxDevice(bool)
 
 void ProceduralTexture::UploadToGfxDevice()
 {
-    // Without baked data in memory the object would be read again from its
-    // file, which the persistent manager cannot do yet.
-    if (m_BakedParameters.width == 0 || m_BakedData.empty())
+    if (m_BakedParameters.width == 0)
         return;
+    // The upload emptied the baked data: its file holds it, and the wake-up
+    // after the read uploads it again.
+    if (m_BakedData.empty())
+    {
+        if (PersistentManager* manager = GetPersistentManager())
+            manager->ReloadFromDisk(*this);
+        return;
+    }
     UploadBakedData();
 }
 

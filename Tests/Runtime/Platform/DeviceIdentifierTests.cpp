@@ -41,10 +41,18 @@ TEST(DeviceIdentifier, RequestsToTheShellAreJournalled)
 {
     ClearPlatformJournal();
     PlatformJournalAppend("OpenURL https://example.org/");
-    NotifyFramerateChange();
+    NotifyFramerateChange(30);
     OnUnhandledManagedException();
     EXPECT_EQ(GetPlatformJournal(), (std::vector<std::string>{"OpenURL https://example.org/", "FramerateChange",
                                                               "UnhandledManagedException"}));
     ClearPlatformJournal();
+    EXPECT_TRUE(GetPlatformJournal().empty());
+
+    // The shell's handler takes the rate in place of the journal.
+    static int s_Rate = 0;
+    SetFramerateChangeHandler([](int rate) { s_Rate = rate; });
+    NotifyFramerateChange(-1);
+    SetFramerateChangeHandler(nullptr);
+    EXPECT_EQ(s_Rate, -1);
     EXPECT_TRUE(GetPlatformJournal().empty());
 }

@@ -211,6 +211,35 @@ TEST_F(PersistentManagerTest, ADereferenceLoadsTheObjectAndItsLinkOnDemand)
     EXPECT_TRUE(Manager().IsFileOpen(path));
 }
 
+TEST_F(PersistentManagerTest, ReloadFromDiskReadsTheStoredFormIntoTheSameObjectAndWakesIt)
+{
+    const std::string path = WriteLinks("links.assets", {1});
+    StoredLink* loaded = Load(Manager().InstanceIDForPathAndLocalID(path, 1));
+    ASSERT_NE(loaded, nullptr);
+    loaded->m_Value = 99;
+    loaded->lastWakeMode = -1;
+    ASSERT_TRUE(Manager().ReloadFromDisk(*loaded));
+    EXPECT_EQ(loaded->m_Value, 10);
+    EXPECT_EQ(loaded->threadedWakes.load(), 2);
+    EXPECT_EQ(loaded->lastWakeMode, int(kAwakeFromLoader));
+    EXPECT_EQ(Manager().GetPendingCount(), 0u);
+
+    // Made in code, or named in the file without an object there.
+    StoredLink* made = NewLink(5);
+    StoredLink* missing = static_cast<StoredLink*>(Produce(StoredLink::kClassID,
+                                                           Manager().InstanceIDForPathAndLocalID(path, 3),
+                                                           kMemBaseObject, kCreateObjectInsertLocked));
+    ASSERT_NE(missing, nullptr);
+    ConsoleCapture console;
+    EXPECT_FALSE(Manager().ReloadFromDisk(*made));
+    EXPECT_FALSE(Manager().ReloadFromDisk(*missing));
+    EXPECT_EQ(console.CountOf("Trying to reload asset from disk that is not stored on disk"), 1u) << console.Text();
+    EXPECT_EQ(console.CountOf("Trying to reload asset but can't find object on disk"), 1u) << console.Text();
+    EXPECT_EQ(made->m_Value, 5);
+    DestroyOneObject(made);
+    DestroyOneObject(missing);
+}
+
 TEST_F(PersistentManagerTest, WholeFileLoadPreallocatesIDsAndClearsTheRange)
 {
     const std::string path = WriteLinks("scene.assets", {1, 2, 5});

@@ -6,6 +6,7 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Runtime/ObjectModel/Objects/ObjectReferenceResolution.h"
 #include "Runtime/Player/LoadOperation.h"
 #include "Runtime/Player/PlayerLoopSteps.h"
 #include "Runtime/Player/PlayerServices.h"
@@ -102,5 +103,35 @@ TEST_F(TextureLoadingTest, ATextureReadOnThePreloadThreadIsOnTheDeviceAfterTheUp
     DestroyObjectHighLevel(loaded);
     EXPECT_FALSE(device.IsTextureUploaded(textureID));
     EXPECT_EQ(device.GetUploadedTextureCount(), 0);
+}
+
+TEST_F(TextureLoadingTest, AnUnreadableTextureGoesBackToTheDeviceFromItsFileWithItsSettings)
+{
+    const std::string path = folder.Folder() + "/unreadable.assets";
+    {
+        Texture2D* texture = Texture2D::CreateTexture2DFromCode(AwakeFromLoadMode(4), kMemTexture);
+        ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0));
+        texture->SetIsReadable(false);
+        SerializedFileWriter writer;
+        ASSERT_TRUE(writer.AddObject(*texture, 1));
+        ASSERT_TRUE(writer.WriteToFile(path.c_str()));
+        GetPersistentManager()->ForgetFileReferences();
+        DestroyObjectHighLevel(texture);
+    }
+    auto* loaded = dynamic_cast<Texture2D*>(
+        LookupObjectByInstanceID(GetPersistentManager()->InstanceIDForPathAndLocalID(path, 1)));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_TRUE(loaded->IsUploaded());
+    ASSERT_EQ(loaded->GetSharedTextureData(), nullptr) << "an unreadable texture keeps no pixels";
+
+    loaded->UnloadFromGfxDevice(false);
+    EXPECT_FALSE(device.IsTextureUploaded(loaded->GetTextureID()));
+    loaded->GetSettingsForWrite().m_WrapMode = 1;
+    loaded->UploadToGfxDevice();
+    EXPECT_TRUE(loaded->IsUploaded());
+    EXPECT_TRUE(device.IsTextureUploaded(loaded->GetTextureID()));
+    EXPECT_EQ(loaded->GetSettings().m_WrapMode, 1) << "the settings changed since the load stay";
+    EXPECT_EQ(loaded->GetSharedTextureData(), nullptr);
+    DestroyObjectHighLevel(loaded);
 }
 } // namespace

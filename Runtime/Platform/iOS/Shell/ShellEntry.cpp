@@ -167,9 +167,3 @@ void NotifyGfxInited()
     if (s_Hooks.gfxInited != nullptr)
         s_Hooks.gfxInited();
 }
-
-void NotifyFramerateChangeToShell(int rate)
-{
-    if (s_Hooks.framerateChanged != nullptr)
-        s_Hooks.framerateChanged(rate);
-}

@@ -17,8 +17,6 @@ struct ShellEngineHooks
     void (*destroyGraphicsDevice)() = nullptr;
     // NotifyGfxInited: the delegate's callbackGfxInited.
     void (*gfxInited)() = nullptr;
-    // NotifyFramerateChange: the delegate's callbackFramerateChange:.
-    void (*framerateChanged)(int rate) = nullptr;
     // Around the frame's PlayerLoop (the player tool's frame report).
     void (*beforePlayerLoop)() = nullptr;
     void (*afterPlayerLoop)() = nullptr;
@@ -63,4 +61,3 @@ int GetMediaAuthorizationStatus(int kind);
 void ShutdownEngineFromShell();
 
 void NotifyGfxInited();
-void NotifyFramerateChangeToShell(int rate);

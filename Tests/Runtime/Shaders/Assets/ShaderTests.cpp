@@ -232,13 +232,18 @@ TEST_F(ShaderTest, BuiltinTextureRecordsFilledByTheBuiltinTextures)
     }
     EXPECT_EQ(values.texEnvs[FindBuiltinTexture("grey")].textureID,
               values.texEnvs[FindBuiltinTexture("gray")].textureID);
-    EXPECT_NE(Shading::GetDefaultTextureID(2), 0);
-    EXPECT_EQ(Shading::GetDefaultTextureID(3), 0) << "no 3D default without 3D textures";
-    EXPECT_EQ(Shading::GetDefaultTextureID(5), Shading::GetDefaultTextureID(2));
+    EXPECT_NE(GetDefaultTextureID(2), 0);
+    EXPECT_EQ(GetDefaultTextureID(3), 0) << "no 3D default without 3D textures";
+    EXPECT_EQ(GetDefaultTextureID(5), GetDefaultTextureID(2));
+    // A texture value without a texture binds the built-in default.
+    Shading::TexEnv empty(-1, Shading::kTexDim2D);
+    GfxTextureBinding binding{};
+    Shading::GetTextureBinding(&empty, 0, 0, binding);
+    EXPECT_EQ(binding.textureID, GetDefaultTextureID(2));
     InitializeBuiltinTextures(); // once
     CleanupBuiltinTextures();
     EXPECT_EQ(values.texEnvs[FindBuiltinTexture("white")].textureID, 0);
-    EXPECT_EQ(Shading::GetDefaultTextureID(2), 0);
+    EXPECT_EQ(GetDefaultTextureID(2), 0);
 }
 
 TEST_F(ShaderTest, NullTextIsAnEmptyShader)

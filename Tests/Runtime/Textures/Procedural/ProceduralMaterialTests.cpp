@@ -4,7 +4,9 @@
 #include "Runtime/Textures/Procedural/ProceduralMaterial.h"
 
 #include "Kits/ProceduralKit/ProceduralKit.h"
+#include "Runtime/ObjectModel/Objects/ObjectReferenceResolution.h"
 #include "Runtime/Player/ProceduralLoadingWaits.h"
+#include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/ResourcesLoadWait.h"
 #include "Runtime/Textures/Procedural/ProceduralArchive.h"
 #include "Runtime/Textures/Procedural/ProceduralSystem.h"
@@ -14,6 +16,7 @@
 #include "Tests/Runtime/Shaders/Assets/ShaderAssetTestSupport.h"
 #include "Tests/Runtime/Textures/TextureTestSupport.h"
 #include "Tools/ProceduralFixtureWriter/ProceduralFixtureWriter.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -242,6 +245,44 @@ TEST_F(ProceduralMaterialTest, TexturesUploadPlaceholderBakedDataOrResults)
     }
     FreeOutputResult(shortResult);
     EXPECT_EQ(device.uploads.size(), before);
+}
+
+TEST_F(ProceduralMaterialTest, BakedTextureGoesBackToTheDeviceFromItsFile)
+{
+    ProceduralFixtureOptions baked;
+    baked.bakedSize = 8;
+    baked.loadingBehavior = 3;
+    ProceduralMaterial* material = MakeMaterial(baked);
+    ProceduralTexture* source = ProceduralMaterialTextures(*material)[0];
+    SerializedFileWriter writer;
+    ASSERT_TRUE(writer.AddObject(*source, 1));
+    const std::string path = env->Folder() + "/baked.assets";
+    ASSERT_TRUE(writer.WriteToFile(path.c_str()));
+    PersistentManager& manager = *GetPersistentManager();
+    manager.ForgetFileReferences();
+    auto* texture =
+        dynamic_cast<ProceduralTexture*>(LookupObjectByInstanceID(manager.InstanceIDForPathAndLocalID(path, 1)));
+    ASSERT_NE(texture, nullptr);
+    ASSERT_EQ(texture->GetOutputRecord().uploadState, int(kUploadBaked));
+    ASSERT_TRUE(texture->GetBakedData().empty());
+
+    // The upload dropped the baked data: the reload reads it again.
+    const size_t uploads = UploadsOf(*texture);
+    texture->UnloadFromGfxDevice(false);
+    texture->UploadToGfxDevice();
+    EXPECT_EQ(UploadsOf(*texture), uploads + 1);
+    EXPECT_EQ(device.uploads.back().width, 8);
+    EXPECT_EQ(texture->GetOutputRecord().uploadState, int(kUploadBaked));
+    EXPECT_TRUE(texture->GetBakedData().empty());
+
+    // One made in code has no file to read: it stays off the device.
+    Wake(*material);
+    ASSERT_TRUE(source->GetBakedData().empty());
+    source->UnloadFromGfxDevice(false);
+    ConsoleCapture console;
+    source->UploadToGfxDevice();
+    EXPECT_EQ(console.CountOf("Trying to reload asset from disk that is not stored on disk"), 1u);
+    EXPECT_EQ(source->GetOutputRecord().uploadState, int(kUploadNothing));
 }
 
 TEST_F(ProceduralMaterialTest, GetPixels32NeedsARawOutputOfAReadableMaterial)
