@@ -20,6 +20,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/Platform/Platform.h"
 #include "Runtime/Platform/iOS/Events/PlatformEvents.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Platform/iOS/Shell/ShellEntry.h"
@@ -53,6 +54,13 @@ void GfxInitedThroughController()
 
 OrvexAppController* s_Current = nullptr;
 
+// The engine tells of a target frame rate set by scripts as it is set.
+void FramerateChangeThroughController(int rate)
+{
+    if (OrvexAppController* controller = OrvexAppController::Current())
+        controller->callbackFramerateChange(rate);
+}
+
 // What the interface shows headless, one line each, with the frame it
 // comes before ("launch" until the engine runs).
 void PrintInterfaceEntry(const std::string& entry)
@@ -71,6 +79,7 @@ OrvexAppController::OrvexAppController()
     ShellEngineHooks hooks = GetShellEngineHooks();
     hooks.gfxInited = &GfxInitedThroughController;
     SetShellEngineHooks(hooks);
+    SetFramerateChangeHandler(&FramerateChangeThroughController);
 }
 
 OrvexAppController::~OrvexAppController()
@@ -84,6 +93,7 @@ OrvexAppController::~OrvexAppController()
     }
     if (s_Current == this)
     {
+        SetFramerateChangeHandler(nullptr);
         SetPresentCallback(nullptr, nullptr);
         s_Current = nullptr;
     }

@@ -130,7 +130,6 @@ private:
     std::unique_ptr<View> m_SnapshotView;
     ScreenBounds m_Window{};
     int m_CurOrientation = 0;
-    int m_LastTargetFrameRate = 0;
     bool m_EngineStarted = false;
     bool m_StartScheduled = false;
     // Read by the present, which runs on the render thread when rendering

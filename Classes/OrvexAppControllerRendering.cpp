@@ -118,8 +118,7 @@ int OrvexAppController::FrameIntervalForRateChange(int rate)
 
 void OrvexAppController::createDisplayLink()
 {
-    m_LastTargetFrameRate = GetTargetFrameRate();
-    const int interval = FrameIntervalAtCreation(m_LastTargetFrameRate);
+    const int interval = FrameIntervalAtCreation(GetTargetFrameRate());
     assert(interval >= 1 && "animationFrameInterval >= 1");
     m_DisplayLink = std::make_unique<DisplayLink>([this] { repaintDisplayLink(); });
     m_DisplayLink->SetFrameInterval(interval);
@@ -128,14 +127,6 @@ void OrvexAppController::createDisplayLink()
 
 void OrvexAppController::repaintDisplayLink()
 {
-    // Stands in for the engine's rate-change notice: a rate scripts set
-    // during the last frame reaches the link before this tick's frame.
-    const int rate = GetTargetFrameRate();
-    if (rate != m_LastTargetFrameRate)
-    {
-        m_LastTargetFrameRate = rate;
-        callbackFramerateChange(rate);
-    }
     DisplayLink* link = m_DisplayLink.get();
     link->SetPaused(true);
     RunLoop::DispatchAsyncMain(

@@ -4,7 +4,9 @@
 #include "Platform/Metal/GpuLayer.h"
 #include "Platform/OS/AssertionHandler.h"
 #include "Platform/OS/Device.h"
+#include "Platform/OS/RunLoop.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/Platform/Platform.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Platform/iOS/Shell/MainDisplayRendering.h"
 #include "Runtime/Platform/iOS/Shell/RenderingAPISelection.h"
@@ -189,6 +191,24 @@ TEST(FrameClock, FrameIntervalsAtCreationAndAtRunTime)
         EXPECT_EQ(OrvexAppController::FrameIntervalAtCreation(c.rate), c.atCreation) << c.rate;
         EXPECT_EQ(OrvexAppController::FrameIntervalForRateChange(c.rate), c.atRunTime) << c.rate;
     }
+}
+
+// The engine's notice of a rate scripts set reaches the display link as it
+// is given, not at the link's next tick.
+TEST(FrameClock, TheEnginesRateNoticeSetsTheDisplayLinksIntervalAtOnce)
+{
+    {
+        OrvexAppController controller;
+        controller.createDisplayLink();
+        NotifyFramerateChange(30);
+        EXPECT_EQ(controller.GetDisplayLink()->GetFrameInterval(), 2);
+        NotifyFramerateChange(60);
+        EXPECT_EQ(controller.GetDisplayLink()->GetFrameInterval(), 1);
+        NotifyFramerateChange(20);
+        EXPECT_EQ(controller.GetDisplayLink()->GetFrameInterval(), 3);
+    }
+    // With the controller gone the notice has no link to reach.
+    NotifyFramerateChange(30);
 }
 
 TEST(FrameClock, DefaultOrientationSettingsAsRequests)
