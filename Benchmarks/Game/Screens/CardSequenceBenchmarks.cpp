@@ -13,6 +13,8 @@
 #include "Game/Screens/Cards/RunSummaryCard.h"
 #include "Game/Seams/CardSequenceNeeds.h"
 #include "Game/Seams/SeamJournal.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Session/SessionController.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -60,7 +62,12 @@ CardSequenceScreen* EnsureScreen()
         Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
         manager->saveData->profiles->Add(Quenmoor::GameDataManager::localProfile);
         CardSequenceNeeds::ResetForTests();
-        CardSequenceNeeds::sessionPendingItems = true;
+        // The session's pending list holds an item, so its card runs too.
+        auto* session = zelkor::New<api::GameObject>(ZSTR("Session"))->AddComponent<Quenmoor::SessionController>();
+        auto* pending = Quenmoor::SessionController::ObjectList::New();
+        pending->Add(zelkor::New<System::Object>());
+        session->SetPendingHandover(pending, nullptr);
+        Quenmoor::GameRegistry::sessionController = session;
         CardSequenceNeeds::challengeProgressToShow = true;
         Quenmoor::GlobalChallengeService::running = true;
         Quenmoor::GiftSchedule::dueGifts = zelkor::New<Quenmoor::GiftSchedule::Gifts>();
