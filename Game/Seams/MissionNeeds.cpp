@@ -8,7 +8,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameModeSettingsSeam, "", "GameModeSettingsSeam"
     b.Sealed();
     ZELKOR_STATIC_FIELD(countsMissions, Public);
     ZELKOR_STATIC_FIELD(countsChallenges, Public);
-    ZELKOR_STATIC_FIELD(ownedItemsWithRequiredItem, Public);
 }
 
 namespace Quenmoor
@@ -16,12 +15,10 @@ namespace Quenmoor
 
 bool GameModeSettingsSeam::countsMissions = true;
 bool GameModeSettingsSeam::countsChallenges = true;
-int32_t GameModeSettingsSeam::ownedItemsWithRequiredItem = 0;
 
 void GameModeSettingsSeam::ResetForTests()
 {
     countsMissions = countsChallenges = true;
-    ownedItemsWithRequiredItem = 0;
 }
 
 } // namespace Quenmoor

@@ -295,8 +295,10 @@ void ConfigScriptRunner::FinishRun()
     }
     ConfigJournal().Record("SetPlacementTable.ReloadWithOverrides");
     SetPlacementTable::ReloadWithOverrides();
+    // The downloaded sets become entries and take their price rows; the
+    // rebuild ends with the selection's refresh.
     if (PrefabSetManager* sets = PrefabSetManager::Instance())
-        sets->Refresh();
+        sets->RebuildAndApplyPrices();
     if (manager)
     {
         ConfigRunNeighbours::RebuildCatalogueObjects();

@@ -12,7 +12,6 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/MissionMultiplier.h"
-#include "Game/Seams/MissionNeeds.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/System/Number.h"
@@ -208,7 +207,7 @@ void PlayerProfile::AssignMission(int32_t slot, MissionRecord* mission)
         break;
     }
     case 11:
-        mission->progress = GameModeSettingsSeam::CountOwnedItemsWithRequiredItem(this);
+        mission->progress = CountOwnedItemsWithRequiredItem();
         break;
     case 14:
         ExpireDailyStreak();

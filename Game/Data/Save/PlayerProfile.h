@@ -304,6 +304,11 @@ class PlayerProfile final : public System::Object
     OwnedItem* FindPowerUpEntry(int32_t upgradeKey);
     static System::String* noOwnedItemsMessage() { return ZSTR("The profile owns no item to select"); }
     static System::String* ownedItemsMissingMessage() { return ZSTR("The profile has no owned-item list"); }
+    // Owned items whose live catalogue object has a required item (0 or
+    // more); null records are logged and skipped (ProfileOwnedItemCount.cpp).
+    int32_t CountOwnedItemsWithRequiredItem();
+    static System::String* ownedItemsListMissingMessage() { return ZSTR("No owned-item list to count"); }
+    static System::String* ownedItemNullMessage() { return ZSTR("Owned item {0} is null"); }
     // ownedItems with the one default record: item 0, variant 0, the
     // default perk.
     void CreateDefaultOwnedItems();

@@ -211,7 +211,10 @@ TEST_F(PropSpawnerTest, ARunStartsFromTheTuningsWeightsWithThePackKindAndTheRegi
     auto* overrides = Quenmoor::PickupWeightList::New();
     overrides->Add(zelkor::New<PickupWeight>(3, 10));
     overrides->Add(zelkor::New<PickupWeight>(8, 2));
+    tuning->chosenValueB = tuning->chosenValueC = 0;
     pickups->ResetForRun(overrides);
+    EXPECT_EQ(tuning->chosenValueB, 10) << "the run's values are chosen as the run starts";
+    EXPECT_EQ(tuning->chosenValueC, 100);
     // 4 + 10 + 2 + 1 + pack weight A (1) + 2.
     EXPECT_EQ(pickups->TotalWeight, 20);
     EXPECT_EQ(pickups->Weights->get_Count(), 6);

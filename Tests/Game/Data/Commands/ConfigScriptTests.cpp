@@ -435,6 +435,20 @@ TEST_F(ConfigScriptTest, TheMessageInboxTableAndPrefabSetLinesReachTheirOwners)
     EXPECT_EQ(Run("6;InboxTable;{}"), 1238);
 }
 
+TEST_F(ConfigScriptTest, AtTheRunsEndTheDownloadedSetsBecomeHiddenEntriesAtTheirIndexes)
+{
+    auto* sets = fakehierarchy::Make("PrefabSets")->AddComponent<PrefabSetManager>();
+    PrefabSetManager::instance = sets;
+    EXPECT_EQ(Run("1;PrefabSetTableB;{\"recordId\":2,\"title\":\"t\",\"name\":\"set2\"}"), 0);
+    ASSERT_EQ(sets->entries->Count(), 3) << "the none entry, a gap, the set's placeholder";
+    EXPECT_EQ((*sets->entries)[1], nullptr);
+    Quenmoor::SetEntry* placeholder = (*sets->entries)[2];
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->placementSetId, 2);
+    EXPECT_TRUE(placeholder->hidden);
+    PrefabSetManager::instance = nullptr;
+}
+
 TEST_F(ConfigScriptTest, TheDataPackAndEventTableLinesReachTheirOwners)
 {
     // The data manager's downloaded line, the pack catalogue's three

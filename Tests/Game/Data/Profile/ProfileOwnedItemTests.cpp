@@ -7,6 +7,7 @@
 #include "Game/Content/Sets/SetEntry.h"
 #include "Game/Content/Tables/PerkRegistry.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Profile/MissionRecord.h"
 #include "Game/Data/Profile/OwnedItem.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
@@ -179,6 +180,30 @@ TEST_F(ProfileOwnedItemTest, AnItemsVariantIsItsRecordsAndZeroWhenNotOwnedOrWith
     EXPECT_TRUE(Logged(ErrorLines(), PlayerProfile::ownedItemsMissingMessage()));
     EXPECT_FALSE(profile->OwnsItem(4));
     EXPECT_EQ(profile->FindOwnedItem(4), nullptr);
+}
+
+TEST_F(ProfileOwnedItemTest, AMissionOfType11StartsAtTheOwnedItemsWhoseCatalogueObjectNeedsAnItem)
+{
+    Item(0, "Default");
+    Item(3, "Needs the default", -1, CurrencyKind::FirstCurrency, 0);
+    Item(4, "Needs another", -1, CurrencyKind::FirstCurrency, 2);
+    Item(5, "Not owned", -1, CurrencyKind::FirstCurrency, 0);
+    gameworld::OwnItem(profile, 3);
+    gameworld::OwnItem(profile, 4);
+    gameworld::OwnItem(profile, 8); // no catalogue object
+    profile->ownedItems->Insert(1, nullptr);
+    auto* mission = zelkor::New<Quenmoor::MissionRecord>();
+    mission->type = 11;
+    mission->progress = 9;
+    profile->AssignMission(0, mission);
+    EXPECT_EQ(mission->progress, 2);
+    const Lines errors = ErrorLines();
+    ASSERT_TRUE(Logged(errors, ZSTR("Owned item 1 is null")))
+        << "the null record is logged with its index";
+
+    profile->ownedItems = nullptr;
+    EXPECT_EQ(profile->CountOwnedItemsWithRequiredItem(), 0);
+    EXPECT_TRUE(Logged(ErrorLines(), PlayerProfile::ownedItemsListMissingMessage()));
 }
 
 TEST_F(ProfileOwnedItemTest, ReadingTheSavedItemsKeepsTheFirstRecordOfEachItemInOrder)
