@@ -9,15 +9,18 @@ import unittest
 CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "Tools", "Checks", "check_seams.py")
 
 HEADER = "# Seams\n\n| Seam | Where | Replaced by | Asked for by |\n|---|---|---|---|\n"
-ROWS = [
-    "| Comment: \"reverb zones are not built yet\" | `Audio/Manager.cpp` · `Update` | a zone class"
-    " | Part 4.2 asks for it through Part 0.4 of piece 3; that entry names the zone list only, and no audio Part"
-    " has a zone |",
-    "| File: the pretend mixer | `Audio/MixerSeam.h` · `MixerSeam` | stands for `Mixer`"
-    " | Parts 4.1 and 4.3 ask for them; neither says what a mixer mixes |",
-    "| File: the pretend runner | `Game/Seams/Runner.h` · `Runner` | stands for `Quen::Runner`"
-    " | Part 9.1 asks for it; its table names `Run` without a step |",
-]
+# The rows live in a fixture of their own (one per line after its prose).
+FIXTURE_ROWS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures", "seams", "rows.md")
+with open(FIXTURE_ROWS, encoding="utf-8") as fixture:
+    FIXTURE_LINES = [line.rstrip("\n") for line in fixture if line.startswith("| ")]
+ROWS = FIXTURE_LINES[:3]
+STALE_MEMBER_ROW = FIXTURE_LINES[3]
+STOCK_REASON = FIXTURE_LINES[4]
+
+
+def last_column(row):
+    return row.rsplit("|", 2)[1].strip()
+
 # A clean tree: two seam files, one comment, each with its row; a class
 # named like the runner outside its namespace does not count.
 CLEAN = {
@@ -85,8 +88,7 @@ class CheckSeamsTest(unittest.TestCase):
         status, output = self.run_check({
             "Audio/MixerSeam.h": None,
             "Audio/Manager.cpp": "void Tick()\n{\n}\n",
-        }, rows=ROWS[:2] + ["| Member: `Volume` | `Audio/Plain.cpp` · `Volume` | the real volume"
-                            " | Part 4.1 asks for it; it names no volume |"] + ROWS[2:])
+        }, rows=ROWS[:2] + [STALE_MEMBER_ROW] + ROWS[2:])
         self.assertEqual(status, 1)
         self.assertIn('SEAMS.md:5: "reverb zones are not built yet" is no longer in Audio/Manager.cpp', output)
         self.assertIn("SEAMS.md:5: Update is no longer in Audio/Manager.cpp", output)
@@ -105,11 +107,11 @@ class CheckSeamsTest(unittest.TestCase):
                                         rows=[ROWS[0], ROWS[1].replace("stands for", "landed:"), ROWS[2]])
         self.assertEqual(status, 0, output)
         self.assertIn("notice: SEAMS.md:6: Audio/MixerSeam.h stands in for Mixer, which has landed; the row says"
-                      ' "Parts 4.1 and 4.3 ask for them; neither says what a mixer mixes"', output)
+                      ' "%s"' % last_column(ROWS[1]), output)
 
     def test_a_row_without_the_asking_part_and_its_reason_fails(self):
         old_form = ROWS[0].rsplit("|", 2)[0] + "| no open issue builds it |"
-        no_reason = ROWS[1].rsplit("|", 2)[0] + "| Part 4.1 asks for it; no Part specifies it |"
+        no_reason = ROWS[1].rsplit("|", 2)[0] + STOCK_REASON
         no_part = ROWS[2].rsplit("|", 2)[0] + "| the runner's Parts ask for it; none has a step |"
         status, output = self.run_check(rows=[old_form, no_reason, no_part])
         self.assertEqual(status, 1)
