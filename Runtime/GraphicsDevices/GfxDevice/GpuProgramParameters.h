@@ -217,12 +217,6 @@ public:
 
     int GetValuesSize() const { return m_ValuesSize; }
     int GetStatus() const { return m_Status; }
-    // The location of a built-in matrix outside constant buffers, -1 none.
-    int BuiltinMatrixLocation(int binding) const
-    {
-        const BuiltinMatrixBinding& b = builtinMatrices[binding];
-        return b.constantBufferWord == 0 ? b.index : -1;
-    }
     void Clear();
 
     std::vector<ValueParameter> values;

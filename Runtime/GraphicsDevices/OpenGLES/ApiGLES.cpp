@@ -1,8 +1,8 @@
 #include "Runtime/GraphicsDevices/OpenGLES/ApiGLES.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Assert.h"
-#include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Platform/iOS/GLContext.h"
 
 #include <algorithm>
 #include <bit>
@@ -122,13 +122,77 @@ GLenum GLApiGLES::BindGLBuffer(GLuint name, int targetIndex)
     return target;
 }
 
+int GLApiGLES::DirectStateAccess() const
+{
+    return caps != nullptr ? caps->directStateAccess : 0;
+}
+
+void GLApiGLES::UnbindAfterUse(int targetIndex)
+{
+    if (caps != nullptr && caps->unbindBuffersAfterUse)
+        BindGLBuffer(0, targetIndex);
+}
+
 GLuint GLApiGLES::CreateGLBuffer(int targetIndex, GLsizeiptr size, const void* data, GLenum usage)
 {
     GLuint name = 0;
-    gl.glGenBuffers(1, &name);
-    const GLenum target = BindGLBuffer(name, targetIndex);
-    gl.glBufferData(target, size, data, usage);
+    if (DirectStateAccess() == 2)
+        gl.glCreateBuffers(1, &name);
+    else
+        gl.glGenBuffers(1, &name);
+    SetGLBufferData(name, targetIndex, size, data, usage);
     return name;
+}
+
+void GLApiGLES::SetGLBufferData(GLuint name, int targetIndex, GLsizeiptr size, const void* data, GLenum usage)
+{
+    if (DirectStateAccess() != 0)
+    {
+        gl.glNamedBufferData(name, size, data, usage);
+        return;
+    }
+    gl.glBufferData(BindGLBuffer(name, targetIndex), size, data, usage);
+    UnbindAfterUse(targetIndex);
+}
+
+void GLApiGLES::SetGLBufferSubData(GLuint name, int targetIndex, GLintptr offset, GLsizeiptr size, const void* data)
+{
+    if (DirectStateAccess() != 0)
+    {
+        gl.glNamedBufferSubData(name, offset, size, data);
+        return;
+    }
+    gl.glBufferSubData(BindGLBuffer(name, targetIndex), offset, size, data);
+    UnbindAfterUse(targetIndex);
+}
+
+void* GLApiGLES::MapGLBufferRange(GLuint name, int targetIndex, GLintptr offset, GLsizeiptr size, GLbitfield access)
+{
+    if (DirectStateAccess() != 0)
+        return gl.glMapNamedBufferRange(name, offset, size, access);
+    // Mapped buffers stay bound until they are unmapped.
+    return gl.glMapBufferRange(BindGLBuffer(name, targetIndex), offset, size, access);
+}
+
+void GLApiGLES::UnmapGLBuffer(GLuint name, int targetIndex)
+{
+    if (DirectStateAccess() != 0)
+    {
+        gl.glUnmapNamedBuffer(name);
+        return;
+    }
+    gl.glUnmapBuffer(BindGLBuffer(name, targetIndex));
+    UnbindAfterUse(targetIndex);
+}
+
+void GLApiGLES::FlushGLMappedBufferRange(GLuint name, int targetIndex, GLintptr offset, GLsizeiptr size)
+{
+    if (DirectStateAccess() != 0)
+    {
+        gl.glFlushMappedNamedBufferRange(name, offset, size);
+        return;
+    }
+    gl.glFlushMappedBufferRange(BindGLBuffer(name, targetIndex), offset, size);
 }
 
 void GLApiGLES::DeleteGLBuffer(GLuint& name)
@@ -274,10 +338,13 @@ void GLApiGLES::BindGLSampler(int unit, GLuint sampler)
     gl.glBindSampler(GLuint(unit), sampler);
 }
 
-GLuint GLApiGLES::CreateGLTexture(int /*targetIndex*/)
+GLuint GLApiGLES::CreateGLTexture(int targetIndex)
 {
     GLuint name = 0;
-    gl.glGenTextures(1, &name);
+    if (DirectStateAccess() == 2)
+        gl.glCreateTextures(translation->GetTextureTarget(targetIndex), 1, &name);
+    else
+        gl.glGenTextures(1, &name);
     return name;
 }
 
@@ -350,9 +417,24 @@ void GLApiGLES::DeleteGLSampler(GLuint& name)
 GLuint GLApiGLES::CreateGLRenderbuffer(int samples, GLenum internalFormat, int width, int height)
 {
     GLuint name = 0;
+    const bool multisample = samples > 1 && GetGraphicsCaps().hasMultiSample;
+    const int mode = DirectStateAccess();
+    if (mode == 2)
+    {
+        gl.glCreateRenderbuffers(1, &name);
+        if (multisample)
+            gl.glNamedRenderbufferStorageMultisample(name, samples, internalFormat, width, height);
+        else
+            gl.glNamedRenderbufferStorage(name, internalFormat, width, height);
+        return name;
+    }
     gl.glGenRenderbuffers(1, &name);
     gl.glBindRenderbuffer(GL_RENDERBUFFER, name);
-    if (samples > 1 && GetGraphicsCaps().hasMultiSample && gl.glRenderbufferStorageMultisample != nullptr)
+    if (mode == 1 && multisample)
+        gl.glNamedRenderbufferStorageMultisample(name, samples, internalFormat, width, height);
+    else if (mode == 1)
+        gl.glNamedRenderbufferStorage(name, internalFormat, width, height);
+    else if (multisample && gl.glRenderbufferStorageMultisample != nullptr)
         gl.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, internalFormat, width, height);
     else
         gl.glRenderbufferStorage(GL_RENDERBUFFER, internalFormat, width, height);
@@ -376,14 +458,30 @@ void GLApiGLES::BlitGLFramebuffer(GLuint source, GLuint destination, int bufferK
         return;
     const GLuint previousDraw = m_Framebuffer[0];
     const GLuint previousRead = m_Framebuffer[1];
-    BindGLFramebuffer(0, source);
-    const GLint sourceSamples = GetGLInteger(GL_SAMPLES);
+    // Named: no binding changes, so nothing to restore.
+    const bool named = DirectStateAccess() == 2;
+    GLint sourceSamples = 0;
+    if (named)
+        gl.glGetNamedFramebufferParameteriv(source, GL_SAMPLES, &sourceSamples);
+    else
+    {
+        BindGLFramebuffer(0, source);
+        sourceSamples = GetGLInteger(GL_SAMPLES);
+    }
     const bool sameSize = s[2] == d[2] && s[3] == d[3];
     const GLbitfield mask = GLTables::BufferKindMask(bufferKind);
     GLint previousReadBuffer = GL_BACK;
     const bool selectRead = readBuffer != 1 && gl.glReadBuffer != nullptr;
     auto blit = [&](GLuint from, GLuint to, const int* a, const int* b, GLenum filter)
     {
+        if (named)
+        {
+            if (readBuffer != 1)
+                gl.glNamedFramebufferReadBuffer(from, from == 0 ? GL_BACK : GLTables::ReadDrawBuffer(readBuffer));
+            gl.glBlitNamedFramebuffer(from, to, a[0], a[1], a[0] + a[2], a[1] + a[3], b[0], b[1], b[0] + b[2],
+                                      b[1] + b[3], mask, filter);
+            return;
+        }
         BindGLFramebuffer(1, from);
         BindGLFramebuffer(0, to);
         if (selectRead)
@@ -414,6 +512,8 @@ void GLApiGLES::BlitGLFramebuffer(GLuint source, GLuint destination, int bufferK
     }
     if (srgbToggle)
         EnableGLCapability(kGLCapFramebufferSRGB);
+    if (named)
+        return;
     BindGLFramebuffer(1, previousRead);
     BindGLFramebuffer(0, previousDraw);
 }

@@ -56,6 +56,13 @@ public:
         BindGLBuffer(name, kGLBufferElementArray);
     }
     GLuint CreateGLBuffer(int targetIndex, GLsizeiptr size, const void* data, GLenum usage);
+    // Named forms in a direct-state-access mode; otherwise the buffer is
+    // bound to the target first.
+    void SetGLBufferData(GLuint name, int targetIndex, GLsizeiptr size, const void* data, GLenum usage);
+    void SetGLBufferSubData(GLuint name, int targetIndex, GLintptr offset, GLsizeiptr size, const void* data);
+    void* MapGLBufferRange(GLuint name, int targetIndex, GLintptr offset, GLsizeiptr size, GLbitfield access);
+    void UnmapGLBuffer(GLuint name, int targetIndex);
+    void FlushGLMappedBufferRange(GLuint name, int targetIndex, GLintptr offset, GLsizeiptr size);
     void DeleteGLBuffer(GLuint& name);
     void BindGLVertexArray(GLuint name);
     GLuint CreateGLVertexArray();
@@ -132,6 +139,9 @@ public:
     uint32_t* m_MatrixDirty = nullptr;
 
 private:
+    // 0 none, 1 the EXT forms, 2 the full named forms with named creation.
+    int DirectStateAccess() const;
+    void UnbindAfterUse(int targetIndex);
     void SwitchGLProgram(GLuint program, int tessellation);
     void ApplyGLVertexAttribute(int index, GLuint buffer, int kind, int components, int componentType, int stride,
                                 uint32_t offset);

@@ -67,9 +67,9 @@ void DataBufferGLES::Allocate(int size, const void* data)
 {
     GLApiGLES& api = Api();
     if (m_Name == 0)
-        api.gl.glGenBuffers(1, &m_Name);
-    const GLenum target = api.BindGLBuffer(m_Name, GetTargetIndex());
-    api.gl.glBufferData(target, size, data, m_Hint);
+        m_Name = api.CreateGLBuffer(GetTargetIndex(), size, data, m_Hint);
+    else
+        api.SetGLBufferData(m_Name, GetTargetIndex(), size, data, m_Hint);
     m_Size = size;
     m_Allocated = 1;
 }
@@ -93,9 +93,7 @@ void DataBufferGLES::Upload(int offset, int size, const void* data)
     }
     if (data == nullptr || size <= 0)
         return;
-    GLApiGLES& api = Api();
-    const GLenum target = api.BindGLBuffer(m_Name, GetTargetIndex());
-    api.gl.glBufferSubData(target, offset, size, data);
+    Api().SetGLBufferSubData(m_Name, GetTargetIndex(), offset, size, data);
 }
 
 void* DataBufferGLES::Map(int offset, int size, GLbitfield access)
@@ -105,9 +103,8 @@ void* DataBufferGLES::Map(int offset, int size, GLbitfield access)
     GLApiGLES& api = Api();
     if (api.gl.glMapBufferRange == nullptr)
         return nullptr;
-    const GLenum target = api.BindGLBuffer(m_Name, GetTargetIndex());
     m_ReadMapped = (access & GL_MAP_READ_BIT) != 0 && (access & GL_MAP_WRITE_BIT) == 0;
-    return api.gl.glMapBufferRange(target, offset, size, access);
+    return api.MapGLBufferRange(m_Name, GetTargetIndex(), offset, size, access);
 }
 
 void DataBufferGLES::Flush(int offset, int size)
@@ -115,15 +112,12 @@ void DataBufferGLES::Flush(int offset, int size)
     GLApiGLES& api = Api();
     if (!GetGraphicsCaps().gles.hasMapbufferRange || api.gl.glFlushMappedBufferRange == nullptr)
         return;
-    const GLenum target = api.BindGLBuffer(m_Name, GetTargetIndex());
-    api.gl.glFlushMappedBufferRange(target, offset, size);
+    api.FlushGLMappedBufferRange(m_Name, GetTargetIndex(), offset, size);
 }
 
 void DataBufferGLES::Unmap()
 {
-    GLApiGLES& api = Api();
-    const GLenum target = api.BindGLBuffer(m_Name, GetTargetIndex());
-    api.gl.glUnmapBuffer(target);
+    Api().UnmapGLBuffer(m_Name, GetTargetIndex());
 }
 
 void DataBufferGLES::CopyFrom(const DataBufferGLES& source, int readOffset, int writeOffset, int size)

@@ -263,8 +263,6 @@ void InitGLESCaps(GLApiGLES& api, GraphicsCaps& caps, int level)
         g.directStateAccess = 0;
     else
         g.directStateAccess = has("GL_ARB_direct_state_access") ? 2 : has("GL_EXT_direct_state_access") ? 1 : 0;
-    // Named forms are not in the table yet, so the device binds first.
-    g.directStateAccess = 0;
     g.shaderTagCount = 0;
     if (es2)
         g.shaderTags[g.shaderTagCount++] = "gles ";
@@ -433,6 +431,20 @@ void InitGLESCaps(GLApiGLES& api, GraphicsCaps& caps, int level)
         caps.hasComputeShaders = 0;
     if (!caps.hasMultiSample && !caps.hasMultisampledRenderToTexture)
         g.maxSamples = 1;
+    // Every mode uses the named buffer, framebuffer and renderbuffer forms;
+    // the full one also creates objects by name.
+    const bool namedForms =
+        gl.glNamedBufferData != nullptr && gl.glNamedBufferSubData != nullptr && gl.glMapNamedBufferRange != nullptr &&
+        gl.glUnmapNamedBuffer != nullptr && gl.glFlushMappedNamedBufferRange != nullptr &&
+        gl.glCheckNamedFramebufferStatus != nullptr && gl.glGetNamedFramebufferAttachmentParameteriv != nullptr &&
+        gl.glNamedRenderbufferStorage != nullptr && gl.glNamedRenderbufferStorageMultisample != nullptr;
+    const bool creation = gl.glCreateBuffers != nullptr && gl.glCreateTextures != nullptr &&
+                          gl.glCreateRenderbuffers != nullptr && gl.glGetNamedFramebufferParameteriv != nullptr &&
+                          gl.glNamedFramebufferReadBuffer != nullptr && gl.glBlitNamedFramebuffer != nullptr;
+    if (!namedForms)
+        g.directStateAccess = 0;
+    else if (g.directStateAccess == 2 && !creation)
+        g.directStateAccess = 1;
 
     // Texture formats.
     auto rg = [&]

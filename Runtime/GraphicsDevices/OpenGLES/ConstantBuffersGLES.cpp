@@ -38,8 +38,15 @@ int ConstantBufferStoreGLES::FindAndBind(int identifier, int bindingPoint, int s
     for (size_t i = 0; i < m_Keys.size(); ++i)
         if (m_Keys[i] == key)
         {
-            if (bindingPoint >= 0)
+            if (bindingPoint >= 0 && m_Entries[i].binding != bindingPoint)
+            {
+                // One block per point: a buffer of another program that
+                // held it would otherwise be bound over this one.
+                for (Entry& other : m_Entries)
+                    if (other.binding == bindingPoint)
+                        other.binding = -1;
                 m_Entries[i].binding = int16_t(bindingPoint);
+            }
             return int(i);
         }
     return -1;
@@ -66,8 +73,7 @@ void ConstantBufferStoreGLES::UploadAndBindEntries()
     {
         if (entry.dirty)
         {
-            const GLenum target = m_Api.BindGLBuffer(entry.buffer, kGLBufferUniform);
-            m_Api.gl.glBufferSubData(target, 0, GLsizeiptr(entry.size), entry.memory);
+            m_Api.SetGLBufferSubData(entry.buffer, kGLBufferUniform, 0, GLsizeiptr(entry.size), entry.memory);
         }
         if (entry.binding >= 0)
             m_Api.BindGLBufferBase(0, entry.binding, entry.buffer);

@@ -17,7 +17,8 @@ public:
     ~ConstantBufferStoreGLES() { Clear(); }
 
     int FindOrCreate(int identifier, int size);
-    // -1 when absent; a binding point of 0 or more is kept.
+    // -1 when absent; a binding point of 0 or more is kept, and taken from
+    // any other buffer that had it.
     int FindAndBind(int identifier, int bindingPoint, int size);
     void Write(int index, size_t offset, const void* data, size_t length);
     void UploadAndBind()

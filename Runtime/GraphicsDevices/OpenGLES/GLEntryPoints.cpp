@@ -3,8 +3,8 @@
 #include "Platform/GLES/GLESPlatform.h"
 #include "Runtime/FilesThreadsJobs/Utilities/CommandLine.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
-#include "Runtime/GraphicsDevices/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevices/OpenGLES/ApiGLES.h"
 
 #include <atomic>
 #include <cstring>
@@ -52,7 +52,19 @@ void LoadGLEntryPoints(GLApiGLES& api, int level)
     // The second slot of the same name.
     gl.glIsEnabled2 = gl.glIsEnabled;
 
-    // Suffixed names the library may export itself.
+    // Suffixed names the library may export itself. Of the named EXT forms
+    // only those whose arguments match the core form share its slot: the
+    // texture ones take a target more.
+    Resolve(gl.glNamedBufferData, "glNamedBufferDataEXT");
+    Resolve(gl.glNamedBufferSubData, "glNamedBufferSubDataEXT");
+    Resolve(gl.glFlushMappedNamedBufferRange, "glFlushMappedNamedBufferRangeEXT");
+    Resolve(gl.glMapNamedBufferRange, "glMapNamedBufferRangeEXT");
+    Resolve(gl.glUnmapNamedBuffer, "glUnmapNamedBufferEXT");
+    Resolve(gl.glCheckNamedFramebufferStatus, "glCheckNamedFramebufferStatusEXT");
+    Resolve(gl.glGetNamedFramebufferParameteriv, "glGetNamedFramebufferParameterivEXT");
+    Resolve(gl.glGetNamedFramebufferAttachmentParameteriv, "glGetNamedFramebufferAttachmentParameterivEXT");
+    Resolve(gl.glNamedRenderbufferStorage, "glNamedRenderbufferStorageEXT");
+    Resolve(gl.glNamedRenderbufferStorageMultisample, "glNamedRenderbufferStorageMultisampleEXT");
     Resolve(gl.glRenderbufferStorageMultisample, "glRenderbufferStorageMultisampleEXT");
     Resolve(gl.glFramebufferTexture2DMultisampleEXT, "glFramebufferTexture2DMultisampleEXT");
     Resolve(gl.glRenderbufferStorageMultisample, "glRenderbufferStorageMultisampleIMG");
@@ -434,10 +446,16 @@ void DeleteGLProgram(GLApiGLES& api, GLuint& program)
 
 bool CheckGLFramebufferStatus(GLApiGLES& api, GLuint framebuffer, bool report)
 {
-    const GLuint previous = api.GetBoundFramebuffer(0);
-    api.BindGLFramebuffer(0, framebuffer);
-    const GLenum status = api.gl.glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    api.BindGLFramebuffer(0, previous);
+    GLenum status = 0;
+    if (api.caps != nullptr && api.caps->directStateAccess != 0)
+        status = api.gl.glCheckNamedFramebufferStatus(framebuffer, GL_FRAMEBUFFER);
+    else
+    {
+        const GLuint previous = api.GetBoundFramebuffer(0);
+        api.BindGLFramebuffer(0, framebuffer);
+        status = api.gl.glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        api.BindGLFramebuffer(0, previous);
+    }
     if (status == GL_FRAMEBUFFER_COMPLETE)
         return true;
     if (report)

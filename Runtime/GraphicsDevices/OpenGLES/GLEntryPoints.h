@@ -199,7 +199,22 @@
     X(glProgramUniformMatrix3x4fv, PFNGLPROGRAMUNIFORMMATRIX3X4FVPROC)                                                 \
     X(glProgramUniformMatrix4x2fv, PFNGLPROGRAMUNIFORMMATRIX4X2FVPROC)                                                 \
     X(glProgramUniformMatrix4x3fv, PFNGLPROGRAMUNIFORMMATRIX4X3FVPROC)                                                 \
-    X(glProgramUniformMatrix4fv, PFNGLPROGRAMUNIFORMMATRIX4FVPROC)
+    X(glProgramUniformMatrix4fv, PFNGLPROGRAMUNIFORMMATRIX4FVPROC)                                                     \
+    X(glCreateBuffers, PFNGLCREATEBUFFERSPROC_)                                                                        \
+    X(glNamedBufferData, PFNGLNAMEDBUFFERDATAPROC_)                                                                    \
+    X(glNamedBufferSubData, PFNGLNAMEDBUFFERSUBDATAPROC_)                                                              \
+    X(glMapNamedBufferRange, PFNGLMAPNAMEDBUFFERRANGEPROC_)                                                            \
+    X(glUnmapNamedBuffer, PFNGLUNMAPNAMEDBUFFERPROC_)                                                                  \
+    X(glFlushMappedNamedBufferRange, PFNGLFLUSHMAPPEDNAMEDBUFFERRANGEPROC_)                                            \
+    X(glCreateTextures, PFNGLCREATETEXTURESPROC_)                                                                      \
+    X(glCreateRenderbuffers, PFNGLCREATERENDERBUFFERSPROC_)                                                            \
+    X(glNamedRenderbufferStorage, PFNGLNAMEDRENDERBUFFERSTORAGEPROC_)                                                  \
+    X(glNamedRenderbufferStorageMultisample, PFNGLNAMEDRENDERBUFFERSTORAGEMULTISAMPLEPROC_)                            \
+    X(glCheckNamedFramebufferStatus, PFNGLCHECKNAMEDFRAMEBUFFERSTATUSPROC_)                                            \
+    X(glGetNamedFramebufferParameteriv, PFNGLGETNAMEDFRAMEBUFFERPARAMETERIVPROC_)                                      \
+    X(glGetNamedFramebufferAttachmentParameteriv, PFNGLGETNAMEDFRAMEBUFFERATTACHMENTPARAMETERIVPROC_)                  \
+    X(glNamedFramebufferReadBuffer, PFNGLNAMEDFRAMEBUFFERREADBUFFERPROC_)                                              \
+    X(glBlitNamedFramebuffer, PFNGLBLITNAMEDFRAMEBUFFERPROC_)
 
 // Slots of their own for names that have no core form.
 #define ORVEX_GL_EXTENSION_SLOTS(X)                                                                                    \

@@ -71,6 +71,32 @@ typedef void(GL_APIENTRYP PFNGLLABELOBJECTEXTPROC_)(GLenum type, GLuint object, 
 typedef void(GL_APIENTRYP PFNGLGETOBJECTLABELEXTPROC_)(GLenum type, GLuint object, GLsizei bufSize, GLsizei* length,
                                                        GLchar* label);
 typedef void(GL_APIENTRYP PFNGLRESOLVEMULTISAMPLEFRAMEBUFFERAPPLEPROC_)(void);
+// The named (direct-state-access) forms the call layer uses; desktop
+// only, so the ES headers do not declare them.
+typedef void(GL_APIENTRYP PFNGLCREATEBUFFERSPROC_)(GLsizei n, GLuint* buffers);
+typedef void(GL_APIENTRYP PFNGLNAMEDBUFFERDATAPROC_)(GLuint buffer, GLsizeiptr size, const void* data, GLenum usage);
+typedef void(GL_APIENTRYP PFNGLNAMEDBUFFERSUBDATAPROC_)(GLuint buffer, GLintptr offset, GLsizeiptr size,
+                                                        const void* data);
+typedef void*(GL_APIENTRYP PFNGLMAPNAMEDBUFFERRANGEPROC_)(GLuint buffer, GLintptr offset, GLsizeiptr length,
+                                                          GLbitfield access);
+typedef GLboolean(GL_APIENTRYP PFNGLUNMAPNAMEDBUFFERPROC_)(GLuint buffer);
+typedef void(GL_APIENTRYP PFNGLFLUSHMAPPEDNAMEDBUFFERRANGEPROC_)(GLuint buffer, GLintptr offset, GLsizeiptr length);
+typedef void(GL_APIENTRYP PFNGLCREATETEXTURESPROC_)(GLenum target, GLsizei n, GLuint* textures);
+typedef void(GL_APIENTRYP PFNGLCREATERENDERBUFFERSPROC_)(GLsizei n, GLuint* renderbuffers);
+typedef void(GL_APIENTRYP PFNGLNAMEDRENDERBUFFERSTORAGEPROC_)(GLuint renderbuffer, GLenum internalformat, GLsizei width,
+                                                              GLsizei height);
+typedef void(GL_APIENTRYP PFNGLNAMEDRENDERBUFFERSTORAGEMULTISAMPLEPROC_)(GLuint renderbuffer, GLsizei samples,
+                                                                         GLenum internalformat, GLsizei width,
+                                                                         GLsizei height);
+typedef GLenum(GL_APIENTRYP PFNGLCHECKNAMEDFRAMEBUFFERSTATUSPROC_)(GLuint framebuffer, GLenum target);
+typedef void(GL_APIENTRYP PFNGLGETNAMEDFRAMEBUFFERPARAMETERIVPROC_)(GLuint framebuffer, GLenum pname, GLint* param);
+typedef void(GL_APIENTRYP PFNGLGETNAMEDFRAMEBUFFERATTACHMENTPARAMETERIVPROC_)(GLuint framebuffer, GLenum attachment,
+                                                                              GLenum pname, GLint* params);
+typedef void(GL_APIENTRYP PFNGLNAMEDFRAMEBUFFERREADBUFFERPROC_)(GLuint framebuffer, GLenum src);
+typedef void(GL_APIENTRYP PFNGLBLITNAMEDFRAMEBUFFERPROC_)(GLuint readFramebuffer, GLuint drawFramebuffer, GLint srcX0,
+                                                          GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0,
+                                                          GLint dstY0, GLint dstX1, GLint dstY1, GLbitfield mask,
+                                                          GLenum filter);
 #ifndef GL_SCALED_RESOLVE_NICEST_EXT
 #define GL_SCALED_RESOLVE_NICEST_EXT 0x90BB
 #endif

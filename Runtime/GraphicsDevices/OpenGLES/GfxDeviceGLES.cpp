@@ -806,17 +806,39 @@ void GfxDeviceGLES::UpdateBuiltinMatrices()
         static const uint32_t kInputs[kBuiltinMatrixParamCount] = {7, 3, 1, 1, 3, 3};
         for (int binding = 0; binding < kBuiltinMatrixParamCount; ++binding)
         {
-            const int location = table->BuiltinMatrixLocation(binding);
-            if (location == -1 || (dirty & kInputs[binding]) == 0)
+            const BuiltinMatrixBinding& slot = table->builtinMatrices[binding];
+            if (slot.index == -1 || (dirty & kInputs[binding]) == 0)
                 continue;
             Matrix4x4f matrix;
             ComputeBuiltinMatrix(binding, GetDeviceProjectionMatrix(), m_Transforms.world, m_Transforms.worldView,
                                  matrix);
-            send(location, matrix);
+            if (slot.constantBufferWord == 0)
+                send(slot.index, matrix);
+            else
+                WriteBuiltinMatrixToBlock(*table, slot, matrix);
         }
     }
     if (m_ConstantBuffers != nullptr)
         m_ConstantBuffers->UploadAndBind();
+}
+
+void GfxDeviceGLES::WriteBuiltinMatrixToBlock(const GpuProgramParameters& table, const BuiltinMatrixBinding& slot,
+                                              const Matrix4x4f& matrix)
+{
+    if (m_ConstantBuffers == nullptr)
+        return;
+    // The slot names its block by the low bits of the name and the size.
+    for (const ConstantBufferParameters& buffer : table.constantBuffers)
+    {
+        const uint32_t word = uint32_t(buffer.nameID & 0xFFFF) | (uint32_t(buffer.size) << 16);
+        if (word != uint32_t(slot.constantBufferWord) &&
+            !(word == 0 && slot.constantBufferWord == int32_t(0x80000000u)))
+            continue;
+        const int index = m_ConstantBuffers->FindAndBind(buffer.nameID, -1, buffer.size);
+        if (index >= 0)
+            m_ConstantBuffers->Write(index, size_t(slot.index), matrix.GetPtr(), sizeof(float) * 16);
+        return;
+    }
 }
 
 void GfxDeviceGLES::LogDrawErrorOnce(int which, const char* message)

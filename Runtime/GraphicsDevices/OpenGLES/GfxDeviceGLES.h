@@ -60,6 +60,7 @@ struct TextureUnitRecord
     int32_t targetIndex;
 };
 
+struct BuiltinMatrixBinding;
 class GfxBuffer;
 class DataBufferGLES;
 struct ComputeBufferGLES;
@@ -259,6 +260,9 @@ private:
     void ApplyBlendState(const DeviceBlendState* state);
     void ApplyRasterState(const DeviceRasterState* state);
     void ApplyFrontFace();
+    // A built-in matrix whose slot lives in a uniform block.
+    void WriteBuiltinMatrixToBlock(const GpuProgramParameters& table, const BuiltinMatrixBinding& slot,
+                                   const Matrix4x4f& matrix);
     void LogDrawErrorOnce(int which, const char* message);
 
     std::unique_ptr<GLESContextMap> m_Contexts;

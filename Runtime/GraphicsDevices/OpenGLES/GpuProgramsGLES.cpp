@@ -146,6 +146,18 @@ GLuint CreateFragmentShader(GLApiGLES& api, const std::string& source, bool cube
     return CompileGLShader(api, 4, text.c_str());
 }
 
+// The four floats of a vector as the integer setters send them.
+void TruncateToInts(const uint32_t values[4], GLint ints[4])
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        float f;
+        std::memcpy(&f, &values[i], 4);
+        // Truncation toward zero; values outside int range saturate.
+        ints[i] = f >= 2147483647.0f ? 2147483647 : f <= -2147483648.0f ? int(-2147483647 - 1) : f != f ? 0 : GLint(f);
+    }
+}
+
 void Uniform(GLApiGLES& api, int type, GLint location, int columns, const uint32_t values[4])
 {
     const GLEntryPoints& gl = api.gl;
@@ -172,13 +184,7 @@ void Uniform(GLApiGLES& api, int type, GLint location, int columns, const uint32
         return;
     }
     GLint ints[4];
-    for (int i = 0; i < 4; ++i)
-    {
-        float f;
-        std::memcpy(&f, &values[i], 4);
-        // Truncation toward zero; values outside int range saturate.
-        ints[i] = f >= 2147483647.0f ? 2147483647 : f <= -2147483648.0f ? int(-2147483647 - 1) : f != f ? 0 : GLint(f);
-    }
+    TruncateToInts(values, ints);
     switch (columns)
     {
     case 1:
@@ -222,6 +228,48 @@ void SetUniformN(UniformCacheGLES& cache, int type, GLint location, int columns,
     if (GLApiGLES* api = GetGLApi())
         SetUniformN(*api, cache, type, location, columns, values);
 }
+// The values of a program's uniform blocks, in stream order, into the
+// blocks' copies in the device's store (uploaded before the next draw).
+// Integer members take the values as the integer setters do: truncated.
+const uint8_t* WriteUniformBlocks(const GpuProgramParameters& table, const uint8_t* cursor)
+{
+    GfxDeviceGLES* device = GetCurrentGLESDevice();
+    ConstantBufferStoreGLES* store = device != nullptr ? &device->GetConstantBuffers() : nullptr;
+    for (const ConstantBufferParameters& buffer : table.constantBuffers)
+    {
+        const int index = store != nullptr ? store->FindAndBind(buffer.nameID, buffer.bindIndex, buffer.size) : -1;
+        for (const ValueParameter& param : buffer.values)
+        {
+            if (param.isMatrix || param.arraySize != 1)
+            {
+                uint32_t count = 0;
+                std::memcpy(&count, cursor, 4);
+                // A 3x3 matrix is three padded columns, the first 12 floats
+                // of the 4x4 given.
+                const size_t length = std::min<size_t>(count, param.rows == 3 && param.columns == 3 ? 12 : 16) * 4;
+                if (index >= 0)
+                    store->Write(index, size_t(param.index), cursor + 4, length);
+                cursor += 4 + size_t(count) * 4;
+                continue;
+            }
+            if (index >= 0 && param.columns >= 1 && param.columns <= 4)
+            {
+                uint32_t words[4];
+                std::memcpy(words, cursor, 16);
+                if (param.type != kShaderParamFloat)
+                {
+                    GLint ints[4];
+                    TruncateToInts(words, ints);
+                    std::memcpy(words, ints, 16);
+                }
+                store->Write(index, size_t(param.index), words, size_t(param.columns) * 4);
+            }
+            cursor += GpuProgramParameters::kVectorBytes;
+        }
+    }
+    return cursor;
+}
+
 std::string& BinaryFolder()
 {
     static std::string folder;
@@ -958,12 +1006,9 @@ void GlslGpuProgramGLES::Apply(const GpuProgramParameters& table, const uint8_t*
         if (param.columns >= 1 && param.columns <= 4)
             SetUniformN(*api, m_UniformCache, param.type, param.index, param.columns, words);
     }
-    // Uniform-block values follow the plain ones; the blocks are not fed from
-    // the stream yet, so they are stepped over.
-    for (const ConstantBufferParameters& buffer : table.constantBuffers)
-        for (const ValueParameter& param : buffer.values)
-            cursor += param.isMatrix || param.arraySize != 1 ? GpuProgramParameters::kMatrixBytes
-                                                             : GpuProgramParameters::kVectorBytes;
+    // Uniform-block values follow the plain ones.
+    if (!table.constantBuffers.empty())
+        cursor = WriteUniformBlocks(table, cursor);
     if (!table.textures.empty())
     {
         if (GfxDeviceGLES* device = GetCurrentGLESDevice())

@@ -20,6 +20,7 @@ TEST_F(GLESDeviceTest, LimitsAreCappedAndThePowerVRPathIsForced)
     EXPECT_STREQ(caps.gles.shaderTags[0], "gles3 ");
     EXPECT_EQ(caps.supportsRenderTextureFormat[0], 1);
     EXPECT_EQ(caps.supportsRenderTextureFormat[4], 1);
+    EXPECT_EQ(caps.gles.directStateAccess, 0); // no named forms on ES
 }
 
 TEST(GLESCapsTest, ForceClampedKeepsCoreFeaturesAndDropsExtensions)
@@ -90,4 +91,24 @@ TEST_F(GLESDeviceTest, AFeatureWithoutItsEntryPointIsOff)
     api.gl = saved;
     InitGLESCaps(api, GetGraphicsCaps(), 2);
     EXPECT_EQ(GetGraphicsCaps().gles.hasSamplerObject, 1);
+}
+
+// A mode is taken only with the named forms it calls.
+TEST(GLESCapsTest, DirectStateAccessStepsDownToTheNamedFormsItHas)
+{
+    GfxDeviceGLES* device = MakeGLESDevice(3, 13);
+    ASSERT_NE(device, nullptr);
+    GLApiGLES& api = device->GetApi();
+    EXPECT_EQ(GetGraphicsCaps().gles.directStateAccess, 2);
+    const GLEntryPoints saved = api.gl;
+    api.gl.glCreateRenderbuffers = nullptr;
+    InitGLESCaps(api, GetGraphicsCaps(), 13);
+    EXPECT_EQ(GetGraphicsCaps().gles.directStateAccess, 1);
+    api.gl.glNamedBufferSubData = nullptr;
+    InitGLESCaps(api, GetGraphicsCaps(), 13);
+    EXPECT_EQ(GetGraphicsCaps().gles.directStateAccess, 0);
+    api.gl = saved;
+    InitGLESCaps(api, GetGraphicsCaps(), 13);
+    EXPECT_EQ(GetGraphicsCaps().gles.directStateAccess, 2);
+    DestroyGLESDevice(device);
 }

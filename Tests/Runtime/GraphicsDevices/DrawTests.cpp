@@ -14,6 +14,7 @@
 #include "Runtime/Shaders/Shading/ShaderTags.h"
 #include "Tests/Runtime/GraphicsDevices/GLESTestSupport.h"
 
+#include <bit>
 #include <cstring>
 #include <map>
 
@@ -104,6 +105,20 @@ public:
             value.resize(4, 0.0f);
             m_Stream.insert(m_Stream.end(), value.begin(), value.end());
         }
+        // Then each uniform block's, a matrix as its word count and 16 floats.
+        for (const ConstantBufferParameters& buffer : table.constantBuffers)
+            for (const ValueParameter& param : buffer.values)
+            {
+                std::vector<float> value = m_Values.count(param.nameID) ? m_Values[param.nameID] : std::vector<float>();
+                if (param.isMatrix)
+                {
+                    value.resize(16, 0.0f);
+                    m_Stream.push_back(std::bit_cast<float>(16u));
+                }
+                else
+                    value.resize(4, 0.0f);
+                m_Stream.insert(m_Stream.end(), value.begin(), value.end());
+            }
         GpuProgram* programs[kShaderStageCount] = {nullptr, m_Program};
         const GpuProgramParameters* parameters[kShaderStageCount] = {nullptr, m_Outputs.params.get()};
         const uint8_t* values[kShaderStageCount] = {nullptr, reinterpret_cast<const uint8_t*>(m_Stream.data())};
@@ -261,6 +276,72 @@ TEST(GlesDrawLevels, LevelOneDrawsTheGlesText)
         device->DestroyRenderSurface(color);
     }
     DestroyGLESDevice(device);
+}
+
+// The values of a uniform block, the built-in matrix in it too, reach the
+// draw through the block's buffer.
+TEST_F(DrawTest, UniformBlockValuesAndItsBuiltinMatrixReachTheDraw)
+{
+    static const char kBlock[] = "!!GLES3\n"
+                                 "#ifdef VERTEX\n#version 300 es\n"
+                                 "layout(std140) uniform PerDraw { highp mat4 glstate_matrix_mvp; highp vec4 _Color;"
+                                 " highp mat4 _Tint; highp ivec4 _Channel; };\n"
+                                 "in highp vec4 in_POSITION0;\n"
+                                 "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n"
+                                 "#endif\n"
+                                 "#ifdef FRAGMENT\n#version 300 es\n"
+                                 "layout(std140) uniform PerDraw { highp mat4 glstate_matrix_mvp; highp vec4 _Color;"
+                                 " highp mat4 _Tint; highp ivec4 _Channel; };\n"
+                                 "out highp vec4 color;\n"
+                                 "void main() { color = _Tint * _Color; color[_Channel.x] = 128.0 / 255.0; }\n"
+                                 "#endif\n";
+    Target();
+    DrawHarness draw(device);
+    ASSERT_TRUE(draw.Build(kBlock));
+    ASSERT_EQ(draw.Outputs().params->constantBuffers.size(), 1u);
+    EXPECT_TRUE(draw.Outputs().params->values.empty());
+    draw.Positions(kTriangle);
+    draw.Value("_Color", {1.0f, 0.0f, 0.0f, 1.0f});
+    draw.Value("_Tint", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+    draw.Value("_Channel", {1.9f, 0.0f, 0.0f, 0.0f}); // an integer member: truncated to 1
+    draw.Bind();
+    draw.Draw({Triangles(3)});
+    std::vector<uint8_t> pixels = Read(64, 64);
+    ExpectTriangle(pixels, 0);
+
+    ClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    device->SetWorldMatrix(Matrix4x4f().SetTranslate(Vector3f(0.5f, 0.0f, 0.0f)));
+    draw.Draw({Triangles(3)});
+    pixels = Read(64, 64);
+    ExpectTriangle(pixels, 16);
+    EXPECT_EQ(Pixel(pixels, 64, 4, 4)[2], 255);
+}
+
+// Two programs whose blocks share binding point 0: each draw reads its own.
+TEST_F(DrawTest, BlocksOfTwoProgramsAtOnePointEachDrawTheirOwn)
+{
+    auto text = [](const char* block)
+    {
+        return std::string("!!GLES3\n#ifdef VERTEX\n#version 300 es\nin highp vec4 in_POSITION0;\n"
+                           "void main() { gl_Position = in_POSITION0; }\n#endif\n"
+                           "#ifdef FRAGMENT\n#version 300 es\nlayout(std140) uniform ") +
+               block + " { highp vec4 _Color; };\nout highp vec4 color;\nvoid main() { color = _Color; }\n#endif\n";
+    };
+    Target();
+    const std::string first = text("First"), second = text("Second");
+    DrawHarness a(device), b(device);
+    ASSERT_TRUE(a.Build(first.c_str()));
+    ASSERT_TRUE(b.Build(second.c_str()));
+    a.Positions(kTriangle);
+    b.Positions(kTriangle);
+    a.Value("_Color", {1.0f, 128.0f / 255.0f, 0.0f, 1.0f});
+    b.Value("_Color", {0.0f, 1.0f, 0.0f, 1.0f});
+    for (DrawHarness* draw : {&a, &b, &a})
+    {
+        draw->Bind();
+        draw->Draw({Triangles(3)});
+    }
+    ExpectTriangle(Read(64, 64), 0);
 }
 
 TEST_F(DrawTest, BuiltinMatricesFollowWhatChanged)

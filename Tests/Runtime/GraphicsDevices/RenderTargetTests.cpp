@@ -386,3 +386,62 @@ TEST_F(GLESDeviceTest, TheMainContextRecordComesBackForKeyOne)
     EXPECT_EQ(&device->GetFrameBuffer(), other);
     device->SetActiveContext(reinterpret_cast<void*>(uintptr_t(1)));
 }
+
+namespace
+{
+// A desktop core 4.5 device, where the driver has the named forms.
+class GLESNamedFormsTest : public GLESDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        device = MakeGLESDevice(3, 13);
+        ASSERT_NE(device, nullptr);
+    }
+};
+} // namespace
+
+// Objects are made by name, and buffers, renderbuffers and blits go
+// through the named forms, with the bytes the bound forms give.
+TEST_F(GLESNamedFormsTest, BuffersTargetsAndBlitsGoThroughTheNamedForms)
+{
+    ASSERT_EQ(GetGraphicsCaps().gles.directStateAccess, 2);
+    GLApiGLES& api = device->GetApi();
+    GLCallCounting::Enable(api.gl);
+    GLCallCounting::Reset();
+    GLuint buffer = api.CreateGLBuffer(kGLBufferArray, 16, nullptr, GL_DYNAMIC_DRAW);
+    const uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    api.SetGLBufferSubData(buffer, kGLBufferArray, 4, 8, bytes);
+    const void* mapped = api.MapGLBufferRange(buffer, kGLBufferArray, 4, 8, GL_MAP_READ_BIT);
+    ASSERT_NE(mapped, nullptr);
+    EXPECT_EQ(std::memcmp(mapped, bytes, 8), 0);
+    api.UnmapGLBuffer(buffer, kGLBufferArray);
+    api.DeleteGLBuffer(buffer);
+    VertexBuffer* vertices = device->CreateVertexBuffer();
+    device->UpdateVertexBuffer(vertices, 0, 0, 8, bytes, 0);
+    device->DeleteVertexBuffer(vertices);
+    EXPECT_GE(GLCallCounting::Count(kGLEntry_glCreateBuffers), 2u);
+    EXPECT_GE(GLCallCounting::Count(kGLEntry_glNamedBufferData), 2u);
+    EXPECT_EQ(GLCallCounting::Count(kGLEntry_glNamedBufferSubData), 1u);
+    for (GLEntryIndex bound : {kGLEntry_glGenBuffers, kGLEntry_glBufferData, kGLEntry_glBufferSubData,
+                               kGLEntry_glMapBufferRange, kGLEntry_glUnmapBuffer})
+        EXPECT_EQ(GLCallCounting::Count(bound), 0u) << bound;
+
+    GLCallCounting::Reset();
+    RenderSurfaceBase* msaa = MakeColor(64, 64, 4, false);
+    RenderSurfaceBase* depth = MakeDepth(64, 64, 4);
+    RenderSurfaceBase* resolved = MakeColor(64, 64);
+    SetTarget(msaa, depth);
+    ClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+    EXPECT_TRUE(AllPixels(Read(64, 64), 51, 102, 153, 255));
+    device->ResolveColorSurface(msaa, resolved);
+    SetTarget(resolved);
+    EXPECT_TRUE(AllPixels(Read(64, 64), 51, 102, 153, 255));
+    EXPECT_GE(GLCallCounting::Count(kGLEntry_glCreateRenderbuffers), 2u);
+    EXPECT_GE(GLCallCounting::Count(kGLEntry_glCreateTextures), 1u);
+    EXPECT_GE(GLCallCounting::Count(kGLEntry_glBlitNamedFramebuffer), 1u);
+    for (GLEntryIndex bound : {kGLEntry_glGenRenderbuffers, kGLEntry_glGenTextures, kGLEntry_glBlitFramebuffer,
+                               kGLEntry_glCheckFramebufferStatus})
+        EXPECT_EQ(GLCallCounting::Count(bound), 0u) << bound;
+    GLCallCounting::Disable(api.gl);
+}
