@@ -1,4 +1,5 @@
 #include "Game/UIKit/Internal/PropertyBinding.h"
+#include "Game/UIKit/Internal/UIAnchoredRect.h"
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -283,6 +284,9 @@ bool MemberReference::Write(Object* value)
                                zelkor_object_unbox(reinterpret_cast<ZelkorObject*>(value)));
     else
         zelkor_field_set_value(reinterpret_cast<ZelkorObject*>(owner), Field(), &value);
+    // A field written past its setter may be a colour or an alpha: the
+    // widget passes visit every widget again.
+    UIAnchoredRect::NoteAlphaInputChanged();
     return true;
 }
 

@@ -400,6 +400,7 @@ Vector3 UIAnchoredRect::TargetLocalPosition(EdgeAnchor* edge, Transform* relativ
 void UIAnchoredRect::MarkStale(bool includeChildren)
 {
     changed = true;
+    NoteAlphaInputChanged();
     if (!includeChildren)
         return;
     for (int32_t i = 0; i < childRects->count; ++i)
@@ -441,6 +442,7 @@ void UIAnchoredRect::OnAttach()
     changed = true;
     rootResolved = false;
     parentResolved = false;
+    NoteAlphaInputChanged();
     UIAnchoredRect* parent = get_parentRect();
     if (Live(parent))
         parent->childRects->Add(this);
@@ -455,11 +457,13 @@ void UIAnchoredRect::OnDisable()
     rootScaler = nullptr;
     rootResolved = false;
     parentResolved = false;
+    NoteAlphaInputChanged();
 }
 
 void UIAnchoredRect::OnParentChanged()
 {
     parentResolved = false;
+    NoteAlphaInputChanged();
     UIAnchoredRect* found = FindParentRect(get_ownTransform());
     if (found == parentRect.Get())
         return;

@@ -148,6 +148,13 @@ class UIAnchoredRect : public OrvexEngine::ZelkorBehaviour
     zelkor::EngineRef<OrvexEngine::Camera> viewCamera;
     float effectiveAlpha;
 
+    // Goes up with every change to what an alpha is computed from: a
+    // widget's colour or a panel's alpha, a shown or in-front state, a
+    // parent rectangle. A widget whose alpha inputs have stood since its
+    // last visit need not be visited (UIPanel::UpdateWidgetStates).
+    static int64_t AlphaInputEpoch() { return s_AlphaInputEpoch; }
+    static void NoteAlphaInputChanged() { ++s_AlphaInputEpoch; }
+
     // Answered by EdgeMidpoints of a rectangle without a view camera.
     static System::Array<OrvexEngine::Vector3>* SideBuffer();
     // A side array shorter than four entries is read as no sides, with one
@@ -156,6 +163,8 @@ class UIAnchoredRect : public OrvexEngine::ZelkorBehaviour
     static void ResetForTests();
 
 private:
+    inline static int64_t s_AlphaInputEpoch = 1;
+
     static UIAnchoredRect* FindParentRect(OrvexEngine::Transform* transform);
     OrvexEngine::Transform* ResolveOwnTransform();
     OrvexEngine::GameObject* ResolveOwnGameObject();

@@ -75,6 +75,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UIElement, "", "UIElement", "Game")
     ZELKOR_FIELD(lastPanelMax, Public).NotSerialized();
     ZELKOR_FIELD(transformReportTag, Public).NotSerialized();
     ZELKOR_FIELD(transformReported, Public).NotSerialized();
+    ZELKOR_FIELD(stillAtAlphaEpoch, Public).NotSerialized();
     ZELKOR_METHOD(set_height);
     ZELKOR_METHOD(set_width);
     ZELKOR_METHOD(MarkChanged);
@@ -130,6 +131,7 @@ void UIElement::Ctor()
     alphaFrame = -1;
     matrixFrame = -1;
     transformReported = true;
+    stillAtAlphaEpoch = 0;
 }
 
 Vector2 UIElement::PivotFraction(PivotPoint value)

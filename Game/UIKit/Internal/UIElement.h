@@ -196,18 +196,23 @@ class UIElement : public UIAnchoredRect
     bool shownByPanel;
     bool inFront;
     float lastAlpha;
+    // Beside one another: the pass reads these four of every still widget.
     bool moved;
+    // 0 while the engine does not report this widget's transform (another
+    // widget's tag is on it): then the pass asks every frame.
+    int32_t transformReportTag;
+    // Reported since the pass last asked, or not asked since joining.
+    bool transformReported;
+    // The alpha input epoch this widget's last visit left it still at (0:
+    // to be visited). While the epoch stands and nothing marks it changed,
+    // moved or reported, a visit would change nothing and is skipped.
+    int64_t stillAtAlphaEpoch;
     UIDrawCall* drawCall;
     System::Array<OrvexEngine::Vector3>* cornerBuffer;
     int32_t alphaFrame;
     int32_t matrixFrame;
     OrvexEngine::Vector3 lastPanelMin;
     OrvexEngine::Vector3 lastPanelMax;
-    // 0 while the engine does not report this widget's transform (another
-    // widget's tag is on it): then the pass asks every frame.
-    int32_t transformReportTag;
-    // Reported since the pass last asked, or not asked since joining.
-    bool transformReported;
 
 private:
     RenderHook* renderHook;

@@ -76,6 +76,7 @@ void UIElement::StartTransformReports()
 {
     // Whatever happened while out of a panel, the first pass asks.
     transformReported = true;
+    stillAtAlphaEpoch = 0;
     Transform* t = get_ownTransform();
     if (!Live(t))
         return;
@@ -110,6 +111,7 @@ void UIElement::StartTransformReports()
 
 void UIElement::StopTransformReports()
 {
+    stillAtAlphaEpoch = 0;
     const int32_t tag = transformReportTag;
     if (tag == 0)
         return;
@@ -146,6 +148,7 @@ void UIElement::ResetTransformReportsForTests()
 
 void UIElement::ApplyAnchors()
 {
+    const bool wasInFront = inFront;
     Transform* t = get_ownTransform();
     Transform* parent = t->get_parent();
     const Vector3 pos = t->get_localPosition();
@@ -199,6 +202,8 @@ void UIElement::ApplyAnchors()
         tt = resolve(topEdge, false, bottom0 + float(height));
     }
 
+    if (inFront != wasInFront)
+        NoteAlphaInputChanged();
     const Vector3 newPos(Mathf::Round(Mathf::Lerp(lt, rt, p.x)), Mathf::Round(Mathf::Lerp(bt, tt, p.y)), pos.z);
     int32_t w = Mathf::FloorToInt(rt - lt + 0.5f);
     int32_t h = Mathf::FloorToInt(tt - bt + 0.5f);
@@ -259,6 +264,7 @@ void UIElement::MarkStale(bool includeChildren)
 {
     changed = true;
     alphaFrame = -1;
+    NoteAlphaInputChanged();
     UIPanel* owner = panel.Get();
     if (!Live(owner))
         return;
@@ -277,6 +283,8 @@ bool UIElement::SetShown(bool byAlpha, bool byPanel)
     if (byAlpha == shownByAlpha && byPanel == shownByPanel)
         return false;
     changed = true;
+    if (byAlpha != shownByAlpha)
+        NoteAlphaInputChanged();
     shownByAlpha = byAlpha;
     shownByPanel = byPanel;
     return true;
@@ -435,6 +443,35 @@ inline void PrefetchAhead(UiKitList<UIElement*>* widgets, int32_t i)
                     __builtin_prefetch(t->GetCachedPtr());
 }
 
+// After a visit: the next visit would change nothing until the alpha inputs
+// change or something marks the widget. A widget whose transform the engine
+// does not report is asked every frame; a NaN alpha marks it changed each
+// visit.
+inline bool LeftStill(const UIElement* w)
+{
+    return w->transformReportTag != 0 && !w->transformReported && !w->changed && !w->moved &&
+           w->lastAlpha == w->effectiveAlpha;
+}
+
+// The scan past still widgets reads two lines of each: its changed flag and
+// the four fields IsStill reads.
+constexpr int32_t kStillAhead = 8;
+inline void PrefetchStill(const UIElement* w)
+{
+    if (w)
+    {
+        __builtin_prefetch(&w->changed);
+        __builtin_prefetch(&w->stillAtAlphaEpoch);
+    }
+}
+
+// Before a visit: still since its last one.
+[[gnu::always_inline]] inline bool IsStill(const UIElement* w)
+{
+    return w->stillAtAlphaEpoch == UIAnchoredRect::AlphaInputEpoch() && !w->changed && !w->moved &&
+           !w->transformReported;
+}
+
 } // namespace
 
 bool UIElement::RefreshTransform(int32_t frame)
@@ -458,10 +495,32 @@ void UIPanel::UpdateWidgetStates(int32_t frame)
     const bool clipped = get_clippingDepth() != 0;
     bool changed = false;
     UIElement::TakeTransformReports();
+    // A widget may be left still only when no alpha input changed since this
+    // panel's pass of an earlier frame: every alpha cached this frame is
+    // then current, as a visit next frame would compute it.
+    const int64_t epoch = AlphaInputEpoch();
+    const bool settled = epoch == passAlphaEpoch && passFrame != frame;
+    passAlphaEpoch = epoch;
+    passFrame = frame;
     for (int32_t i = 0; i < widgets->count; ++i)
     {
-        PrefetchAhead(widgets, i);
+        // Past the still widgets: nothing runs in this scan that could
+        // change the list.
+        if (!resized)
+        {
+            const int32_t count = widgets->count;
+            UIElement* const* data = widgets->items->Data();
+            while (i < count && data[i] && IsStill(data[i]))
+            {
+                if (i + kStillAhead < count)
+                    PrefetchStill(data[i + kStillAhead]);
+                ++i;
+            }
+            if (i == count)
+                break;
+        }
         UIElement* w = (*widgets)[i];
+        PrefetchAhead(widgets, i);
         // A listed widget is enabled: it joins only while enabled and active
         // and leaves at its OnDisable.
         if (!Live(w) || w->panel.Get() != this)
@@ -485,6 +544,7 @@ void UIPanel::UpdateWidgetStates(int32_t frame)
                     PlaceInDrawCall(w);
             }
         }
+        w->stillAtAlphaEpoch = settled && AlphaInputEpoch() == epoch && LeftStill(w) ? epoch : 0;
     }
     if (changed && onGeometryChanged)
         onGeometryChanged->Invoke();

@@ -71,6 +71,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UIPanel, "", "UIPanel", "Game")
     ZELKOR_FIELD(pendingRenderCallback, Public).NotSerialized();
     ZELKOR_FIELD(forcedVisible, Public).NotSerialized();
     ZELKOR_FIELD(uploads, Public).NotSerialized();
+    ZELKOR_FIELD(passAlphaEpoch, Public).NotSerialized();
+    ZELKOR_FIELD(passFrame, Public).NotSerialized();
     ZELKOR_METHOD(Refresh);
 }
 
@@ -141,6 +143,8 @@ void UIPanel::Ctor()
     softEdge = Vector2(4, 4);
     matrixFrame = -1;
     layer = -1;
+    passAlphaEpoch = 0;
+    passFrame = -1;
 }
 
 UiKitList<UIPanel*>* UIPanel::get_list()
@@ -186,6 +190,7 @@ void UIPanel::set_alpha(float value)
     alphaFrame = -1;
     resized = true;
     alpha = clamped;
+    NoteAlphaInputChanged();
     SetDirty();
 }
 
@@ -314,6 +319,7 @@ void UIPanel::SetDirty()
 void UIPanel::MarkStale(bool includeChildren)
 {
     alphaFrame = -1;
+    NoteAlphaInputChanged();
     UIAnchoredRect::MarkStale(includeChildren);
 }
 

@@ -190,6 +190,9 @@ class UIPanel final : public UIAnchoredRect
     zelkor::EngineRef<UIPanel> outerPanel;
     UIDrawCall::RenderHook* pendingRenderCallback;
     bool forcedVisible;
+    // The alpha input epoch and frame at the start of the last widget pass.
+    int64_t passAlphaEpoch;
+    int32_t passFrame;
     // Draw-call uploads this panel made: a rebuild or refill counts each
     // draw call it fills.
     int32_t uploads;

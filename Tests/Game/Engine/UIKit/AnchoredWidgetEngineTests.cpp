@@ -591,3 +591,88 @@ TEST_F(AnchoredWidgetTest, AWidgetHiddenOutsideAndAnchoredBehindItsCameraIsNotIn
 }
 
 } // namespace
+
+// ---- still widgets ----
+
+namespace
+{
+
+// What a widget's alpha is from its inputs as they stand now, no frame's
+// cache read.
+float AlphaFromInputs(Quenmoor::UIAnchoredRect* rect)
+{
+    Quenmoor::UIAnchoredRect* parent = rect->get_parentRect();
+    const float above = api::Object::op_Implicit(parent) ? AlphaFromInputs(parent) : 1.0f;
+    if (auto* panelRect = zelkor::As<UIPanel>(rect))
+        return above * panelRect->alpha;
+    auto* widget = zelkor::As<UIElement>(rect);
+    return widget->shownByAlpha && widget->inFront ? widget->color.a * above : 0.0f;
+}
+
+TEST_F(AnchoredWidgetTest, AStillWidgetIsLeftStillAndEveryInputChangeReachesItsAlphaAndGeometry)
+{
+    struct Case
+    {
+        const char* input;
+        void (*change)(UIPanel* panel, QuadWidget* parent, QuadWidget* child);
+        bool refills;
+    };
+    const Case cases[] = {
+        {"its own alpha", [](UIPanel*, QuadWidget*, QuadWidget* child) { child->set_alpha(0.25f); }, true},
+        {"its colour", [](UIPanel*, QuadWidget*, QuadWidget* child) { child->set_color(api::Color(1, 0, 0, 0.75f)); },
+         true},
+        {"its parent's alpha", [](UIPanel*, QuadWidget* parent, QuadWidget*) { parent->set_alpha(0.125f); }, true},
+        {"the panel's alpha", [](UIPanel* panel, QuadWidget*, QuadWidget*) { panel->set_alpha(0.25f); }, true},
+        {"a new parent rectangle",
+         [](UIPanel* panel, QuadWidget*, QuadWidget* child)
+         { child->get_transform()->SetParent(panel->get_transform(), false); },
+         false},
+        {"its parent disabled", [](UIPanel*, QuadWidget* parent, QuadWidget*) { parent->set_enabled(false); }, false},
+        {"a mark of change", [](UIPanel*, QuadWidget*, QuadWidget* child) { child->MarkChanged(); }, true},
+        {"a move", [](UIPanel*, QuadWidget*, QuadWidget* child)
+         { child->get_transform()->set_localPosition(Vector3(7, 3, 0)); },
+         false},
+        {"its parent's move", [](UIPanel*, QuadWidget* parent, QuadWidget*)
+         { parent->get_transform()->set_localPosition(Vector3(-5, 9, 0)); },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.input);
+        QuadWidget* parent = Quad("Parent");
+        QuadWidget* child = Quad("Child", parent->get_gameObject());
+        parent->set_alpha(0.5f);
+        for (int i = 0; i < 3; ++i)
+            Frame();
+        ASSERT_EQ(child->stillAtAlphaEpoch, UIElement::AlphaInputEpoch()) << "settled, the child is left still";
+        const int32_t fills = child->fills;
+        const float alphaBefore = child->effectiveAlpha;
+
+        c.change(panel, parent, child);
+        Frame();
+        EXPECT_EQ(child->effectiveAlpha, AlphaFromInputs(child));
+        // A change heard after the frame's pass (a new parent) refills in
+        // the next.
+        Frame();
+        EXPECT_EQ(child->effectiveAlpha, AlphaFromInputs(child));
+        EXPECT_EQ(child->lastAlpha, child->effectiveAlpha);
+        // Marked changed, or its alpha changed: refilled.
+        EXPECT_EQ(child->fills > fills, c.refills || child->effectiveAlpha != alphaBefore);
+        // The geometry in the panel's space follows the widget where it is.
+        const api::Matrix4x4 toPanel =
+            panel->get_transform()->get_worldToLocalMatrix() * child->get_transform()->get_localToWorldMatrix();
+        const Vector3 corner = toPanel.MultiplyPoint3x4((*child->geometry->positions)[0]);
+        EXPECT_EQ((*child->geometry->panelPositions)[0], corner);
+
+        Frame();
+        Frame();
+        EXPECT_EQ(child->stillAtAlphaEpoch, UIElement::AlphaInputEpoch()) << "still again";
+        EXPECT_EQ(child->effectiveAlpha, AlphaFromInputs(child));
+        api::Object::DestroyNow(child->get_gameObject());
+        api::Object::DestroyNow(parent->get_gameObject());
+        panel->set_alpha(1.0f);
+        Frame();
+    }
+}
+
+} // namespace
