@@ -35,6 +35,8 @@
 #include "Game/Flow/GameResourcePaths.h"
 #include "Game/GameRegistration.h"
 #include "Game/Runner/RunnerController.h"
+#include "Game/Screens/Queue/CategorizedItemStore.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Runner/RunnerModelSetup.h"
 #include "Game/Runner/RunnerPowerupState.h"
 #include "Game/Data/Config/ConfigScriptRunner.h"
@@ -671,6 +673,37 @@ TEST_F(ShippedContentEngineTest, TheServicesHoldThePrefabSetManagerThatTheScript
               0);
     ASSERT_NE(sets->FindEntry(3), nullptr);
     EXPECT_EQ(sets->FindEntry(3)->name->ToUtf8(), "Lantern");
+}
+
+// The shipped script carries the popup queue's settings: on a first launch
+// the perk notice a profile read queues waits behind the first-launch hold,
+// so the first menu the player sees is bare; on a later launch it shows.
+TEST_F(ShippedContentEngineTest, OnAFirstLaunchTheShippedScriptHoldsThePerkNoticeOffTheMenu)
+{
+    auto* script = api::Resources::Load<api::TextAsset>(ZSTR("ConfigScript"));
+    ASSERT_TRUE(Alive(script));
+    std::string settings;
+    std::istringstream lines(script->get_text()->ToUtf8());
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(";InboxTable;") != std::string::npos)
+            settings = line;
+    ASSERT_FALSE(settings.empty()) << "the shipped script sets the popup queue";
+    auto* manager = Make("GameData")->AddComponent<GameDataManager>();
+    for (bool firstLaunch : {true, false})
+    {
+        SCOPED_TRACE(firstLaunch);
+        manager->isFirstLaunch = firstLaunch;
+        auto* queue = Make("Queue")->AddComponent<Quenmoor::CategorizedItemStore>();
+        queue->Init();
+        auto* profile = zelkor::New<Quenmoor::PlayerProfile>();
+        profile->ownedPerkIds->Add(1);
+        profile->AnnouncePerks(0);
+        ASSERT_EQ(queue->GetItemCount(), 1);
+        EXPECT_EQ(Quenmoor::ConfigScriptRunner::GetInstance()->RunScript(String::New(settings)), 0);
+        EXPECT_EQ(queue->ShowNext(false), !firstLaunch);
+        EXPECT_EQ(queue->GetItemCount(), firstLaunch ? 1 : 0);
+    }
+    Quenmoor::GameRegistry::storeItemsComponent = nullptr;
 }
 
 } // namespace
