@@ -113,6 +113,20 @@ struct Row
     std::string payload;
 };
 
+// The shipped configuration script's line holding the keyword (with its
+// separators): the whole line, or only what follows the keyword.
+std::string ShippedScriptLine(const std::string& keyword, bool payloadOnly)
+{
+    auto* script = api::Resources::Load<api::TextAsset>(ZSTR("ConfigScript"));
+    if (!script)
+        return {};
+    std::istringstream lines(script->get_text()->ToUtf8());
+    for (std::string line; std::getline(lines, line);)
+        if (const size_t at = line.find(keyword); at != std::string::npos)
+            return payloadOnly ? line.substr(at + keyword.size()) : line;
+    return {};
+}
+
 class ShippedContentEngineTest : public gameengine::Suite
 {
 protected:
@@ -597,13 +611,7 @@ TEST_F(ShippedContentEngineTest, TheServicesStartAdvertisingWithTheShippedWeight
     EXPECT_EQ(ads->locations->get_Count(), 1);
 
     // The weights: the script's rule for rewarded videos, network by network.
-    auto* script = api::Resources::Load<api::TextAsset>(ZSTR("ConfigScript"));
-    ASSERT_TRUE(Alive(script));
-    std::string rule;
-    std::istringstream lines(script->get_text()->ToUtf8());
-    for (std::string line; std::getline(lines, line);)
-        if (line.find(";AdsMediation0;") != std::string::npos)
-            rule = line.substr(line.find(";AdsMediation0;") + 15);
+    const std::string rule = ShippedScriptLine(";AdsMediation0;", true);
     auto* rules = zelkor::New<Dravik::AdMediationRules>(String::New(rule));
     ASSERT_EQ(rules->networks->get_Count(), 2) << rule;
     for (int32_t network = 0; network < Dravik::kAdNetworkCount; ++network)
@@ -680,13 +688,7 @@ TEST_F(ShippedContentEngineTest, TheServicesHoldThePrefabSetManagerThatTheScript
 // so the first menu the player sees is bare; on a later launch it shows.
 TEST_F(ShippedContentEngineTest, OnAFirstLaunchTheShippedScriptHoldsThePerkNoticeOffTheMenu)
 {
-    auto* script = api::Resources::Load<api::TextAsset>(ZSTR("ConfigScript"));
-    ASSERT_TRUE(Alive(script));
-    std::string settings;
-    std::istringstream lines(script->get_text()->ToUtf8());
-    for (std::string line; std::getline(lines, line);)
-        if (line.find(";InboxTable;") != std::string::npos)
-            settings = line;
+    const std::string settings = ShippedScriptLine(";InboxTable;", false);
     ASSERT_FALSE(settings.empty()) << "the shipped script sets the popup queue";
     auto* manager = Make("GameData")->AddComponent<GameDataManager>();
     for (bool firstLaunch : {true, false})
