@@ -4,6 +4,7 @@
 
 #include "Game/Data/Challenges/ChallengeInfo.h"
 
+#include "Game/Data/Events/EventRules.h"
 #include "Game/Data/Events/EventTierSchedule.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
@@ -281,12 +282,7 @@ bool EventTimeTier::FromDictionary(JsonObject* dictionary)
 {
     seconds = JsonDict::GetInt(dictionary, SecondsKey(), 0);
     GenericJson::TryGetList(dictionary, TiersKey(), rewardTiers);
-    const auto before = [](EventRewardTier* a, EventRewardTier* b)
-    {
-        if (!a || !b)
-            return a && !b;
-        return a->threshold < b->threshold;
-    };
+    const auto before = [](EventRewardTier* a, EventRewardTier* b) { return EventRules::CompareByLeadingInt(a, b) < 0; };
     std::vector<EventRewardTier*> sorted;
     sorted.reserve(static_cast<size_t>(rewardTiers->get_Count()));
     for (EventRewardTier* tier : *rewardTiers)

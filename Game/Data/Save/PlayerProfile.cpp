@@ -325,7 +325,9 @@ void PlayerProfile::Ctor(JsonObject* dictionary, List<Object*>* legacyOwnedItems
         if (GameDataManager* manager = GameDataManager::GetInstance())
             manager->saveRequestedAtStart = true;
     }
-    // Earned perks and their announcement come with the perk work.
+    const int32_t perksBefore = ownedPerkIds->get_Count();
+    GrantEarnedPerks();
+    AnnouncePerks(perksBefore);
     if (streakRead)
         ExpireDailyStreak();
 }

@@ -48,6 +48,8 @@ class RewardedVideoOffer final : public OrvexEngine::ZelkorBehaviour
     void OnVideoFailed(int32_t kind, System::String* location);
 
     static System::String* ItemId() { return ZSTR("offer.video"); }
+    // What the store row's press runs: `Show` with the item and the row's flag.
+    static System::String* ShowMethodName() { return ZSTR("Show"); }
     static System::String* EventName() { return ZSTR("RewardedVideo"); }
     static System::String* LogTag() { return ZSTR("RewardedVideo"); }
 

@@ -291,13 +291,25 @@ void StoreItemListView::Redirect(StoreItemInfo* item)
     redirected->Add(item);
 }
 
-void StoreItemListView::RedirectToCatalogue(StoreItemInfo* item)
+void StoreItemListView::RedirectToHandler(StoreItemInfo* item)
 {
-    auto* catalog = item ? zelkor::As<OfferCatalog>(item->handler) : nullptr;
-    String* method = OfferCatalog::AskMethodName(item);
-    if (!Live(catalog) || !method)
+    if (!item)
         return;
-    item->actionTarget = catalog;
+    OrvexEngine::ZelkorBehaviour* target = nullptr;
+    String* method = nullptr;
+    if (auto* catalog = zelkor::As<OfferCatalog>(item->handler))
+    {
+        target = catalog;
+        method = OfferCatalog::AskMethodName(item);
+    }
+    else if (auto* video = zelkor::As<RewardedVideoOffer>(item->handler))
+    {
+        target = video;
+        method = RewardedVideoOffer::ShowMethodName();
+    }
+    if (!Live(target) || !method)
+        return;
+    item->actionTarget = target;
     item->actionName = method;
     redirected->Add(item);
 }
@@ -429,8 +441,7 @@ OfferItemListView::ItemList* OfferItemListView::OfferItems()
     for (String* id : *store->offerIds)
     {
         StoreItemInfo* item = nullptr;
-        if (String::Equals(id, RewardedVideoOffer::ItemId()) || !store->items->TryGetValue(id, item) || !item ||
-            !item->product || result->Contains(item))
+        if (!store->items->TryGetValue(id, item) || !item || !item->product || result->Contains(item))
             continue;
         if (item->product->enabled && item->product->IsVersionSupported() && item->GetCurrentEvent())
             result->Add(item);
@@ -481,7 +492,7 @@ void OfferItemListView::Refresh()
             if (redirect)
                 Redirect(item);
             else
-                RedirectToCatalogue(item);
+                RedirectToHandler(item);
             row->SetItem(item);
         }
     if (statusLabel)

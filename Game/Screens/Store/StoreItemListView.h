@@ -107,17 +107,18 @@ protected:
     // Writes the hosting screen as the item's action target; cleared again
     // when the rows return.
     void Redirect(StoreItemInfo* item);
-    // A free offer's row runs the offer catalogue's question for it.
-    void RedirectToCatalogue(StoreItemInfo* item);
+    // A built-in entry's row runs its handler's own action: the offer
+    // catalogue's question for a free offer, the video for the rewarded video.
+    void RedirectToHandler(StoreItemInfo* item);
     void ClearRedirects();
     void StartReposition();
     ItemList* redirected;
 };
 
 // The offer list (the bank's offers tab): the featured deal and the store's
-// free offers. A free offer's row runs its question on the offer catalogue;
-// items bought with the controller's action (product kind 3) run the hosting
-// screen's action.
+// free offers and the rewarded video. A built-in entry's row runs its
+// handler's action; items bought with the controller's action (product kind 3)
+// run the hosting screen's action.
 class OfferItemListView : public StoreItemListView
 {
     ZELKOR_CLASS(OfferItemListView, StoreItemListView)

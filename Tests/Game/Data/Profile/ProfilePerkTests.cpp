@@ -3,10 +3,15 @@
 // reward with its text and icon.
 #include "Game/Content/Tables/PerkRegistry.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Screens/Queue/CategorizedItemStore.h"
+#include "Game/Screens/Queue/QueuedPopupItem.h"
+#include "Game/Services/Core/JsonDict.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/MissionMultiplier.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Tests/Game/Content/Tables/TableDocuments.h"
+#include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +132,30 @@ TEST_F(ProfilePerkTest, EarnedPerksComeByTierAndWithTheSelectedItem)
     profile->GrantEarnedPerks();
     EXPECT_EQ(Ids(profile->ownedPerkIds), (std::vector<int32_t>{10, 12, 20, 30}));
     EXPECT_TRUE(Quenmoor::MissionJournal().Entries().empty());
+}
+
+// Reading a profile grants what it has earned and announces only the perks
+// the read added, in the game's item store.
+TEST_F(ProfilePerkTest, AProfileReadAnnouncesThePerksItEarnedOnTheWay)
+{
+    auto* store = fakehierarchy::Make("Store")->AddComponent<Quenmoor::CategorizedItemStore>();
+    store->Init();
+    Quenmoor::GameRegistry::storeItemsComponent = store;
+    auto read = [](const char* text)
+    { return PlayerProfile::FromDictionary(Dravik::JsonDict::ParseObject(System::String::New(text)), nullptr); };
+
+    PlayerProfile* earned = read(R"({"formatVersion": 2, "selectedItemId": 3, "ownedPerkIds": [10, 12]})");
+    EXPECT_EQ(Ids(earned->ownedPerkIds), (std::vector<int32_t>{10, 12, 30}));
+    ASSERT_EQ(store->GetItemCount(), 1);
+    Quenmoor::QueuedPopupItem* notice = store->FindItemOfKind(Quenmoor::PopupItemKind::Info);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->title->ToUtf8(), "New perks");
+
+    store->RemoveItemsWithId(notice->id);
+    PlayerProfile* same = read(R"({"formatVersion": 2, "selectedItemId": 3, "ownedPerkIds": [10, 12, 30]})");
+    EXPECT_EQ(Ids(same->ownedPerkIds), (std::vector<int32_t>{10, 12, 30}));
+    EXPECT_EQ(store->GetItemCount(), 0) << "nothing new, no notice";
+    Quenmoor::GameRegistry::storeItemsComponent = nullptr;
 }
 
 TEST_F(ProfilePerkTest, TheTierRewardNamesTheNextTiersPerkOrACurrency)

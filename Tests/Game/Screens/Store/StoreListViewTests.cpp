@@ -3,6 +3,7 @@
 // redirected offer that must not call a screen that is gone.
 #include "Game/Screens/Store/StoreItemListView.h"
 #include "Game/Data/Store/OfferCatalog.h"
+#include "Game/Data/Store/RewardedVideoOffer.h"
 #include "Game/Store/StoreController.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/Interaction/UIScroller.h"
@@ -53,6 +54,7 @@ void DressRow(GameObject* original, GameObject* clone)
         cooldown->descriptionLabel = MakeLabel("Description", clone);
         cooldown->actionButton = MakeButton("Action", clone);
         cooldown->statusLabel = MakeLabel("Status", clone);
+        cooldown->compactStyle = original->GetComponent<Quenmoor::CooldownOfferCell>()->compactStyle;
     }
     else if (auto* product = clone->GetComponent<Quenmoor::ProductItemCell>())
     {
@@ -99,12 +101,13 @@ protected:
         g_Clones = 0;
         StoreCellTest::TearDown();
     }
-    template <class View> View* MakeView()
+    template <class View> View* MakeView(bool compactCooldowns = false)
     {
         GameObject* object = fakehierarchy::Make("List");
         auto* view = object->AddComponent<View>();
         view->offerPrefab = Prefab<Quenmoor::OfferItemCell>("OfferRow");
         view->cooldownPrefab = Prefab<Quenmoor::CooldownOfferCell>("CooldownRow");
+        view->cooldownPrefab->template GetComponent<Quenmoor::CooldownOfferCell>()->compactStyle = compactCooldowns;
         view->cataloguePrefab = Prefab<Quenmoor::CatalogueItemCell>("CatalogueRow");
         view->featuredPrefab = Prefab<Quenmoor::FeaturedDealCell>("FeaturedRow");
         if (!zelkor::As<OfferItemListView>(view))
@@ -326,7 +329,7 @@ TEST_F(StoreListViewTest, TheOfferListTakesAFreeOfferThroughItsQuestionAndLeaves
     Quenmoor::OfferCatalog* catalog = store->offerCatalog.Get();
     auto* view = MakeView<OfferItemListView>();
     view->OnShown();
-    ASSERT_EQ(view->activeCooldowns->get_Count(), 2);
+    ASSERT_EQ(view->activeCooldowns->get_Count(), 3);
     auto* row = zelkor::As<Quenmoor::CooldownOfferCell>((*view->activeCooldowns)[0]);
     ASSERT_TRUE(row);
     EXPECT_EQ(Text(row->titleLabel.Get()), "Visit us");
@@ -342,10 +345,35 @@ TEST_F(StoreListViewTest, TheOfferListTakesAFreeOfferThroughItsQuestionAndLeaves
 
     view->OnHidden();
     view->OnShown();
-    ASSERT_EQ(view->activeCooldowns->get_Count(), 1);
+    ASSERT_EQ(view->activeCooldowns->get_Count(), 2);
     auto* left = zelkor::As<Quenmoor::CooldownOfferCell>((*view->activeCooldowns)[0]);
     EXPECT_TRUE(String::Equals(left->item->id, Quenmoor::OfferCatalog::SecondOfferItemId()));
     EXPECT_EQ(Text(left->titleLabel.Get()), "Follow us");
+}
+
+TEST_F(StoreListViewTest, TheOfferListsVideoRowShowsTheRewardedVideoWithTheRowsFlag)
+{
+    Quenmoor::GameDataManager::instance->saveData = zelkor::New<Quenmoor::SaveData>();
+    store->AddOfferCatalog();
+    store->AddRewardedVideoOffer();
+    store->BuildCatalogue();
+    Quenmoor::RewardedVideoOffer* video = store->rewardedVideoOffer.Get();
+    for (bool compact : {true, false})
+    {
+        auto* view = MakeView<OfferItemListView>(compact);
+        view->OnShown();
+        Quenmoor::CooldownOfferCell* row = nullptr;
+        for (Quenmoor::StoreItemCell* cell : *view->activeCooldowns)
+            if (cell && String::Equals(cell->item->id, Quenmoor::RewardedVideoOffer::ItemId()))
+                row = zelkor::As<Quenmoor::CooldownOfferCell>(cell);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->item->actionTarget.Get(), video);
+        video->fromStore = !compact;
+        Tap(row->actionButton.Get());
+        EXPECT_EQ(video->pendingItem, row->item);
+        EXPECT_EQ(video->fromStore, compact);
+        view->OnHidden();
+    }
 }
 
 } // namespace

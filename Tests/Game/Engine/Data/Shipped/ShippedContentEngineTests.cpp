@@ -35,6 +35,8 @@
 #include "Game/Flow/GameResourcePaths.h"
 #include "Game/GameRegistration.h"
 #include "Game/Runner/RunnerController.h"
+#include "Game/Screens/Queue/CategorizedItemStore.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Runner/RunnerModelSetup.h"
 #include "Game/Runner/RunnerPowerupState.h"
 #include "Game/Data/Config/ConfigScriptRunner.h"
@@ -110,6 +112,20 @@ struct Row
     std::string key;
     std::string payload;
 };
+
+// The shipped configuration script's line holding the keyword (with its
+// separators): the whole line, or only what follows the keyword.
+std::string ShippedScriptLine(const std::string& keyword, bool payloadOnly)
+{
+    auto* script = api::Resources::Load<api::TextAsset>(ZSTR("ConfigScript"));
+    if (!script)
+        return {};
+    std::istringstream lines(script->get_text()->ToUtf8());
+    for (std::string line; std::getline(lines, line);)
+        if (const size_t at = line.find(keyword); at != std::string::npos)
+            return payloadOnly ? line.substr(at + keyword.size()) : line;
+    return {};
+}
 
 class ShippedContentEngineTest : public gameengine::Suite
 {
@@ -595,13 +611,7 @@ TEST_F(ShippedContentEngineTest, TheServicesStartAdvertisingWithTheShippedWeight
     EXPECT_EQ(ads->locations->get_Count(), 1);
 
     // The weights: the script's rule for rewarded videos, network by network.
-    auto* script = api::Resources::Load<api::TextAsset>(ZSTR("ConfigScript"));
-    ASSERT_TRUE(Alive(script));
-    std::string rule;
-    std::istringstream lines(script->get_text()->ToUtf8());
-    for (std::string line; std::getline(lines, line);)
-        if (line.find(";AdsMediation0;") != std::string::npos)
-            rule = line.substr(line.find(";AdsMediation0;") + 15);
+    const std::string rule = ShippedScriptLine(";AdsMediation0;", true);
     auto* rules = zelkor::New<Dravik::AdMediationRules>(String::New(rule));
     ASSERT_EQ(rules->networks->get_Count(), 2) << rule;
     for (int32_t network = 0; network < Dravik::kAdNetworkCount; ++network)
@@ -671,6 +681,31 @@ TEST_F(ShippedContentEngineTest, TheServicesHoldThePrefabSetManagerThatTheScript
               0);
     ASSERT_NE(sets->FindEntry(3), nullptr);
     EXPECT_EQ(sets->FindEntry(3)->name->ToUtf8(), "Lantern");
+}
+
+// The shipped script carries the popup queue's settings: on a first launch
+// the perk notice a profile read queues waits behind the first-launch hold,
+// so the first menu the player sees is bare; on a later launch it shows.
+TEST_F(ShippedContentEngineTest, OnAFirstLaunchTheShippedScriptHoldsThePerkNoticeOffTheMenu)
+{
+    const std::string settings = ShippedScriptLine(";InboxTable;", false);
+    ASSERT_FALSE(settings.empty()) << "the shipped script sets the popup queue";
+    auto* manager = Make("GameData")->AddComponent<GameDataManager>();
+    for (bool firstLaunch : {true, false})
+    {
+        SCOPED_TRACE(firstLaunch);
+        manager->isFirstLaunch = firstLaunch;
+        auto* queue = Make("Queue")->AddComponent<Quenmoor::CategorizedItemStore>();
+        queue->Init();
+        auto* profile = zelkor::New<Quenmoor::PlayerProfile>();
+        profile->ownedPerkIds->Add(1);
+        profile->AnnouncePerks(0);
+        ASSERT_EQ(queue->GetItemCount(), 1);
+        EXPECT_EQ(Quenmoor::ConfigScriptRunner::GetInstance()->RunScript(String::New(settings)), 0);
+        EXPECT_EQ(queue->ShowNext(false), !firstLaunch);
+        EXPECT_EQ(queue->GetItemCount(), firstLaunch ? 1 : 0);
+    }
+    Quenmoor::GameRegistry::storeItemsComponent = nullptr;
 }
 
 } // namespace
