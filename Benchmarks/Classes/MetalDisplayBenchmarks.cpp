@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstring>
 #include <vector>
+#include "Tests/Common/MainScreenWindow.h"
 
 namespace
 {
@@ -56,6 +57,7 @@ double FrameMicroseconds(int api)
     PlayerDisplayOptions display;
     display.width = 640;
     display.height = 1136;
+    AttachMainScreenWindow();
     if (!PlayerInitEngineNoGraphics(folder, folder) || !CreatePlayerGraphicsDevice(display) ||
         !PlayerInitEngineGraphics())
         return -1.0;

@@ -42,6 +42,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include "Tests/Common/MainScreenWindow.h"
 
 namespace gamebench
 {
@@ -105,6 +106,7 @@ FogRig* StartFogRig()
     PlayerDisplayOptions display;
     display.width = kWidth;
     display.height = kHeight;
+    AttachMainScreenWindow();
     if (!CreatePlayerGraphicsDevice(display))
         return nullptr;
     RecreateMainDisplaySurface(RenderingSurfaceParams{0, -1, -1, 0, 0, 0});

@@ -110,6 +110,7 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include "Tests/Common/MainScreenWindow.h"
 
 extern char** environ;
 
@@ -396,6 +397,7 @@ bool Boot(const std::string& data, bool game, bool gles, int width, int height)
     // completes within it.
     PreloadManager::SetCompleteWithinFrame(true);
     SetWebRequestsCompleteWithinFrame(true);
+    AttachMainScreenWindow();
     if (!PlayerInitEngineNoGraphics(data, data) || !CreatePlayerGraphicsDevice(display) || !PlayerInitEngineGraphics())
         return false;
     if (game)

@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdlib>
+#include "Tests/Common/MainScreenWindow.h"
 
 namespace
 {
@@ -46,7 +47,7 @@ void DisplayFrame(benchmark::State& state)
     Screen::MainScreen()->SetBounds(1280, 720);
     SetSelectedRenderingAPIOverride(3);
     TextureIdMap::Initialize();
-    SetMainDisplayRenderingInitializer(&InitMainDisplayForRendering);
+    SetMainDisplayRenderingInitializer(&InitMainDisplayWithOwnWindow);
     GfxDeviceGLES* device = static_cast<GfxDeviceGLES*>(CreateGLESGfxDevice(4));
     SetConsoleHandler(nullptr);
     if (device == nullptr)

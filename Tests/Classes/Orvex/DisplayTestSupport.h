@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "Tests/Common/MainScreenWindow.h"
 
 struct DisplayFixture
 {
@@ -28,7 +29,7 @@ struct DisplayFixture
         InitializeRenderManager();
         Screen::MainScreen()->SetBounds(width, height);
         Screen::MainScreen()->SetScale(1.0f);
-        SetMainDisplayRenderingInitializer(&InitMainDisplayForRendering);
+        SetMainDisplayRenderingInitializer(&InitMainDisplayWithOwnWindow);
         device = MakeGLESDevice(api, api == 2 ? 1 : 4);
         EXPECT_NE(device, nullptr);
         SetGfxDevice(device);

@@ -10,6 +10,7 @@
 #include "Tests/Classes/Orvex/DisplayTestSupport.h"
 
 #include <algorithm>
+#include "Tests/Common/MainScreenWindow.h"
 
 namespace
 {
@@ -35,6 +36,7 @@ struct MetalMainDisplay
         Screen::MainScreen()->SetScale(1.0f);
         SetSelectedRenderingAPIOverride(apiMetal);
         InstallMainDisplayMetalHost();
+        AttachMainScreenWindow();
         device = static_cast<GfxDeviceMetal*>(CreateMetalGfxDevice());
         EXPECT_NE(device, nullptr);
         SetGfxDevice(device);

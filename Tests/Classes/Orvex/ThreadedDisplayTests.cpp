@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <thread>
+#include "Tests/Common/MainScreenWindow.h"
 
 TEST(ThreadedDisplayTest, DisplayWorkRunsOnTheRenderThreadAndTheFrameIsReadBack)
 {
@@ -24,7 +25,7 @@ TEST(ThreadedDisplayTest, DisplayWorkRunsOnTheRenderThreadAndTheFrameIsReadBack)
             SetSelectedRenderingAPIOverride(3);
             TextureIdMap::Initialize();
             RegisterGraphicsDeviceFactories();
-            SetMainDisplayRenderingInitializer(&InitMainDisplayForRendering);
+            SetMainDisplayRenderingInitializer(&InitMainDisplayWithOwnWindow);
             auto* client = static_cast<GfxDeviceClient*>(CreateGfxDevice(kGfxRendererOpenGLES3x, kGfxCreateThreaded));
             ASSERT_NE(client, nullptr);
             ASSERT_TRUE(client->GetWorker()->HasRenderThread());

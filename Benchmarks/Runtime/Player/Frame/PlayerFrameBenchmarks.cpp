@@ -74,6 +74,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "Tests/Common/MainScreenWindow.h"
 
 namespace
 {
@@ -101,6 +102,7 @@ bool StartScene()
     display.height = kHeight;
     // As the shell does for a display size it is given.
     Screen::MainScreen()->SetBounds(float(kWidth), float(kHeight));
+    AttachMainScreenWindow();
     if (!PlayerInitEngineNoGraphics(s_Folder, s_Folder) || !CreatePlayerGraphicsDevice(display) ||
         !PlayerInitEngineGraphics())
         return false;
