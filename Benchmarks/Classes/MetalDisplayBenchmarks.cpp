@@ -16,6 +16,7 @@
 #include "Platform/OS/Screen.h"
 #include "Runtime/Platform/iOS/Display/DisplaySurfaceBridge.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Tests/Common/MainScreenWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,7 +26,6 @@
 #include <chrono>
 #include <cstring>
 #include <vector>
-#include "Tests/Common/MainScreenWindow.h"
 
 namespace
 {

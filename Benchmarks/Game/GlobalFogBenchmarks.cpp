@@ -34,6 +34,7 @@
 #include "ScriptingAPI/Graphics/RenderSettings.h"
 #include "ScriptingAPI/Graphics/Shader.h"
 #include "ScriptingAPI/Graphics/Texture.h"
+#include "Tests/Common/MainScreenWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,7 +43,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include "Tests/Common/MainScreenWindow.h"
 
 namespace gamebench
 {

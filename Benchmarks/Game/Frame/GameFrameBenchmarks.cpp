@@ -89,6 +89,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Object.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Common/MainScreenWindow.h"
 #include "Tests/Common/TouchFeed.h"
 
 #include <benchmark/benchmark.h>
@@ -110,7 +111,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-#include "Tests/Common/MainScreenWindow.h"
 
 extern char** environ;
 

@@ -18,13 +18,13 @@
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/Platform/iOS/Display/DisplaySurfaceBridge.h"
 #include "Runtime/Platform/iOS/GLContext.h"
+#include "Tests/Common/MainScreenWindow.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdarg>
 #include <cstdlib>
-#include "Tests/Common/MainScreenWindow.h"
 
 namespace
 {

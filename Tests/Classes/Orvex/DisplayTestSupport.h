@@ -9,6 +9,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/Platform/iOS/Display/DisplaySurfaceBridge.h"
 #include "Runtime/Textures/Texture.h"
+#include "Tests/Common/MainScreenWindow.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/GraphicsDevices/GLESTestSupport.h"
@@ -16,7 +17,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "Tests/Common/MainScreenWindow.h"
 
 struct DisplayFixture
 {

@@ -10,7 +10,6 @@
 #include "Tests/Classes/Orvex/DisplayTestSupport.h"
 
 #include <algorithm>
-#include "Tests/Common/MainScreenWindow.h"
 
 namespace
 {

@@ -10,7 +10,6 @@
 
 #include <cstdlib>
 #include <thread>
-#include "Tests/Common/MainScreenWindow.h"
 
 TEST(ThreadedDisplayTest, DisplayWorkRunsOnTheRenderThreadAndTheFrameIsReadBack)
 {

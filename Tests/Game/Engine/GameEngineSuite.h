@@ -18,6 +18,7 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Tests/Common/CompiledContentEngine.h"
 #include "Tests/Common/EngineTestSupport.h"
+#include "Tests/Common/MainScreenWindow.h"
 
 #include <gc/gc.h>
 #include <gtest/gtest.h>
@@ -25,7 +26,6 @@
 #include <new>
 
 #include <string>
-#include "Tests/Common/MainScreenWindow.h"
 
 namespace gameengine
 {

@@ -60,6 +60,7 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/Shading/RuntimeShader.h"
 #include "Runtime/Textures/Image/Image.h"
+#include "Tests/Common/MainScreenWindow.h"
 #include "Tools/SampleData/Demo/DemoScene.h"
 #include "Tools/SampleData/SampleData.h"
 
@@ -74,7 +75,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-#include "Tests/Common/MainScreenWindow.h"
 
 namespace
 {

@@ -33,6 +33,24 @@ namespace
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 
+// The shadows module over a device that collects in screen space, and a
+// current quality level shadowed to 30 units at resolution 2 with one pixel
+// light.
+QualitySetting& ShadowQuality(int shadows, int cascades)
+{
+    RegisterShadowsModule();
+    GetGraphicsCaps().supportsScreenSpaceShadows = 1;
+    auto* quality = static_cast<QualitySettings*>(CreateGameManager(kClassIDQualitySettings));
+    SetGameManager(kQualitySettings, quality);
+    QualitySetting& level = quality->GetCurrentLevel();
+    level.shadows = shadows;
+    level.shadowDistance = 30.0f;
+    level.shadowCascades = cascades;
+    level.shadowResolution = 2;
+    level.pixelLightCount = 1;
+    return level;
+}
+
 // The collector's text without its "RepeatFirst" pass (its last).
 std::string GeneralCollectorText()
 {
@@ -50,16 +68,7 @@ void TwoCascadesGiveTheGeneralPassFrame()
     ConsoleCapture quiet;
     devicescene::DeviceScene scene(3, kWidth, kHeight);
     ASSERT_TRUE(scene.Ready());
-    RegisterShadowsModule();
-    GetGraphicsCaps().supportsScreenSpaceShadows = 1;
-    auto* quality = static_cast<QualitySettings*>(CreateGameManager(kClassIDQualitySettings));
-    SetGameManager(kQualitySettings, quality);
-    QualitySetting& level = quality->GetCurrentLevel();
-    level.shadows = 1;
-    level.shadowDistance = 30.0f;
-    level.shadowCascades = 2;
-    level.shadowResolution = 2;
-    level.pixelLightCount = 1;
+    QualitySetting& level = ShadowQuality(1, 2);
 
     scene.SetFlatAmbient(ColorRGBAf(0.3f, 0.3f, 0.3f, 1.0f));
     Camera& camera = scene.NewCamera(Vector3f(0, 6, -14), 60.0f, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f));
@@ -177,16 +186,7 @@ void ClearDepthKeepsTheFrame(const ClearDepthCase& test)
     ConsoleCapture quiet;
     devicescene::DeviceScene scene(3, kWidth, kHeight);
     ASSERT_TRUE(scene.Ready());
-    RegisterShadowsModule();
-    GetGraphicsCaps().supportsScreenSpaceShadows = 1;
-    auto* quality = static_cast<QualitySettings*>(CreateGameManager(kClassIDQualitySettings));
-    SetGameManager(kQualitySettings, quality);
-    QualitySetting& level = quality->GetCurrentLevel();
-    level.shadows = test.shadows;
-    level.shadowDistance = 30.0f;
-    level.shadowCascades = test.cascades;
-    level.shadowResolution = 2;
-    level.pixelLightCount = 1;
+    ShadowQuality(test.shadows, test.cascades);
 
     scene.SetFlatAmbient(ColorRGBAf(0.3f, 0.3f, 0.3f, 1.0f));
     Camera& camera = scene.NewCamera(Vector3f(0, 5, -16), 60.0f, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f));
@@ -281,8 +281,8 @@ void NoteHeldMaps(Camera& camera)
 {
     s_Held.maps = camera.GetShadowMapCache();
     for (const auto& [lightInstanceID, map] : s_Held.maps)
-        s_Held.lentOut = s_Held.lentOut && map != nullptr &&
-                         GetTempRenderTexturePool()->handedOut.count(map->GetInstanceID()) == 1;
+        s_Held.lentOut =
+            s_Held.lentOut && map != nullptr && GetTempRenderTexturePool()->handedOut.count(map->GetInstanceID()) == 1;
 }
 
 // A sun collected in screen space: the collected texture stays the camera's
@@ -293,20 +293,11 @@ void TheCameraKeepsTheCollectedMapUntilItsRenderEnds()
     ConsoleCapture quiet;
     devicescene::DeviceScene scene(3, kWidth, kHeight);
     ASSERT_TRUE(scene.Ready());
-    RegisterShadowsModule();
-    GetGraphicsCaps().supportsScreenSpaceShadows = 1;
-    auto* quality = static_cast<QualitySettings*>(CreateGameManager(kClassIDQualitySettings));
-    SetGameManager(kQualitySettings, quality);
-    QualitySetting& level = quality->GetCurrentLevel();
-    level.shadows = 1;
-    level.shadowDistance = 30.0f;
-    level.shadowCascades = 1;
-    level.shadowResolution = 2;
-    level.pixelLightCount = 1;
+    ShadowQuality(1, 1);
     Camera& camera = scene.NewCamera(Vector3f(0, 5, -12), 60.0f, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f));
     camera.GetGameObject().GetTransform()->SetRotation(Quaternionf(std::sin(0.2f), 0, 0, std::cos(0.2f)));
-    Light& light = scene.NewLight(kLightDirectional, Vector3f(0, 10, 0), Quaternionf(std::sin(0.45f), 0, 0, std::cos(0.45f)),
-                                  ColorRGBAf(1, 1, 1, 1), 0.9f);
+    Light& light = scene.NewLight(kLightDirectional, Vector3f(0, 10, 0),
+                                  Quaternionf(std::sin(0.45f), 0, 0, std::cos(0.45f)), ColorRGBAf(1, 1, 1, 1), 0.9f);
     light.SetShadows(1);
     Material* material = devicescene::DeviceScene::NewMaterial(kDiffuseShaderLocalID, ColorRGBAf(0.8f, 0.7f, 0.5f, 1));
     ASSERT_NE(material, nullptr);
