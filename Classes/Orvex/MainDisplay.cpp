@@ -193,7 +193,8 @@ void SetMainDisplayPresentObserver(DrawableLayer::PresentObserver observer, void
     s_Observer = observer;
     s_ObserverData = userData;
     if (DisplayManager::Exists())
-        if (DisplayConnection* main = DisplayManager::Instance().mainDisplay(); main != nullptr && main->view() != nullptr)
+        if (DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+            main != nullptr && main->view() != nullptr)
             main->view()->GetLayer().SetPresentObserver(observer, userData);
 }
 
