@@ -110,15 +110,29 @@ bool OrvexAppController::DidFinishLaunching()
     AddLaunchNotifications(GetShellOptions().launchOptionsFile, GetShellOptions().replayFile);
     InitEngineFromBundle(GetShellOptions().bundleFolder.c_str());
     selectRenderingAPI();
-    renderingAPI();
-    const Screen* screen = Screen::MainScreen();
-    m_Window = screen != nullptr ? screen->GetBounds() : ScreenBounds{};
+    OrvexRenderingView::InitializeForAPI(renderingAPI());
+    createWindowAndView();
     InstallShellTurnHooks();
     InstallAdPluginHooks();
     SetInterfaceJournalSink(&PrintInterfaceEntry);
     createUI();
     preStartOrvex();
     return true;
+}
+
+void OrvexAppController::createWindowAndView()
+{
+    m_Window = std::make_unique<Window>(Screen::MainScreen());
+    m_OrvexView.reset(createOrvexView());
+    DisplayManager::Initialize();
+    m_MainDisplay = DisplayManager::Instance().mainDisplay();
+    if (m_MainDisplay != nullptr)
+        m_MainDisplay->createWithWindow(m_Window.get(), m_OrvexView.get());
+}
+
+OrvexView* OrvexAppController::createOrvexView()
+{
+    return OrvexView::initFromMainScreen();
 }
 
 void OrvexAppController::DidBecomeActive()

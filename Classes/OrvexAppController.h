@@ -11,7 +11,9 @@
 #include <atomic>
 #include <memory>
 
+class DisplayConnection;
 class DisplayLink;
+class OrvexView;
 class RenderPluginDelegate;
 struct PresentRecord;
 
@@ -24,9 +26,15 @@ public:
     OrvexAppController();
     ~OrvexAppController() override;
 
-    // Launch: the engine without graphics, the rendering API, the window.
+    // Launch: the engine without graphics, the rendering API, the window
+    // and engine view given to the main display, the interface.
     bool WillFinishLaunching() override { return true; }
     bool DidFinishLaunching() override;
+    // The launch's window of the main screen's bounds and engine view,
+    // handed to the main display's record.
+    void createWindowAndView();
+    // The engine view made at launch; derived controllers may make their own.
+    virtual OrvexView* createOrvexView();
     // The first activation schedules startOrvex; later ones resume.
     void DidBecomeActive() override;
     void WillResignActive() override;
@@ -74,7 +82,9 @@ public:
     static int FrameIntervalForRateChange(int rate);
 
     DisplayLink* GetDisplayLink() const { return m_DisplayLink.get(); }
-    ScreenBounds GetWindowBounds() const { return m_Window; }
+    Window* window() const { return m_Window.get(); }
+    OrvexView* orvexView() const { return m_OrvexView.get(); }
+    DisplayConnection* mainDisplay() const { return m_MainDisplay; }
     int interfaceOrientation() const { return m_CurOrientation; }
     bool IsEngineStarted() const { return m_EngineStarted; }
     bool IsStartScheduled() const { return m_StartScheduled; }
@@ -122,13 +132,15 @@ public:
     int rootSlot() const;
 
 private:
+    std::unique_ptr<OrvexView> m_OrvexView;
     std::unique_ptr<DisplayLink> m_DisplayLink;
+    std::unique_ptr<Window> m_Window;
     std::unique_ptr<ViewController> m_ViewControllerForOrientation[5];
     ViewController* m_RootController = nullptr;
     RenderPluginDelegate* m_RenderDelegate = nullptr;
     View* m_RootView = nullptr;
     std::unique_ptr<View> m_SnapshotView;
-    ScreenBounds m_Window{};
+    DisplayConnection* m_MainDisplay = nullptr;
     int m_CurOrientation = 0;
     bool m_EngineStarted = false;
     bool m_StartScheduled = false;

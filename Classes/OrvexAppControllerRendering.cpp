@@ -97,10 +97,7 @@ void OrvexAppController::callbackGfxInited()
     m_GraphicsReady = true;
     shouldAttachRenderDelegate();
     if (m_RenderDelegate != nullptr)
-    {
-        DisplayConnection* main = DisplayManager::Instance().mainDisplay();
-        m_RenderDelegate->mainDisplayInited(main != nullptr ? main->surface() : nullptr);
-    }
+        m_RenderDelegate->mainDisplayInited(m_MainDisplay != nullptr ? m_MainDisplay->surface() : nullptr);
     RecreateSurfaceIfNeeded();
 }
 

@@ -36,10 +36,6 @@
 namespace
 {
 TouchScreen s_Touches;
-// Made at launch; the main display takes it when graphics start, a run
-// without a display keeps it here.
-// Never destroyed at exit (the layers it reports to may be gone by then).
-OrvexView* s_EngineView = nullptr;
 size_t s_NextReplay = 0;
 // Window lines go into the window's queue a turn's poll ahead of the rest.
 size_t s_NextWindowReplay = 0;
@@ -329,18 +325,10 @@ void AfterSurfaceRecreate()
     if (delegate != nullptr && delegate->RespondsTo(kListenAfterMainDisplaySurfaceRecreate))
         delegate->onAfterMainDisplaySurfaceRecreate();
 }
-
-View* MakeEngineView(float width, float height, float scale)
-{
-    if (s_EngineView != nullptr)
-        return std::exchange(s_EngineView, nullptr);
-    return new OrvexView(width, height, scale);
-}
 } // namespace
 
 void InstallShellInput()
 {
-    SetMainViewFactory(&MakeEngineView);
     OrvexViewHost host;
     host.surface = &MainSurface;
     host.recreateSurface = &RecreateMainDisplaySurface;
@@ -368,8 +356,6 @@ void InstallShellInput()
     s_NextWindowReplay = 0;
     s_KeySwipes.clear();
     s_KeySwipeStep = 0;
-    delete s_EngineView;
-    s_EngineView = OrvexView::initFromMainScreen();
 }
 
 void DeliverReplayInputBeforeFrame()
@@ -585,6 +571,4 @@ void ShutdownShellInput()
     s_KeySwipeStep = 0;
     s_Touches.CancelAll(Now());
     KeyboardDelegate::Destroy();
-    delete s_EngineView;
-    s_EngineView = nullptr;
 }

@@ -16,6 +16,7 @@
 #include "Platform/OS/Screen.h"
 #include "Runtime/Platform/iOS/Display/DisplaySurfaceBridge.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Tests/Common/MainScreenWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,6 +57,7 @@ double FrameMicroseconds(int api)
     PlayerDisplayOptions display;
     display.width = 640;
     display.height = 1136;
+    AttachMainScreenWindow();
     if (!PlayerInitEngineNoGraphics(folder, folder) || !CreatePlayerGraphicsDevice(display) ||
         !PlayerInitEngineGraphics())
         return -1.0;

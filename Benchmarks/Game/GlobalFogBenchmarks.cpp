@@ -34,6 +34,7 @@
 #include "ScriptingAPI/Graphics/RenderSettings.h"
 #include "ScriptingAPI/Graphics/Shader.h"
 #include "ScriptingAPI/Graphics/Texture.h"
+#include "Tests/Common/MainScreenWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -105,6 +106,7 @@ FogRig* StartFogRig()
     PlayerDisplayOptions display;
     display.width = kWidth;
     display.height = kHeight;
+    AttachMainScreenWindow();
     if (!CreatePlayerGraphicsDevice(display))
         return nullptr;
     RecreateMainDisplaySurface(RenderingSurfaceParams{0, -1, -1, 0, 0, 0});

@@ -410,6 +410,11 @@ DisplayManager& DisplayManager::Instance()
     return *s_Instance;
 }
 
+bool DisplayManager::Exists()
+{
+    return s_Instance != nullptr;
+}
+
 void DisplayManager::Destroy()
 {
     if (s_Instance == nullptr)
@@ -550,13 +555,15 @@ void EnsureDisplaySurface(DisplayConnection* connection)
 {
     if (connection == nullptr)
         return;
-    if (connection->view() == nullptr)
+    if (connection->screen() == Screen::MainScreen())
     {
-        // The main screen's view comes from the application.
-        if (connection->screen() == Screen::MainScreen())
+        // The main screen's view comes from the application, its surface
+        // with the graphics device.
+        if (connection->view() == nullptr || connection->surface() == nullptr)
             return;
-        connection->createView(true);
     }
+    else if (connection->view() == nullptr)
+        connection->createView(true);
     const OrvexDisplaySurfaceBase* surface = connection->surface();
     if (surface != nullptr &&
         (surface->api == apiMetal || static_cast<const OrvexDisplaySurfaceGLES*>(surface)->systemFB != 0))

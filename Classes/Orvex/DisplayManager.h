@@ -89,6 +89,8 @@ public:
     // Creates the singleton; a second call is an assertion failure.
     static void Initialize();
     static DisplayManager& Instance();
+    // Whether the singleton was made (Instance makes it on first use).
+    static bool Exists();
     // Tests: the singleton goes (its connections and surfaces with it).
     static void Destroy();
 

@@ -10,13 +10,8 @@
 #include "Runtime/Platform/iOS/Shell/RenderingAPISelection.h"
 #include "Runtime/Textures/ScreenManager.h"
 
-#include <memory>
-
 namespace
 {
-std::unique_ptr<Window> s_Window;
-std::unique_ptr<View> s_View;
-MainViewFactory s_ViewFactory = nullptr;
 int s_RenderWidth = -1, s_RenderHeight = -1;
 int s_BuiltWidth = 0, s_BuiltHeight = 0;
 bool s_Built = false;
@@ -82,8 +77,9 @@ public:
         if (gpu::Ref<gpu::CommandBuffer> finished = FinishCommandBufferMetal())
             finished->Commit();
         OrvexDisplaySurfaceMTL* surface = MainSurfaceMTL();
-        if (s_View != nullptr && surface != nullptr && surface->drawable != nullptr)
-            s_View->GetLayer().Present();
+        DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+        if (main != nullptr && main->view() != nullptr && surface != nullptr && surface->drawable != nullptr)
+            main->view()->GetLayer().Present();
     }
 };
 MainDisplayMetalHost s_MetalHost;
@@ -98,28 +94,12 @@ void InitMainDisplayForRendering()
         InitRenderingGLES();
     else
         return;
-    DisplayManager& manager = DisplayManager::Instance();
-    DisplayConnection* main = manager.mainDisplay();
-    Screen* screen = Screen::MainScreen();
-    if (main == nullptr || screen == nullptr)
+    // The window and view are the application's, given to the record at
+    // launch; without them there is nothing to draw into.
+    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+    if (main == nullptr || main->view() == nullptr)
         return;
-    if (main->view() == nullptr)
-    {
-        const ScreenBounds bounds = screen->GetBounds();
-        s_Window = std::make_unique<Window>(screen);
-        const float scale = GetScreenScale(screen);
-        if (s_ViewFactory != nullptr)
-            s_View.reset(s_ViewFactory(bounds.width, bounds.height, scale));
-        else
-        {
-            s_View = std::make_unique<View>(bounds.width, bounds.height, true);
-            s_View->SetContentScaleFactor(scale);
-        }
-        s_Window->AddSubview(s_View.get());
-        s_Window->MakeKeyAndVisible();
-        s_View->GetLayer().SetPresentObserver(s_Observer, s_ObserverData);
-        main->createWithWindow(s_Window.get(), s_View.get());
-    }
+    main->view()->GetLayer().SetPresentObserver(s_Observer, s_ObserverData);
     main->initRendering();
     main->surface()->allowScreenshot = 1;
     if (api != apiMetal)
@@ -157,11 +137,6 @@ gpu::Ref<gpu::CommandQueue> GetMainDisplayMTLCommandQueue()
 {
     OrvexDisplaySurfaceMTL* surface = MainSurfaceMTL();
     return surface != nullptr ? surface->commandQueue : nullptr;
-}
-
-void SetMainViewFactory(MainViewFactory factory)
-{
-    s_ViewFactory = factory;
 }
 
 void RecreateMainDisplaySurface(const RenderingSurfaceParams& params)
@@ -217,8 +192,10 @@ void SetMainDisplayPresentObserver(DrawableLayer::PresentObserver observer, void
 {
     s_Observer = observer;
     s_ObserverData = userData;
-    if (s_View != nullptr)
-        s_View->GetLayer().SetPresentObserver(observer, userData);
+    if (DisplayManager::Exists())
+        if (DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+            main != nullptr && main->view() != nullptr)
+            main->view()->GetLayer().SetPresentObserver(observer, userData);
 }
 
 bool GetMainDisplayPresentedSize(int& width, int& height)
@@ -312,7 +289,5 @@ void ShutdownMainDisplay()
 {
     // The surfaces' GL objects go where the context is.
     RunOnDisplayDevice([] { DisplayManager::Destroy(); });
-    s_View.reset();
-    s_Window.reset();
     s_Built = false;
 }

@@ -1,17 +1,17 @@
 #pragma once
-// The player's main display: the application's window and engine view on
-// the main screen (until the engine view of its own exists), bound to the
-// main connection when the OpenGL ES or Metal device starts; its surface
-// rebuilt on request and its engine pair handed to the device.
+// The player's main display: the main connection, whose window and engine
+// view the application gave it at launch, made ready for rendering when the
+// OpenGL ES or Metal device starts; its surface rebuilt on request and its
+// engine pair handed to the device.
 #include "Classes/Orvex/DisplayManager.h"
 #include "Platform/Metal/GpuLayer.h"
 
 #include <cstdint>
 #include <vector>
 
-// The device-start initialiser: capabilities, the manager, the main
-// connection's window, view and record (screenshots allowed), for OpenGL
-// ES or Metal as selected.
+// The device-start initialiser: capabilities and the main connection's
+// record (screenshots allowed), for OpenGL ES or Metal as selected; nothing
+// when the connection has no view yet.
 void InitMainDisplayForRendering();
 // The Metal device reaches the main display's surface and the display
 // manager's frame through this (installed before the device is made).
@@ -22,10 +22,6 @@ struct RenderSurfaceBase;
 RenderSurfaceBase* GetMainDisplayColorBuffer();
 RenderSurfaceBase* GetMainDisplayDepthBuffer();
 gpu::Ref<gpu::CommandQueue> GetMainDisplayMTLCommandQueue();
-// Makes the main view (the engine view) at the main screen's size and
-// scale; without one a plain rendering view.
-using MainViewFactory = View* (*)(float width, float height, float scale);
-void SetMainViewFactory(MainViewFactory factory);
 // Rebuilds the main surface by the connection's rules; when its engine
 // records were rebuilt they become the device's back buffer.
 void RecreateMainDisplaySurface(const RenderingSurfaceParams& params);
@@ -46,5 +42,5 @@ bool ReadPresentedDrawablePixels(OrvexDisplaySurfaceMTL* surface, std::vector<ui
 bool GetMainDisplayPresentedSize(int& width, int& height);
 // Binds the main display's system framebuffer for reading (false without).
 bool BindMainDisplayForReading();
-// Before the device goes: the manager, its surfaces, the window and view.
+// Before the device goes: the manager and its surfaces.
 void ShutdownMainDisplay();

@@ -79,7 +79,7 @@ ViewController* OrvexAppController::createRootViewController()
 
 void OrvexAppController::willStartWithViewController(ViewController* controller)
 {
-    OrvexView* view = GetMainView();
+    OrvexView* view = m_OrvexView.get();
     if (view != nullptr)
     {
         if (Screen* screen = Screen::MainScreen())
@@ -120,13 +120,16 @@ int OrvexAppController::rootSlot() const
 
 void OrvexAppController::createUI()
 {
-    Assert(GetMainView() != nullptr, this, "_orvexView should be inited at this point");
+    Assert(m_OrvexView != nullptr, this, "_orvexView should be inited at this point");
+    Assert(m_Window != nullptr, this, "_window should be inited at this point");
     SetOrientationHost(this);
     SetOrientationReevaluation(&RotateInterfaceToDeviceOrientation);
     m_RootController = createRootViewController();
     willStartWithViewController(m_RootController);
     Assert(m_RootView != nullptr, this, "_rootView  should be inited at this point");
     Assert(m_RootController != nullptr, this, "_rootController should be inited at this point");
+    if (m_Window != nullptr)
+        m_Window->MakeKeyAndVisible();
     SetViewAnimationsEnabled(false);
     ShowSplashScreen(nullptr);
     double style = -1.0;
@@ -151,6 +154,8 @@ void OrvexAppController::showGameUI()
     // Only when needed: the first frame's surface is already right.
     if (OrvexView* view = GetMainView())
         view->recreateGLESSurfaceIfNeeded();
+    if (m_Window != nullptr && m_RootView != nullptr)
+        m_Window->AddSubview(m_RootView);
     SetWindowRootViewController(m_RootController);
     JournalInterface("game view shown");
     JournalShellStep("game view shown");

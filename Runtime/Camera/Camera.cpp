@@ -103,6 +103,7 @@ Camera::Camera(MemoryLabel label, ObjectCreationMode mode)
 
 Camera::~Camera()
 {
+    ReleaseShadowMapCache();
     if (m_RenderLoop != nullptr && GetCameraRenderLoopHooks().deleteRenderLoop != nullptr)
         GetCameraRenderLoopHooks().deleteRenderLoop(m_RenderLoop);
 }

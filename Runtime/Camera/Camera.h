@@ -3,6 +3,7 @@
 // viewport and aspect, its place in the render manager and the point
 // conversions scripts use. Culling installs itself from the renderer
 // scene; drawing comes with camera rendering.
+#include "Runtime/Camera/CameraShadowMapCache.h"
 #include "Runtime/Meshes/CommandBuffer.h"
 #include "Runtime/ObjectModel/Maths/Color.h"
 #include "Runtime/ObjectModel/Maths/Matrix4x4.h"
@@ -28,6 +29,7 @@ struct ShaderPassContext;
 struct FastPropertyName;
 class Camera;
 class CameraRenderLoop;
+
 class Texture;
 
 // What one render of a camera draws with, from ExtractCameraRenderingParams.
@@ -235,6 +237,10 @@ public:
     bool HasImageFilters() const;
     RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
     RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
+    CameraShadowMapCache& GetShadowMapCache() { return m_ShadowMapCache; }
+    // Gives every cached shadow map back to the temporary pool and empties
+    // the cache.
+    void ReleaseShadowMapCache();
     bool IsCurrentlyRendering() const { return m_IsRendering; }
     // The culling output being rendered; null outside Render.
     const CameraCullOutput* GetRenderingCullResults() const { return m_RenderingCullResults; }
@@ -336,6 +342,7 @@ private:
     CommandBufferLists m_CommandBuffers{kCameraCommandBufferEventCount};
     RenderTexture* m_DepthTexture = nullptr;
     RenderTexture* m_DepthNormalsTexture = nullptr;
+    CameraShadowMapCache m_ShadowMapCache;
     float m_StereoSeparation = 0.022f;
     float m_StereoConvergence = 10.0f;
     bool m_StereoMirrorMode = false;

@@ -2,6 +2,8 @@
 // What the camera asks of the render loops, which sit above it
 // (Runtime/RenderLoops/Paths): they install these at start-up. Without them
 // a camera prepares its target, clears and draws nothing else.
+#include "Runtime/Camera/CameraShadowMapCache.h"
+
 class Camera;
 class CameraRenderLoop;
 class ImageEffectChain;
@@ -16,9 +18,10 @@ struct CameraRenderLoopHooks
     // One render loop per camera, made with it and deleted with it.
     CameraRenderLoop* (*createRenderLoop)(Camera& camera) = nullptr;
     void (*deleteRenderLoop)(CameraRenderLoop* loop) = nullptr;
-    // Draws the culled scene by the culling results' rendering path.
+    // Draws the culled scene by the culling results' rendering path; the
+    // shadow maps made for the camera's lights go into its cache.
     void (*renderPathDispatch)(CameraRenderLoop& loop, int renderingPath, CameraCullOutput& cullResults,
-                               bool skipCameraRenderables) = nullptr;
+                               CameraShadowMapCache& shadowMaps, bool skipCameraRenderables) = nullptr;
     // The after-opaque (true) or final (false) image-filter pass.
     void (*renderImageEffectsPass)(CameraRenderLoop& loop, RenderTexture* targetTexture, bool afterOpaque) = nullptr;
     // Whether the loop holds image filters.

@@ -425,7 +425,7 @@ void Camera::RenderScenePasses(CameraCullOutput& cullResults, CameraRenderLoopCa
         callback(*this, loop, cullResults);
     else if (const CameraRenderLoopHooks& hooks = GetCameraRenderLoopHooks();
              loop != nullptr && hooks.renderPathDispatch != nullptr)
-        hooks.renderPathDispatch(*loop, cullResults.renderingPath, cullResults, false);
+        hooks.renderPathDispatch(*loop, cullResults.renderingPath, cullResults, m_ShadowMapCache, false);
 
     if ((renderFlags & kRenderFlagNoScriptMessages) == 0)
         SendCameraMessage(*this, kOnPostRender, kCameraEventPostRender);
@@ -981,7 +981,18 @@ void Camera::CleanupAfterRender(CameraCullOutput& cullResults)
     }
     m_DepthTexture = nullptr;
     m_DepthNormalsTexture = nullptr;
-    // The camera holds no shadow-map cache yet.
+    // A stereo render keeps its maps for the second eye.
+    if (!m_InsideStereoRender)
+        ReleaseShadowMapCache();
+}
+
+void Camera::ReleaseShadowMapCache()
+{
+    if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+        for (const auto& [lightInstanceID, shadowMap] : m_ShadowMapCache)
+            if (shadowMap != nullptr)
+                pool->Release(shadowMap);
+    m_ShadowMapCache.clear();
 }
 
 RenderTexture* Camera::GetTargetForBuiltinTexture(int type)

@@ -1,4 +1,5 @@
 #include "Classes/LifeCycleListener.h"
+#include "Classes/Orvex/DisplayManager.h"
 #include "Classes/OrvexAppController.h"
 #include "Classes/OrvexView.h"
 #include "Classes/ProcessEntry.h"
@@ -73,13 +74,14 @@ protected:
         WriteInfo(BundleInfo());
         // Portrait-shaped: the screen manager keeps a portrait request as it
         // stands (a landscape drawable would correct it).
-        m_View = std::make_unique<OrvexView>(720.0f, 1280.0f, 1.0f);
+        Screen::MainScreen()->SetBounds(720.0f, 1280.0f);
+        Screen::MainScreen()->SetScale(1.0f);
         SetShellStepJournalEnabled(true);
     }
     void TearDown() override
     {
         m_Controller.reset();
-        m_View.reset();
+        DisplayManager::Destroy();
         SetShellStepJournalEnabled(false);
         SetInterfaceJournalEnabled(false);
         HideActivityIndicator();
@@ -119,6 +121,7 @@ protected:
     {
         GetScreenManager().RequestOrientation(request);
         m_Controller = std::make_unique<OrvexAppController>();
+        m_Controller->createWindowAndView();
         m_Controller->createUI();
         m_Controller->showGameUI();
         GetShellStepJournal().clear();
@@ -126,10 +129,38 @@ protected:
     }
 
     TemporaryDataRoot m_Root;
-    std::unique_ptr<OrvexView> m_View;
     std::unique_ptr<OrvexAppController> m_Controller;
 };
 } // namespace
+
+TEST_F(ViewControllerTest, TheLaunchGivesTheMainDisplayTheWindowAndEngineViewThatTheInterfaceThenShows)
+{
+    GetScreenManager().RequestOrientation(1);
+    OrvexAppController app;
+    // No launch yet: the interface has nothing to show.
+    EXPECT_THROW(app.createUI(), AssertionFailure);
+
+    app.createWindowAndView();
+    ASSERT_NE(app.window(), nullptr);
+    ASSERT_NE(app.orvexView(), nullptr);
+    EXPECT_EQ(app.window()->GetScreen(), Screen::MainScreen());
+    EXPECT_EQ(GetMainView(), app.orvexView());
+    EXPECT_EQ(app.orvexView()->GetBoundsSize().width, 720.0f);
+    EXPECT_EQ(app.orvexView()->GetBoundsSize().height, 1280.0f);
+    // The main screen's record holds them before any device starts.
+    ASSERT_EQ(app.mainDisplay(), DisplayManager::Instance().mainDisplay());
+    EXPECT_EQ(app.mainDisplay()->window(), app.window());
+    EXPECT_EQ(app.mainDisplay()->view(), app.orvexView());
+    EXPECT_EQ(app.mainDisplay()->screenSize().width, 720.0f);
+    EXPECT_TRUE(app.window()->IsHidden());
+
+    app.createUI();
+    EXPECT_FALSE(app.window()->IsHidden());
+    EXPECT_EQ(app.rootView(), app.orvexView());
+    EXPECT_EQ(app.window()->GetRootView(), nullptr) << "the splash shows until the game view";
+    app.showGameUI();
+    EXPECT_EQ(app.window()->GetRootView(), app.orvexView());
+}
 
 TEST_F(ViewControllerTest, StatusBarAndDefaultMaskFollowInfoJsonAndTheEnabledOrientations)
 {
@@ -229,7 +260,7 @@ TEST_F(ViewControllerTest, OrientationRequestsSwapTheRootAtTheNextFrame)
     OrvexAppController& app = Launch(kAutoRotation);
     EXPECT_EQ(app.rootViewController(), app.viewControllerForOrientation(0));
     EXPECT_EQ(GetWindowRootViewController(), app.rootViewController());
-    EXPECT_EQ(m_View->contentOrientation(), 1);
+    EXPECT_EQ(m_Controller->orvexView()->contentOrientation(), 1);
 
     // Portrait while autorotating: the portrait-locked controller, the
     // status bar, the keyboard laid out around the swap in one transaction.
@@ -243,7 +274,7 @@ TEST_F(ViewControllerTest, OrientationRequestsSwapTheRootAtTheNextFrame)
     EXPECT_EQ(GetLayerTransactionDepth(), 0);
     EXPECT_EQ(GetShellStepJournal(), (std::vector<std::string>{"orientation", "keyboard start reorientation",
                                                                "root swapped", "keyboard finish reorientation"}));
-    EXPECT_EQ(app.viewControllerForOrientation(1)->view(), m_View.get());
+    EXPECT_EQ(app.viewControllerForOrientation(1)->view(), m_Controller->orvexView());
     EXPECT_EQ(app.viewControllerForOrientation(0)->view(), nullptr);
 
     // The same orientation again under the locked controller: nothing.
@@ -275,6 +306,7 @@ TEST_F(ViewControllerTest, DefaultOrientationSettingFourGivesTheAutorotatingRoot
     WriteInfo(info);
     GetScreenManager().RequestOrientation(OrientationRequestFromSettings(4));
     m_Controller = std::make_unique<OrvexAppController>();
+    m_Controller->createWindowAndView();
     m_Controller->createUI();
     EXPECT_EQ(m_Controller->rootViewController(), m_Controller->viewControllerForOrientation(0));
     EXPECT_EQ(GetWindowRootViewController(), nullptr) << "the splash shows until the game view";

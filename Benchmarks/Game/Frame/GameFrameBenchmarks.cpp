@@ -89,6 +89,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Object.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Common/MainScreenWindow.h"
 #include "Tests/Common/TouchFeed.h"
 
 #include <benchmark/benchmark.h>
@@ -396,6 +397,7 @@ bool Boot(const std::string& data, bool game, bool gles, int width, int height)
     // completes within it.
     PreloadManager::SetCompleteWithinFrame(true);
     SetWebRequestsCompleteWithinFrame(true);
+    AttachMainScreenWindow();
     if (!PlayerInitEngineNoGraphics(data, data) || !CreatePlayerGraphicsDevice(display) || !PlayerInitEngineGraphics())
         return false;
     if (game)

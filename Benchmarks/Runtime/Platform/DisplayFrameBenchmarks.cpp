@@ -18,6 +18,7 @@
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/Platform/iOS/Display/DisplaySurfaceBridge.h"
 #include "Runtime/Platform/iOS/GLContext.h"
+#include "Tests/Common/MainScreenWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,7 +47,7 @@ void DisplayFrame(benchmark::State& state)
     Screen::MainScreen()->SetBounds(1280, 720);
     SetSelectedRenderingAPIOverride(3);
     TextureIdMap::Initialize();
-    SetMainDisplayRenderingInitializer(&InitMainDisplayForRendering);
+    SetMainDisplayRenderingInitializer(&InitMainDisplayWithOwnWindow);
     GfxDeviceGLES* device = static_cast<GfxDeviceGLES*>(CreateGLESGfxDevice(4));
     SetConsoleHandler(nullptr);
     if (device == nullptr)

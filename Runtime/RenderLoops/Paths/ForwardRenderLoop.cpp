@@ -321,9 +321,20 @@ void ForwardRenderLoop::ReleaseShadowJobs()
 void ForwardRenderLoop::ReleaseTemporaryShadowMaps()
 {
     TempRenderTexturePool* pool = GetTempRenderTexturePool();
-    auto release = [pool](LightShadowRecord& record)
+    CameraShadowMapCache* cache = m_RenderLoop.m_ShadowMaps;
+    auto release = [pool, cache](LightShadowRecord& record)
     {
-        if (record.isTemporary && record.shadowMap != nullptr && pool != nullptr)
+        if (record.isTemporary && record.shadowMap != nullptr && cache != nullptr && record.light != nullptr &&
+            record.light->light != nullptr)
+        {
+            // The camera gives it back once its render is over; a map made
+            // for the light by an earlier run of this render goes now.
+            RenderTexture*& kept = (*cache)[record.light->light->GetInstanceID()];
+            if (kept != nullptr && kept != record.shadowMap && pool != nullptr)
+                pool->Release(kept);
+            kept = record.shadowMap;
+        }
+        else if (record.isTemporary && record.shadowMap != nullptr && pool != nullptr)
             pool->Release(record.shadowMap);
         record.shadowMap = nullptr;
         record.isTemporary = false;

@@ -43,6 +43,7 @@ public:
         m_Loop.m_CullResults = nullptr;
         m_Loop.m_SharedSceneData = nullptr;
         m_Loop.m_ShadowCullData = nullptr;
+        m_Loop.m_ShadowMaps = nullptr;
         m_Device.SetWireframe(m_Wireframe);
     }
     DispatchScope(const DispatchScope&) = delete;
@@ -328,7 +329,8 @@ void DeleteRenderLoop(CameraRenderLoop* loop)
 // --- Dispatch
 
 void RenderPathDispatch(CameraRenderLoop& loop, int renderingPath, CameraCullOutput& cullResults,
-                        const ShadowCullContext* shadowCullData, bool skipCameraRenderables)
+                        const ShadowCullContext* shadowCullData, bool skipCameraRenderables,
+                        CameraShadowMapCache* shadowMaps)
 {
     GfxDevice* device = GetUncheckedGfxDevice();
     if (device == nullptr || loop.m_Camera == nullptr)
@@ -338,6 +340,7 @@ void RenderPathDispatch(CameraRenderLoop& loop, int renderingPath, CameraCullOut
     loop.m_CullResults = &cullResults;
     loop.m_SharedSceneData = &cullResults.lists;
     loop.m_ShadowCullData = shadowCullData;
+    loop.m_ShadowMaps = shadowMaps;
     DispatchScope scope(loop, *device);
 
     Shader* replacement = ResolveShader(cullResults.replacementShaderID);

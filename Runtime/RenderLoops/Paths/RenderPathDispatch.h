@@ -4,6 +4,7 @@
 // transparent list, and each list is drawn by the loop of the camera's
 // rendering path, with the skybox and the after-opaque image effects between
 // them. The camera keeps one CameraRenderLoop for this.
+#include "Runtime/Camera/CameraShadowMapCache.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Maths/Matrix4x4.h"
@@ -99,6 +100,9 @@ public:
     CameraCullOutput* m_CullResults = nullptr;
     const SceneCullingLists* m_SharedSceneData = nullptr;
     const ShadowCullContext* m_ShadowCullData = nullptr;
+    // The camera's shadow maps of this render (null outside a render): the
+    // loops leave the maps they made for it there, not in the pool.
+    CameraShadowMapCache* m_ShadowMaps = nullptr;
     Matrix4x4f m_WorldToCamera;
     Rectf m_CameraRect;
     Vector3f m_CameraPosition;
@@ -122,7 +126,8 @@ void DeleteRenderLoop(CameraRenderLoop* loop);
 // Draws one culled camera by its rendering path. Paths 2 and 3 arrive only
 // where the device runs them.
 void RenderPathDispatch(CameraRenderLoop& loop, int renderingPath, CameraCullOutput& cullResults,
-                        const ShadowCullContext* shadowCullData, bool skipCameraRenderables);
+                        const ShadowCullContext* shadowCullData, bool skipCameraRenderables,
+                        CameraShadowMapCache* shadowMaps = nullptr);
 
 // The after-opaque (afterOpaque true) or final image-effect pass.
 void RenderImageEffectsPass(CameraRenderLoop& loop, RenderTexture* targetTexture, bool afterOpaque);

@@ -11,9 +11,11 @@
 
 namespace
 {
-void DispatchHook(CameraRenderLoop& loop, int renderingPath, CameraCullOutput& cullResults, bool skipCameraRenderables)
+void DispatchHook(CameraRenderLoop& loop, int renderingPath, CameraCullOutput& cullResults,
+                  CameraShadowMapCache& shadowMaps, bool skipCameraRenderables)
 {
-    RenderPathDispatch(loop, renderingPath, cullResults, GetShadowCullContext(cullResults), skipCameraRenderables);
+    RenderPathDispatch(loop, renderingPath, cullResults, GetShadowCullContext(cullResults), skipCameraRenderables,
+                       &shadowMaps);
 }
 
 // A loop's chain holds the camera's filters; empty, it has none.

@@ -9,6 +9,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/Platform/iOS/Display/DisplaySurfaceBridge.h"
 #include "Runtime/Textures/Texture.h"
+#include "Tests/Common/MainScreenWindow.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/GraphicsDevices/GLESTestSupport.h"
@@ -28,7 +29,7 @@ struct DisplayFixture
         InitializeRenderManager();
         Screen::MainScreen()->SetBounds(width, height);
         Screen::MainScreen()->SetScale(1.0f);
-        SetMainDisplayRenderingInitializer(&InitMainDisplayForRendering);
+        SetMainDisplayRenderingInitializer(&InitMainDisplayWithOwnWindow);
         device = MakeGLESDevice(api, api == 2 ? 1 : 4);
         EXPECT_NE(device, nullptr);
         SetGfxDevice(device);

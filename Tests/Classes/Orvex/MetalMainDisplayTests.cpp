@@ -35,6 +35,7 @@ struct MetalMainDisplay
         Screen::MainScreen()->SetScale(1.0f);
         SetSelectedRenderingAPIOverride(apiMetal);
         InstallMainDisplayMetalHost();
+        AttachMainScreenWindow();
         device = static_cast<GfxDeviceMetal*>(CreateMetalGfxDevice());
         EXPECT_NE(device, nullptr);
         SetGfxDevice(device);

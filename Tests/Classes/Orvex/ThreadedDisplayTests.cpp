@@ -24,7 +24,7 @@ TEST(ThreadedDisplayTest, DisplayWorkRunsOnTheRenderThreadAndTheFrameIsReadBack)
             SetSelectedRenderingAPIOverride(3);
             TextureIdMap::Initialize();
             RegisterGraphicsDeviceFactories();
-            SetMainDisplayRenderingInitializer(&InitMainDisplayForRendering);
+            SetMainDisplayRenderingInitializer(&InitMainDisplayWithOwnWindow);
             auto* client = static_cast<GfxDeviceClient*>(CreateGfxDevice(kGfxRendererOpenGLES3x, kGfxCreateThreaded));
             ASSERT_NE(client, nullptr);
             ASSERT_TRUE(client->GetWorker()->HasRenderThread());

@@ -18,6 +18,7 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Tests/Common/CompiledContentEngine.h"
 #include "Tests/Common/EngineTestSupport.h"
+#include "Tests/Common/MainScreenWindow.h"
 
 #include <gc/gc.h>
 #include <gtest/gtest.h>
@@ -46,6 +47,7 @@ inline ::testing::AssertionResult StartPlayerOnGles3(const compiledengine::Engin
     if (!PlayerInitEngineNoGraphics(data, data))
         return ::testing::AssertionFailure() << "the player did not start over " << data;
     Screen::MainScreen()->SetBounds(float(width), float(height));
+    AttachMainScreenWindow();
     if (!CreatePlayerGraphicsDevice(display))
         return ::testing::AssertionFailure() << "no OpenGL ES 3 device";
     RecreateMainDisplaySurface(RenderingSurfaceParams{0, -1, -1, 0, 0, 0});

@@ -98,7 +98,7 @@ CameraRenderLoop* CreateLoop(Camera&)
     return reinterpret_cast<CameraRenderLoop*>(&g_Loop);
 }
 void DeleteLoop(CameraRenderLoop*) {}
-void Dispatch(CameraRenderLoop&, int, CameraCullOutput&, bool)
+void Dispatch(CameraRenderLoop&, int, CameraCullOutput&, CameraShadowMapCache&, bool)
 {
     ++g_Counts.dispatches;
     if (g_OnDispatch != nullptr)

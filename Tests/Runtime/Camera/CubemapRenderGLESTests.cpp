@@ -67,7 +67,7 @@ int FaceLookedAt(Camera& camera)
 }
 
 // Clears the face to its colour, then its bottom-left pixel to white.
-void Dispatch(CameraRenderLoop&, int, CameraCullOutput&, bool)
+void Dispatch(CameraRenderLoop&, int, CameraCullOutput&, CameraShadowMapCache&, bool)
 {
     const int face = FaceLookedAt(*GetRenderManager().GetCurrentCamera());
     g_Drawn.push_back(face);

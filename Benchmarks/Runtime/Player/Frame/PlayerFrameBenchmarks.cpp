@@ -60,6 +60,7 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/Shading/RuntimeShader.h"
 #include "Runtime/Textures/Image/Image.h"
+#include "Tests/Common/MainScreenWindow.h"
 #include "Tools/SampleData/Demo/DemoScene.h"
 #include "Tools/SampleData/SampleData.h"
 
@@ -101,6 +102,7 @@ bool StartScene()
     display.height = kHeight;
     // As the shell does for a display size it is given.
     Screen::MainScreen()->SetBounds(float(kWidth), float(kHeight));
+    AttachMainScreenWindow();
     if (!PlayerInitEngineNoGraphics(s_Folder, s_Folder) || !CreatePlayerGraphicsDevice(display) ||
         !PlayerInitEngineGraphics())
         return false;

@@ -5,7 +5,9 @@
 // general pass (the collector's shader without the cheaper pass); with four
 // cascades the general pass is drawn. Where the camera's depth texture
 // holds only its clear value the collection keeps a clear instead of
-// drawing its program, with the same frame and collected texture.
+// drawing its program, with the same frame and collected texture. The
+// collected texture is the camera's until its render ends.
+#include "Runtime/Camera/CameraRenderedHook.h"
 #include "Runtime/Meshes/CommandBuffer.h"
 #include "Runtime/ObjectModel/Memory/TempRenderTexturePool.h"
 #include "Runtime/Player/QualitySettings.h"
@@ -31,6 +33,24 @@ namespace
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 
+// The shadows module over a device that collects in screen space, and a
+// current quality level shadowed to 30 units at resolution 2 with one pixel
+// light.
+QualitySetting& ShadowQuality(int shadows, int cascades)
+{
+    RegisterShadowsModule();
+    GetGraphicsCaps().supportsScreenSpaceShadows = 1;
+    auto* quality = static_cast<QualitySettings*>(CreateGameManager(kClassIDQualitySettings));
+    SetGameManager(kQualitySettings, quality);
+    QualitySetting& level = quality->GetCurrentLevel();
+    level.shadows = shadows;
+    level.shadowDistance = 30.0f;
+    level.shadowCascades = cascades;
+    level.shadowResolution = 2;
+    level.pixelLightCount = 1;
+    return level;
+}
+
 // The collector's text without its "RepeatFirst" pass (its last).
 std::string GeneralCollectorText()
 {
@@ -48,16 +68,7 @@ void TwoCascadesGiveTheGeneralPassFrame()
     ConsoleCapture quiet;
     devicescene::DeviceScene scene(3, kWidth, kHeight);
     ASSERT_TRUE(scene.Ready());
-    RegisterShadowsModule();
-    GetGraphicsCaps().supportsScreenSpaceShadows = 1;
-    auto* quality = static_cast<QualitySettings*>(CreateGameManager(kClassIDQualitySettings));
-    SetGameManager(kQualitySettings, quality);
-    QualitySetting& level = quality->GetCurrentLevel();
-    level.shadows = 1;
-    level.shadowDistance = 30.0f;
-    level.shadowCascades = 2;
-    level.shadowResolution = 2;
-    level.pixelLightCount = 1;
+    QualitySetting& level = ShadowQuality(1, 2);
 
     scene.SetFlatAmbient(ColorRGBAf(0.3f, 0.3f, 0.3f, 1.0f));
     Camera& camera = scene.NewCamera(Vector3f(0, 6, -14), 60.0f, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f));
@@ -175,16 +186,7 @@ void ClearDepthKeepsTheFrame(const ClearDepthCase& test)
     ConsoleCapture quiet;
     devicescene::DeviceScene scene(3, kWidth, kHeight);
     ASSERT_TRUE(scene.Ready());
-    RegisterShadowsModule();
-    GetGraphicsCaps().supportsScreenSpaceShadows = 1;
-    auto* quality = static_cast<QualitySettings*>(CreateGameManager(kClassIDQualitySettings));
-    SetGameManager(kQualitySettings, quality);
-    QualitySetting& level = quality->GetCurrentLevel();
-    level.shadows = test.shadows;
-    level.shadowDistance = 30.0f;
-    level.shadowCascades = test.cascades;
-    level.shadowResolution = 2;
-    level.pixelLightCount = 1;
+    ShadowQuality(test.shadows, test.cascades);
 
     scene.SetFlatAmbient(ColorRGBAf(0.3f, 0.3f, 0.3f, 1.0f));
     Camera& camera = scene.NewCamera(Vector3f(0, 5, -16), 60.0f, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f));
@@ -262,4 +264,68 @@ TEST(ScreenSpaceCollector, ClearDepthTexelsKeepTheClearWithTheSameFrameAndTextur
 {
     for (const ClearDepthCase& test : kClearDepthCases)
         RunInChildProcess([&] { ClearDepthKeepsTheFrame(test); });
+}
+
+namespace
+{
+// What the camera's shadow-map cache held when its render had drawn all but
+// not yet tidied up, and whether the pool still lent those maps out.
+struct HeldAtRenderEnd
+{
+    CameraShadowMapCache maps;
+    bool lentOut = true;
+};
+HeldAtRenderEnd s_Held;
+
+void NoteHeldMaps(Camera& camera)
+{
+    s_Held.maps = camera.GetShadowMapCache();
+    for (const auto& [lightInstanceID, map] : s_Held.maps)
+        s_Held.lentOut =
+            s_Held.lentOut && map != nullptr && GetTempRenderTexturePool()->handedOut.count(map->GetInstanceID()) == 1;
+}
+
+// A sun collected in screen space: the collected texture stays the camera's
+// (under the light's instance ID) to the end of its render, then goes back
+// to the pool with the cache emptied; every frame alike.
+void TheCameraKeepsTheCollectedMapUntilItsRenderEnds()
+{
+    ConsoleCapture quiet;
+    devicescene::DeviceScene scene(3, kWidth, kHeight);
+    ASSERT_TRUE(scene.Ready());
+    ShadowQuality(1, 1);
+    Camera& camera = scene.NewCamera(Vector3f(0, 5, -12), 60.0f, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f));
+    camera.GetGameObject().GetTransform()->SetRotation(Quaternionf(std::sin(0.2f), 0, 0, std::cos(0.2f)));
+    Light& light = scene.NewLight(kLightDirectional, Vector3f(0, 10, 0),
+                                  Quaternionf(std::sin(0.45f), 0, 0, std::cos(0.45f)), ColorRGBAf(1, 1, 1, 1), 0.9f);
+    light.SetShadows(1);
+    Material* material = devicescene::DeviceScene::NewMaterial(kDiffuseShaderLocalID, ColorRGBAf(0.8f, 0.7f, 0.5f, 1));
+    ASSERT_NE(material, nullptr);
+    scene.NewMeshObject("Cube", *SampleDemo::MakeCubeMesh("Cube"), material, Vector3f(0, 0.5f, 0),
+                        Quaternionf::identity);
+    scene.NewMeshObject("Plane", *SampleDemo::MakePlaneMesh("Plane", 4, 10.0f), material, Vector3f(0, 0, 0),
+                        Quaternionf::identity);
+
+    SetCameraRenderedHook(&NoteHeldMaps);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        s_Held = HeldAtRenderEnd{};
+        scene.RenderFrame();
+        ASSERT_EQ(s_Held.maps.size(), 1u) << "frame " << frame;
+        ASSERT_EQ(s_Held.maps.begin()->first, light.GetInstanceID());
+        RenderTexture* map = s_Held.maps.begin()->second;
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(std::string(map->GetName()), "Screenspace ShadowMap");
+        EXPECT_TRUE(s_Held.lentOut) << "frame " << frame;
+        EXPECT_TRUE(camera.GetShadowMapCache().empty());
+        EXPECT_EQ(GetTempRenderTexturePool()->handedOut.count(map->GetInstanceID()), 0u);
+    }
+    SetCameraRenderedHook(nullptr);
+    SetGameManager(kQualitySettings, nullptr);
+}
+} // namespace
+
+TEST(ScreenSpaceCollector, TheCameraKeepsTheCollectedMapUntilItsRenderEnds)
+{
+    RunInChildProcess([] { TheCameraKeepsTheCollectedMapUntilItsRenderEnds(); });
 }
