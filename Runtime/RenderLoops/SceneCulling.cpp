@@ -203,6 +203,26 @@ int FilterVisibleAndDistance(const SceneCullingJobData& job, int* indices, int c
     return kept;
 }
 
+// The planes pass over [begin, end) into out: nodeAt(i) gives node i's
+// compact copy, kept by the list or made from its node and box.
+template <class NodeAt>
+[[gnu::always_inline]] inline int KeepInsidePlanes(const SceneCullingJobData& job, int begin, int end, int* out,
+                                                   NodeAt nodeAt)
+{
+    const CullingParameters& parameters = job.parameters;
+    int kept = 0;
+    for (int i = begin; i < end; ++i)
+    {
+        const SceneCullNode& node = nodeAt(i);
+        if (!CullNodeVisible(node, parameters) || !BoxInsidePlanes(node.bounds, job))
+            continue;
+        if (job.distanceNeeded[node.layer] && !PassesCullDistance(job.nodes[i], job.bounds[i], parameters))
+            continue;
+        out[kept++] = i;
+    }
+    return kept;
+}
+
 // KeepInsidePlanes over the list's compact copies, the planes tested four
 // nodes a step; the node tests then run on the nodes inside, in order.
 int KeepCullNodesInsidePlanes(const SceneCullingJobData& job, const SceneCullNode* cullNodes, int begin, int end,
@@ -224,36 +244,9 @@ int KeepCullNodesInsidePlanes(const SceneCullingJobData& job, const SceneCullNod
             out[kept++] = n;
         }
     }
-    for (; i < end; ++i)
-    {
-        const SceneCullNode& node = cullNodes[i];
-        if (!CullNodeVisible(node, parameters) || !BoxInsidePlanes(node.bounds, job))
-            continue;
-        if (job.distanceNeeded[node.layer] && !PassesCullDistance(job.nodes[i], job.bounds[i], parameters))
-            continue;
-        out[kept++] = i;
-    }
-    return kept;
-}
-
-// The planes pass over [begin, end) into out: nodeAt(i) gives node i's
-// compact copy, kept by the list or made from its node and box.
-template <class NodeAt>
-[[gnu::always_inline]] inline int KeepInsidePlanes(const SceneCullingJobData& job, int begin, int end, int* out,
-                                                   NodeAt nodeAt)
-{
-    const CullingParameters& parameters = job.parameters;
-    int kept = 0;
-    for (int i = begin; i < end; ++i)
-    {
-        const SceneCullNode& node = nodeAt(i);
-        if (!CullNodeVisible(node, parameters) || !BoxInsidePlanes(node.bounds, job))
-            continue;
-        if (job.distanceNeeded[node.layer] && !PassesCullDistance(job.nodes[i], job.bounds[i], parameters))
-            continue;
-        out[kept++] = i;
-    }
-    return kept;
+    // The last few one by one.
+    return kept + KeepInsidePlanes(job, i, end, out + kept,
+                                   [&](int n) -> const SceneCullNode& { return cullNodes[n]; });
 }
 
 void CullRange(void* data, unsigned index)
