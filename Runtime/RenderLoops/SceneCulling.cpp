@@ -38,6 +38,8 @@ struct SceneCullingJobData
     };
     PlaneGroup planeGroups[(kMaxCullingPlanes + 3) / 4];
     int planeGroupCount;
+    // Each plane in every lane, for four boxes a step.
+    PlaneGroup planeSplats[kMaxCullingPlanes];
 };
 
 void PreparePlaneGroups(SceneCullingJobData& job)
@@ -67,6 +69,18 @@ void PreparePlaneGroups(SceneCullingJobData& job)
         group.ax = math::Load4(lanes[4]);
         group.ay = math::Load4(lanes[5]);
         group.az = math::Load4(lanes[6]);
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        const Plane& plane = job.parameters.cullingPlanes[i];
+        SceneCullingJobData::PlaneGroup& splat = job.planeSplats[i];
+        splat.nx = math::Splat(plane.normal.x);
+        splat.ny = math::Splat(plane.normal.y);
+        splat.nz = math::Splat(plane.normal.z);
+        splat.d = math::Splat(plane.distance);
+        splat.ax = math::Splat(std::fabs(plane.normal.x));
+        splat.ay = math::Splat(std::fabs(plane.normal.y));
+        splat.az = math::Splat(std::fabs(plane.normal.z));
     }
 }
 
@@ -118,6 +132,38 @@ inline bool BoxInsidePlanes(const AABB& box, const SceneCullingJobData& job)
             return false;
     }
     return true;
+}
+
+// BoxInsidePlanes of four compact nodes at once, one node per lane: the
+// same sums in the same order, so each lane gives its node's answer. Bit i
+// is set when node i is inside every plane.
+inline int FourBoxesInsidePlanes(const SceneCullNode* nodes, const SceneCullingJobData& job)
+{
+    using namespace math;
+    static_assert(sizeof(SceneCullNode) == 32 && sizeof(AABB) == 24);
+    // Each node's two halves, transposed into lanes: its centre x, y, z and
+    // extent x, then its extent y, z (the LOD and flag words go unused).
+    const float* base = reinterpret_cast<const float*>(nodes);
+    float4 cx = Load4(base), cy = Load4(base + 8), cz = Load4(base + 16), ex = Load4(base + 24);
+    float4 ey = Load4(base + 4), ez = Load4(base + 12), lod = Load4(base + 20), flags = Load4(base + 28);
+    Transpose(cx, cy, cz, ex);
+    Transpose(ey, ez, lod, flags);
+    const float4 zero = Splat(0.0f);
+    auto outsideOf = [&](const SceneCullingJobData::PlaneGroup& p)
+    {
+        const float4 distance = ((p.nx * cx + p.ny * cy) + p.nz * cz) + p.d + ((p.ax * ex + p.ay * ey) + p.az * ez);
+        return LessThanBits(distance, zero);
+    };
+    // Two planes a step: the way out for four boxes outside is a branch
+    // the step's two tests share.
+    int outside = 0;
+    const int count = job.parameters.cullingPlaneCount;
+    int i = 0;
+    for (; i + 2 <= count && outside != 15; i += 2)
+        outside |= outsideOf(job.planeSplats[i]) | outsideOf(job.planeSplats[i + 1]);
+    if (i < count && outside != 15)
+        outside |= outsideOf(job.planeSplats[i]);
+    return ~outside & 15;
 }
 
 void PrepareDistanceTests(SceneCullingJobData& job)
@@ -177,6 +223,32 @@ template <class NodeAt>
     return kept;
 }
 
+// KeepInsidePlanes over the list's compact copies, the planes tested four
+// nodes a step; the node tests then run on the nodes inside, in order.
+int KeepCullNodesInsidePlanes(const SceneCullingJobData& job, const SceneCullNode* cullNodes, int begin, int end,
+                              int* out)
+{
+    const CullingParameters& parameters = job.parameters;
+    int kept = 0;
+    int i = begin;
+    for (; i + 4 <= end; i += 4)
+    {
+        for (int inside = FourBoxesInsidePlanes(cullNodes + i, job); inside != 0; inside &= inside - 1)
+        {
+            const int n = i + __builtin_ctz(unsigned(inside));
+            const SceneCullNode& node = cullNodes[n];
+            if (!CullNodeVisible(node, parameters))
+                continue;
+            if (job.distanceNeeded[node.layer] && !PassesCullDistance(job.nodes[n], job.bounds[n], parameters))
+                continue;
+            out[kept++] = n;
+        }
+    }
+    // The last few one by one.
+    return kept + KeepInsidePlanes(job, i, end, out + kept,
+                                   [&](int n) -> const SceneCullNode& { return cullNodes[n]; });
+}
+
 void CullRange(void* data, unsigned index)
 {
     SceneCullingJobData& job = *static_cast<SceneCullingJobData*>(data);
@@ -206,8 +278,7 @@ void CullRange(void* data, unsigned index)
         // where it is tighter than the planes already were.
         const int end = range.startIndex + range.rangeSize;
         if (const SceneCullNode* cullNodes = job.cullNodes)
-            kept = KeepInsidePlanes(job, range.startIndex, end, out,
-                                    [&](int i) -> const SceneCullNode& { return cullNodes[i]; });
+            kept = KeepCullNodesInsidePlanes(job, cullNodes, range.startIndex, end, out);
         else
             kept = KeepInsidePlanes(job, range.startIndex, end, out,
                                     [&](int i) { return MakeSceneCullNode(job.nodes[i], job.bounds[i]); });

@@ -1,10 +1,12 @@
 #include "Runtime/RenderLoops/SceneCulling.h"
 
+#include "Runtime/ObjectModel/Maths/Culling.h"
 #include "Runtime/Platform/Platform.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <vector>
 
 namespace
@@ -167,6 +169,87 @@ TEST_F(SceneCullingJobs, TheCallbackDecidesWhatStaysAndShortOutputsAreLeftEmpty)
     ScheduleSceneCulling(fence, small.output, small.lists, BoxParameters());
     SyncFence(fence);
     EXPECT_EQ(small.output[1].size, 0);
+}
+
+// The lists' compact copies are tested four boxes at a time: every node,
+// whatever its lane and range, gets the answer of the shared box test and
+// the node tests, for any plane count, boxes touching a plane, NaN boxes,
+// and ranges whose length is no multiple of four.
+TEST_F(SceneCullingJobs, CompactCopiesKeepWhatTheNodeByNodeTestsKeep)
+{
+    StartQueue(2);
+    std::uint32_t seed = 12345u;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    const int count = 1003;
+    Scene scene(count);
+    std::vector<SceneCullNode> cullNodes(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        SceneEntry& node = scene.nodes[std::size_t(i)];
+        AABB& box = scene.bounds[std::size_t(i)];
+        box = AABB(Vector3f(next() * 30 - 15, next() * 30 - 15, next() * 30 - 15),
+                   Vector3f(next() * 3, next() * 3, next() * 3));
+        switch (i % 17)
+        {
+        case 1: // on the plane x = 10 from outside
+            box = AABB(Vector3f(10.5f, 0, 0), Vector3f(0.5f, 1, 1));
+            break;
+        case 2: // a hair beyond it
+            box = AABB(Vector3f(10.5f, 0, 0), Vector3f(0.4999f, 1, 1));
+            break;
+        case 3:
+            box.m_Center.y = std::numeric_limits<float>::quiet_NaN();
+            break;
+        case 4:
+            node.renderer = nullptr;
+            break;
+        case 5:
+            node.pendingRemoval = 1;
+            break;
+        case 6:
+            node.layer = 9; // masked out below
+            break;
+        case 7:
+            node.layer = 4; // spherical distance 8 below
+            break;
+        default:
+            break;
+        }
+        cullNodes[std::size_t(i)] = MakeSceneCullNode(node, box);
+    }
+    scene.lists.cullNodes[1] = cullNodes.data();
+    for (const int planeCount : {0, 1, 3, 4, 5, 6, 10})
+    {
+        CullingParameters parameters = BoxParameters();
+        parameters.cullingMask = ~(1u << 9);
+        parameters.layerCullMode = kLayerCullSpherical;
+        parameters.layerCullDistances[4] = 8;
+        for (int p = 6; p < 10; ++p)
+            parameters.cullingPlanes[p] = Plane(Vector3f(0.6f, 0.8f, 0), 12.0f - float(p));
+        parameters.cullingPlaneCount = planeCount;
+        std::vector<int> expected;
+        for (int i = 0; i < count; ++i)
+        {
+            const SceneEntry& node = scene.nodes[std::size_t(i)];
+            const AABB& box = scene.bounds[std::size_t(i)];
+            if (IsNodeVisible(node, parameters) && IntersectAABBPlanes(box, parameters.cullingPlanes, planeCount) &&
+                PassesCullDistance(node, box, parameters))
+                expected.push_back(i);
+        }
+        JobFence fence;
+        ScheduleSceneCulling(fence, scene.output, scene.lists, parameters);
+        SyncFence(fence);
+        ASSERT_GE(scene.output[1].size, 0);
+        EXPECT_EQ(std::vector<int>(scene.indices.begin(), scene.indices.begin() + scene.output[1].size), expected)
+            << planeCount << " planes";
+        if (planeCount == 6)
+        {
+            EXPECT_GT(expected.size(), 50u);
+        }
+    }
 }
 
 TEST(SceneCullingNodeTests, LayerRendererRemovalAndLodDecideVisibility)

@@ -109,6 +109,11 @@ inline bool AnyLessThan(float4 a, float4 b)
 {
     return _mm_movemask_ps(_mm_cmplt_ps(a.v, b.v)) != 0;
 }
+// Bit i set when a < b in lane i (a NaN lane never counts).
+inline int LessThanBits(float4 a, float4 b)
+{
+    return _mm_movemask_ps(_mm_cmplt_ps(a.v, b.v));
+}
 template <int Lane> inline float4 Broadcast(float4 a)
 {
     return {_mm_shuffle_ps(a.v, a.v, _MM_SHUFFLE(Lane, Lane, Lane, Lane))};
@@ -247,6 +252,11 @@ inline float4 Select(float4 mask, float4 x, float4 y)
 inline bool AnyLessThan(float4 a, float4 b)
 {
     return a.v[0] < b.v[0] || a.v[1] < b.v[1] || a.v[2] < b.v[2] || a.v[3] < b.v[3];
+}
+inline int LessThanBits(float4 a, float4 b)
+{
+    return (a.v[0] < b.v[0] ? 1 : 0) | (a.v[1] < b.v[1] ? 2 : 0) | (a.v[2] < b.v[2] ? 4 : 0) |
+           (a.v[3] < b.v[3] ? 8 : 0);
 }
 template <int Lane> inline float4 Broadcast(float4 a)
 {
