@@ -503,8 +503,8 @@ TEST_F(ShippedScreenListTest, TheTabRowsOfTheTabbedScreensStayInsideTheirPanel)
 {
     const std::filesystem::path menus = shippedcontent::Root() / "resources" / "UI" / "Menus";
     const auto button = PlacedWidgets(ReadContent(menus / "TabButton.json"));
-    ASSERT_EQ(button.count("TabButton"), 1u);
-    const double tab = button.at("TabButton").width;
+    ASSERT_EQ(button.count("Button"), 1u);
+    const double tab = button.at("Button").width;
     for (const char* file : {"Challenges.json", "Profile.json"})
     {
         JsonObject* screen = ReadContent(menus / file);
@@ -566,41 +566,54 @@ TEST_F(ShippedScreenListTest, TheResultsCardsAndTheDeveloperScreensValuesHaveCap
 }
 
 // A tap sends its click message to every behaviour of the object it hits: a
-// behaviour with a click handler of its own beside a press button that calls
-// it runs it twice per tap (two set screens opened by one tap on a cell).
-TEST_F(ShippedScreenListTest, NoCollectionPressButtonSharesItsObjectWithABehavioursOwnClickHandler)
+// behaviour with a click handler of its own that also takes the press button
+// beside it (to bind that handler to it) runs the handler twice per tap (two
+// set screens opened by one tap on a cell). A behaviour whose click handler is
+// all it does beside a press button (a message sender) is the kit's pattern.
+TEST_F(ShippedScreenListTest, NoBehaviourBindsItsOwnClickHandlerToThePressButtonBesideIt)
 {
     using namespace System::Reflection;
     const auto field = [](JsonObject* object, const char* key) -> System::Object* {
         String* name = String::New(key);
         return object->ContainsKey(name) ? object->Get(name) : nullptr;
     };
-    std::function<void(JsonObject*, const std::string&)> visit = [&](JsonObject* object, const std::string& file) {
-        if (!object)
-            return;
-        std::vector<std::string> scripts;
-        if (auto* components = zelkor::As<Dravik::JsonList>(field(object, "components")))
-            for (System::Object* part : *components)
-                if (auto* component = zelkor::As<JsonObject>(part))
-                    scripts.push_back(Text(field(component, "script")));
-        if (std::find(scripts.begin(), scripts.end(), "UIPressButton") != scripts.end())
-            for (const std::string& script : scripts)
+    std::function<void(JsonObject*, const std::string&, const std::string&)> visit =
+        [&](JsonObject* object, const std::string& file, const std::string& path) {
+            if (!object)
+                return;
+            const std::string here = path + "/" + Text(field(object, "name"));
+            // The reference a prefab writes for the press button on this object.
+            const std::string ownButton = "#" + here.substr(1) + "/UIPressButton";
+            std::vector<JsonObject*> components;
+            bool pressButton = false;
+            if (auto* list = zelkor::As<Dravik::JsonList>(field(object, "components")))
+                for (System::Object* part : *list)
+                    if (auto* component = zelkor::As<JsonObject>(part))
+                    {
+                        components.push_back(component);
+                        pressButton = pressButton || Text(field(component, "script")) == "UIPressButton";
+                    }
+            for (JsonObject* component : components)
             {
-                if (script.empty() || script == "UIPressButton")
+                const std::string script = Text(field(component, "script"));
+                if (!pressButton || script.empty() || script == "UIPressButton")
                     continue;
                 ZelkorClass* klass = zelkor::FindClassByName(String::New(script));
-                if (klass && zelkor::FindDeclaredMethod(klass, "OnClicked", Instance | Public | NonPublic, nullptr, 0))
-                    ADD_FAILURE() << file << ": " << Text(field(object, "name")) << " carries a press button and "
-                                  << script << "'s own click handler";
+                if (!klass || !zelkor::FindDeclaredMethod(klass, "OnClicked", Instance | Public | NonPublic, nullptr, 0))
+                    continue;
+                for (const JsonObject::Member& member : *component)
+                    if (Text(member.Value) == ownButton)
+                        ADD_FAILURE() << file << ": " << script << " on " << here.substr(1)
+                                      << " takes the press button beside its own click handler";
             }
-        if (auto* children = zelkor::As<Dravik::JsonList>(field(object, "children")))
-            for (System::Object* child : *children)
-                visit(zelkor::As<JsonObject>(child), file);
-    };
+            if (auto* children = zelkor::As<Dravik::JsonList>(field(object, "children")))
+                for (System::Object* child : *children)
+                    visit(zelkor::As<JsonObject>(child), file, here);
+        };
     const std::filesystem::path ui = shippedcontent::Root() / "resources" / "UI";
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(ui / "Collections"))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(ui))
         if (entry.path().extension() == ".json")
-            visit(ReadContent(entry.path()), std::filesystem::relative(entry.path(), ui).string());
+            visit(ReadContent(entry.path()), std::filesystem::relative(entry.path(), ui).string(), "");
 }
 
 } // namespace
