@@ -454,12 +454,13 @@ TEST_F(ShippedScreenListTest, TheCharacterCardsStayInTheViewAndEachShowsItsChara
     EXPECT_LE(2 * cell + card / 2, 320) << "the second card beside the centred one runs off the edge";
 }
 
-// A widget of a shipped prefab as it is laid out: where, how wide, its text.
+// A widget of a shipped prefab as it is laid out: where, how large, its text.
 struct PlacedWidget
 {
     double x = 0.0;
     double y = 0.0;
     double width = 0.0;
+    double height = 0.0;
     std::string text;
 };
 
@@ -488,6 +489,7 @@ std::map<std::string, PlacedWidget> PlacedWidgets(JsonObject* prefab)
             {
                 sized = true;
                 widget.width = Dravik::JsonDict::GetDouble(component, ZSTR("width"));
+                widget.height = Dravik::JsonDict::GetDouble(component, ZSTR("height"));
                 widget.text = Field(component, "text");
             }
         }
@@ -495,6 +497,30 @@ std::map<std::string, PlacedWidget> PlacedWidgets(JsonObject* prefab)
             placed[name] = widget;
     });
     return placed;
+}
+
+// A cleared picture popup gives its picture widgets 128 by 128 units, the
+// size a downloaded or atlas picture shows at unless told otherwise: at that
+// size the picture lies inside the popup's backdrop and covers neither the
+// title, the body texts nor the buttons.
+TEST_F(ShippedScreenListTest, ThePicturePopupsPictureAtItsDefaultSizeCoversNoTextOrButton)
+{
+    constexpr double kPictureSize = 128.0;
+    const auto placed = PlacedWidgets(ReadContent(shippedcontent::Root() / "resources" / "UI" / "PicturePopup.json"));
+    for (const char* name : {"Backdrop", "Picture", "Remote", "Title", "Upper", "Lower", "Single", "Left", "Right"})
+        ASSERT_EQ(placed.count(name), 1u) << name;
+    const auto overlap = [](const PlacedWidget& a, double aw, double ah, const PlacedWidget& b) {
+        return std::abs(a.x - b.x) * 2.0 < aw + b.width && std::abs(a.y - b.y) * 2.0 < ah + b.height;
+    };
+    const PlacedWidget& backdrop = placed.at("Backdrop");
+    for (const char* picture : {"Picture", "Remote"})
+    {
+        const PlacedWidget& shown = placed.at(picture);
+        EXPECT_LE(std::abs(shown.x - backdrop.x) * 2.0 + kPictureSize, backdrop.width) << picture;
+        EXPECT_LE(std::abs(shown.y - backdrop.y) * 2.0 + kPictureSize, backdrop.height) << picture;
+        for (const char* other : {"Title", "Upper", "Lower", "Single", "Left", "Right"})
+            EXPECT_FALSE(overlap(shown, kPictureSize, kPictureSize, placed.at(other))) << picture << " covers " << other;
+    }
 }
 
 // The menu screens' panel is 600 units wide; a tab row runs from the bar's
