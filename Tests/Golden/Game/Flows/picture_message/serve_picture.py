@@ -11,7 +11,6 @@ engine under the content server): a PNG of the popup picture's default size
 Run alone it prints the content root URL on its first line (the value of the
 content server setting) and serves until its standard input closes.
 """
-import argparse
 import os
 import struct
 import sys
@@ -20,10 +19,8 @@ import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "config_script"))
-sys.path.insert(0, os.path.join(HERE, "..", "region_pack"))
 
 import serve_config  # noqa: E402
-import serve_pack  # noqa: E402
 
 PICTURE_PATH = "/Orvex5/inbox_coins.png"
 WIDTH, HEIGHT = 128, 128
@@ -59,22 +56,13 @@ class _PictureHandler(serve_config._ScriptHandler):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--root", required=True, help="the folder served (Data/Raw/Packs)")
-    parser.add_argument("--script", default=os.path.join(HERE, "script.txt"), help="the script served")
-    args = parser.parse_args()
-    if not os.path.isdir(args.root) or not os.path.isfile(args.script):
-        sys.exit("no folder " + args.root + " or no script " + args.script)
-    server = serve_pack.PackServer(args.root)
-    server.httpd.RequestHandlerClass = _PictureHandler
-    server.httpd.script = os.path.realpath(args.script)
+    args = serve_config.parse_args(__doc__.splitlines()[0], os.path.join(HERE, "script.txt"))
+    server = serve_config.make_server(args, _PictureHandler)
     with tempfile.TemporaryDirectory() as folder:
         server.httpd.picture = os.path.join(folder, os.path.basename(PICTURE_PATH))
         with open(server.httpd.picture, "wb") as f:
             f.write(png(WIDTH, HEIGHT, coin))
-        with server:
-            print(server.url, flush=True)
-            sys.stdin.read()
+        serve_config.serve(server)
 
 
 if __name__ == "__main__":
