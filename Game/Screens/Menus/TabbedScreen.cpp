@@ -139,6 +139,12 @@ void TabButton::Setup(String* labelText, GameObject* contentPrefab, GameObject* 
     get_gameObject()->SetActive(false);
 }
 
+UIElement* TabButton::Face()
+{
+    // The face is the widget the tab's button lies on.
+    return button ? button->GetComponent<UIElement>() : nullptr;
+}
+
 void TabButton::OnClicked()
 {
     zelkor::NotNull(owner.Get())->OnTabSelected(this);
@@ -191,7 +197,7 @@ void TabbedScreen::Build()
         return;
     // The first button's width caps every tab's.
     TabButton* first = zelkor::NotNull((*tabButtons)[0].Get());
-    maxTabWidth = zelkor::NotNull(first->GetComponent<UIElement>())->get_width();
+    maxTabWidth = zelkor::NotNull(first->Face())->get_width();
     OnTabSelected(first);
 }
 
@@ -314,7 +320,8 @@ void TabbedScreen::LayoutTabs()
     for (int32_t i = 0; i < bar->get_childCount(); ++i)
     {
         GameObject* child = bar->GetChild(i)->get_gameObject();
-        UIElement* widget = child->get_activeInHierarchy() ? child->GetComponent<UIElement>() : nullptr;
+        TabButton* tab = child->get_activeInHierarchy() ? child->GetComponent<TabButton>() : nullptr;
+        UIElement* widget = Live(tab) ? tab->Face() : nullptr;
         if (Live(widget))
             visible.push_back(widget);
     }

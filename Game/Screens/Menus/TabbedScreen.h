@@ -15,6 +15,7 @@ namespace Quenmoor
 {
 
 class TabbedScreen;
+class UIElement;
 
 class TabDefinition final : public System::Object
 {
@@ -53,6 +54,7 @@ class TabButton : public OrvexEngine::ZelkorBehaviour
     void Select();
     void Deselect();
     TabContent* GetContent() { return content.Get(); }
+    UIElement* Face();
 
     zelkor::EngineRef<UIPressButton> button;
     zelkor::EngineRef<UILabel> label;

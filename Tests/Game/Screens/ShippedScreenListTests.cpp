@@ -454,12 +454,13 @@ TEST_F(ShippedScreenListTest, TheCharacterCardsStayInTheViewAndEachShowsItsChara
     EXPECT_LE(2 * cell + card / 2, 320) << "the second card beside the centred one runs off the edge";
 }
 
-// A widget of a shipped prefab as it is laid out: where, how wide, its text.
+// A widget of a shipped prefab as it is laid out: where, how large, its text.
 struct PlacedWidget
 {
     double x = 0.0;
     double y = 0.0;
     double width = 0.0;
+    double height = 0.0;
     std::string text;
 };
 
@@ -488,6 +489,7 @@ std::map<std::string, PlacedWidget> PlacedWidgets(JsonObject* prefab)
             {
                 sized = true;
                 widget.width = Dravik::JsonDict::GetDouble(component, ZSTR("width"));
+                widget.height = Dravik::JsonDict::GetDouble(component, ZSTR("height"));
                 widget.text = Field(component, "text");
             }
         }
@@ -497,14 +499,38 @@ std::map<std::string, PlacedWidget> PlacedWidgets(JsonObject* prefab)
     return placed;
 }
 
+// A cleared picture popup gives its picture widgets 128 by 128 units, the
+// size a downloaded or atlas picture shows at unless told otherwise: at that
+// size the picture lies inside the popup's backdrop and covers neither the
+// title, the body texts nor the buttons.
+TEST_F(ShippedScreenListTest, ThePicturePopupsPictureAtItsDefaultSizeCoversNoTextOrButton)
+{
+    constexpr double kPictureSize = 128.0;
+    const auto placed = PlacedWidgets(ReadContent(shippedcontent::Root() / "resources" / "UI" / "PicturePopup.json"));
+    for (const char* name : {"Backdrop", "Picture", "Remote", "Title", "Upper", "Lower", "Single", "Left", "Right"})
+        ASSERT_EQ(placed.count(name), 1u) << name;
+    const auto overlap = [](const PlacedWidget& a, double aw, double ah, const PlacedWidget& b) {
+        return std::abs(a.x - b.x) * 2.0 < aw + b.width && std::abs(a.y - b.y) * 2.0 < ah + b.height;
+    };
+    const PlacedWidget& backdrop = placed.at("Backdrop");
+    for (const char* picture : {"Picture", "Remote"})
+    {
+        const PlacedWidget& shown = placed.at(picture);
+        EXPECT_LE(std::abs(shown.x - backdrop.x) * 2.0 + kPictureSize, backdrop.width) << picture;
+        EXPECT_LE(std::abs(shown.y - backdrop.y) * 2.0 + kPictureSize, backdrop.height) << picture;
+        for (const char* other : {"Title", "Upper", "Lower", "Single", "Left", "Right"})
+            EXPECT_FALSE(overlap(shown, kPictureSize, kPictureSize, placed.at(other))) << picture << " covers " << other;
+    }
+}
+
 // The menu screens' panel is 600 units wide; a tab row runs from the bar's
 // place one cell per tab, each tab as wide as the shared tab button.
 TEST_F(ShippedScreenListTest, TheTabRowsOfTheTabbedScreensStayInsideTheirPanel)
 {
     const std::filesystem::path menus = shippedcontent::Root() / "resources" / "UI" / "Menus";
     const auto button = PlacedWidgets(ReadContent(menus / "TabButton.json"));
-    ASSERT_EQ(button.count("TabButton"), 1u);
-    const double tab = button.at("TabButton").width;
+    ASSERT_EQ(button.count("Button"), 1u);
+    const double tab = button.at("Button").width;
     for (const char* file : {"Challenges.json", "Profile.json"})
     {
         JsonObject* screen = ReadContent(menus / file);
@@ -566,41 +592,54 @@ TEST_F(ShippedScreenListTest, TheResultsCardsAndTheDeveloperScreensValuesHaveCap
 }
 
 // A tap sends its click message to every behaviour of the object it hits: a
-// behaviour with a click handler of its own beside a press button that calls
-// it runs it twice per tap (two set screens opened by one tap on a cell).
-TEST_F(ShippedScreenListTest, NoCollectionPressButtonSharesItsObjectWithABehavioursOwnClickHandler)
+// behaviour with a click handler of its own that also takes the press button
+// beside it (to bind that handler to it) runs the handler twice per tap (two
+// set screens opened by one tap on a cell). A behaviour whose click handler is
+// all it does beside a press button (a message sender) is the kit's pattern.
+TEST_F(ShippedScreenListTest, NoBehaviourBindsItsOwnClickHandlerToThePressButtonBesideIt)
 {
     using namespace System::Reflection;
     const auto field = [](JsonObject* object, const char* key) -> System::Object* {
         String* name = String::New(key);
         return object->ContainsKey(name) ? object->Get(name) : nullptr;
     };
-    std::function<void(JsonObject*, const std::string&)> visit = [&](JsonObject* object, const std::string& file) {
-        if (!object)
-            return;
-        std::vector<std::string> scripts;
-        if (auto* components = zelkor::As<Dravik::JsonList>(field(object, "components")))
-            for (System::Object* part : *components)
-                if (auto* component = zelkor::As<JsonObject>(part))
-                    scripts.push_back(Text(field(component, "script")));
-        if (std::find(scripts.begin(), scripts.end(), "UIPressButton") != scripts.end())
-            for (const std::string& script : scripts)
+    std::function<void(JsonObject*, const std::string&, const std::string&)> visit =
+        [&](JsonObject* object, const std::string& file, const std::string& path) {
+            if (!object)
+                return;
+            const std::string here = path + "/" + Text(field(object, "name"));
+            // The reference a prefab writes for the press button on this object.
+            const std::string ownButton = "#" + here.substr(1) + "/UIPressButton";
+            std::vector<JsonObject*> components;
+            bool pressButton = false;
+            if (auto* list = zelkor::As<Dravik::JsonList>(field(object, "components")))
+                for (System::Object* part : *list)
+                    if (auto* component = zelkor::As<JsonObject>(part))
+                    {
+                        components.push_back(component);
+                        pressButton = pressButton || Text(field(component, "script")) == "UIPressButton";
+                    }
+            for (JsonObject* component : components)
             {
-                if (script.empty() || script == "UIPressButton")
+                const std::string script = Text(field(component, "script"));
+                if (!pressButton || script.empty() || script == "UIPressButton")
                     continue;
                 ZelkorClass* klass = zelkor::FindClassByName(String::New(script));
-                if (klass && zelkor::FindDeclaredMethod(klass, "OnClicked", Instance | Public | NonPublic, nullptr, 0))
-                    ADD_FAILURE() << file << ": " << Text(field(object, "name")) << " carries a press button and "
-                                  << script << "'s own click handler";
+                if (!klass || !zelkor::FindDeclaredMethod(klass, "OnClicked", Instance | Public | NonPublic, nullptr, 0))
+                    continue;
+                for (const JsonObject::Member& member : *component)
+                    if (Text(member.Value) == ownButton)
+                        ADD_FAILURE() << file << ": " << script << " on " << here.substr(1)
+                                      << " takes the press button beside its own click handler";
             }
-        if (auto* children = zelkor::As<Dravik::JsonList>(field(object, "children")))
-            for (System::Object* child : *children)
-                visit(zelkor::As<JsonObject>(child), file);
-    };
+            if (auto* children = zelkor::As<Dravik::JsonList>(field(object, "children")))
+                for (System::Object* child : *children)
+                    visit(zelkor::As<JsonObject>(child), file, here);
+        };
     const std::filesystem::path ui = shippedcontent::Root() / "resources" / "UI";
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(ui / "Collections"))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(ui))
         if (entry.path().extension() == ".json")
-            visit(ReadContent(entry.path()), std::filesystem::relative(entry.path(), ui).string());
+            visit(ReadContent(entry.path()), std::filesystem::relative(entry.path(), ui).string(), "");
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "Game/Screens/Menus/ChallengesScreen.h"
 #include "Game/Screens/Menus/MainMenuScreen.h"
 #include "Game/Screens/Menus/ProfileScreen.h"
+#include "Game/Screens/Menus/QualityLevelSelector.h"
 #include "Game/Screens/Menus/SelectedItemScreen.h"
 #include "Game/Screens/Menus/TabbedScreen.h"
 #include "Game/Screens/Menus/UpgradesScreen.h"
@@ -22,13 +23,17 @@
 #include "Game/Screens/Objectives/DailyObjectivesScreen.h"
 #include "Game/Screens/Store/StoreItemListView.h"
 #include "Game/Seams/BankTabButton.h"
+#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
+#include "Game/UIKit/Internal/UITools.h"
+#include "Game/UIKit/UI/UICamera.h"
 #include "Game/UIKit/UI/UIAtlas.h"
 #include "Game/UIKit/UI/UILabel.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
@@ -38,6 +43,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Physics/Physics.h"
 #include "Tests/Common/CompiledContentEngine.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Game/Engine/GameEngineSuite.h"
@@ -49,6 +55,25 @@
 
 #include <cmath>
 #include <string>
+
+namespace ShippedMenusTests
+{
+// Counts the selections its tabs ask for, and nothing else.
+class CountingTabs final : public Quenmoor::TabbedScreen
+{
+    ZELKOR_CLASS(CountingTabs, Quenmoor::TabbedScreen)
+
+    void OnTabSelected(Quenmoor::TabButton*) override { ++heard; }
+    int32_t heard;
+};
+} // namespace ShippedMenusTests
+
+ZELKOR_REGISTER_CLASS(ShippedMenusTests::CountingTabs, "ShippedMenusTests", "CountingTabs", "Game")
+{
+    using ShippedMenusTests::CountingTabs;
+    ZELKOR_FIELD(heard, Public);
+    ZELKOR_METHOD(OnTabSelected);
+}
 
 namespace
 {
@@ -107,6 +132,7 @@ const char* const kGameSources[] = {
     "resources/UI/SpecialOfferButton.json",
     "resources/UI/Menus/MainMenu.json",
     "resources/UI/Menus/TabButton.json",
+    "resources/UI/Settings/QualityLevelItem.json",
     "resources/UI/Menus/TabContent.json",
     "resources/UI/Menus/TabbedScreen.json",
     "resources/UI/Menus/Profile.json",
@@ -354,6 +380,61 @@ TEST_F(ShippedMenusTest, TheHudsAtlasTakesItsStandardVariantBelowTheHighResoluti
     ASSERT_TRUE(Alive(hdAtlas));
     EXPECT_FLOAT_EQ(hdAtlas->get_pixelScale(), 0.5f);
     EXPECT_EQ(hdAtlas->sprites->get_Count(), given->sprites->get_Count());
+}
+
+// What a tap does: the event camera sends its click to the object whose
+// collider it hits. One tap on a tab or a quality level runs its handler once.
+TEST_F(ShippedMenusTest, OneTapOnATabOrAQualityLevelRunsItsHandlerOnce)
+{
+    const auto hitObject = [](api::Component* part) {
+        auto* collider = part->get_gameObject()->GetComponentInChildren<api::BoxCollider>();
+        EXPECT_TRUE(Alive(collider)) << "nothing to tap";
+        return Alive(collider) ? collider->get_gameObject() : nullptr;
+    };
+    const auto make = [this](const char* path) {
+        auto* prefab = zelkor::As<api::GameObject>(api::Resources::LoadByPath(System::String::New(path)));
+        EXPECT_TRUE(Alive(prefab)) << path;
+        return Alive(prefab) ? Quenmoor::UITools::AddChild(m_Interface, prefab) : nullptr;
+    };
+
+    // The tab's owner is kept inactive: it only counts.
+    api::GameObject* ownerObject = zelkor::New<api::GameObject>(ZSTR("Owner"));
+    ownerObject->SetActive(false);
+    auto* owner = ownerObject->AddComponent<ShippedMenusTests::CountingTabs>();
+    api::GameObject* tabObject = make("UI/Menus/TabButton");
+    ASSERT_TRUE(Alive(tabObject));
+    auto* tab = tabObject->GetComponent<Quenmoor::TabButton>();
+    ASSERT_TRUE(Alive(tab));
+    tab->Setup(ZSTR("Tab"), nullptr, ownerObject);
+    tab->owner = owner;
+    tabObject->SetActive(true);
+    Frame();
+    Quenmoor::UICamera::SendEvent(hitObject(tab), ZSTR("OnClicked"), nullptr);
+    EXPECT_EQ(owner->heard, 1) << "a tab's tap";
+
+    // A level tapped that is not the saved one asks once whether to change.
+    api::GameObject* selectorObject = zelkor::New<api::GameObject>(ZSTR("Selector"));
+    selectorObject->SetActive(false);
+    auto* selector = selectorObject->AddComponent<Quenmoor::QualityLevelSelector>();
+    std::vector<api::GameObject*> levels;
+    for (int32_t i = 0; i < selector->items->get_Length(); ++i)
+    {
+        levels.push_back(make("UI/Settings/QualityLevelItem"));
+        ASSERT_TRUE(Alive(levels.back()));
+        auto* item = levels.back()->GetComponent<Quenmoor::QualityLevelItem>();
+        ASSERT_TRUE(Alive(item));
+        item->Setup(selector);
+        (*selector->items)[i] = item;
+    }
+    Frame();
+    Quenmoor::ScreensOneJournal().Clear();
+    Quenmoor::UICamera::SendEvent(hitObject((*selector->items)[2]), ZSTR("OnClicked"), nullptr);
+    EXPECT_EQ(Quenmoor::ScreensOneJournal().With("GameUIManager.ShowChoicePopup").size(), 1u) << "a level's tap";
+
+    for (api::GameObject* made : levels)
+        api::Object::DestroyNow(made);
+    for (api::GameObject* made : {tabObject, ownerObject, selectorObject})
+        api::Object::DestroyNow(made);
 }
 
 } // namespace

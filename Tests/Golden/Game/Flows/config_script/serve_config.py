@@ -27,19 +27,34 @@ class _ScriptHandler(serve_pack._Handler):
         return super()._resolve()
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+def parse_args(description, default_script):
+    """The server's arguments: the folder served and the script served."""
+    parser = argparse.ArgumentParser(description=description)
     parser.add_argument("--root", required=True, help="the folder served (Data/Raw/Packs)")
-    parser.add_argument("--script", default=os.path.join(HERE, "script.txt"), help="the script served")
+    parser.add_argument("--script", default=default_script, help="the script served")
     args = parser.parse_args()
     if not os.path.isdir(args.root) or not os.path.isfile(args.script):
         sys.exit("no folder " + args.root + " or no script " + args.script)
+    return args
+
+
+def make_server(args, handler=_ScriptHandler):
+    """The pack server of the folder, answering with the handler, that serves the script."""
     server = serve_pack.PackServer(args.root)
-    server.httpd.RequestHandlerClass = _ScriptHandler
+    server.httpd.RequestHandlerClass = handler
     server.httpd.script = os.path.realpath(args.script)
+    return server
+
+
+def serve(server):
+    """Prints the content root URL and serves until standard input closes."""
     with server:
         print(server.url, flush=True)
         sys.stdin.read()
+
+
+def main():
+    serve(make_server(parse_args(__doc__.splitlines()[0], os.path.join(HERE, "script.txt"))))
 
 
 if __name__ == "__main__":
