@@ -24,33 +24,38 @@
 #include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Data/Scene/TextTable.h"
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Flow/ApplicationRoot.h"
 #include "Game/Flow/FlowBases.h"
+#include "Game/Flow/GameControllerRef.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/Chaser.h"
+#include "Game/Runner/RideProp.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Seams/ChallengeLadderNeeds.h"
-#include "Game/Seams/CharacterScreenNeeds.h"
-#include "Game/Seams/CharacterSupport.h"
+#include "Game/Runner/TutorialSupport.h"
+#include "Game/Screens/Challenges/ChallengeLadderNeeds.h"
+#include "Game/Screens/Characters/CharacterStoreNeeds.h"
+#include "Game/Runner/CharacterRecord.h"
 #include "Game/Data/Config/ConfigScriptRunner.h"
-#include "Game/Seams/ConfigScriptSeams.h"
-#include "Game/Seams/ContentAndSound.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/GameDataAndRules.h"
-#include "Game/Seams/MenuScreenNeeds.h"
-#include "Game/Seams/MissionMultiplier.h"
-#include "Game/Seams/MissionNeeds.h"
-#include "Game/Seams/PooledTrackObjects.h"
-#include "Game/Seams/QualityNeighbours.h"
-#include "Game/Seams/RemoteConfigSeams.h"
-#include "Game/Seams/RunRecordSeams.h"
-#include "Game/Seams/SeamJournal.h"
-#include "Game/Seams/SetPreviewNeeds.h"
-#include "Game/Seams/SettingsInputAndHelpers.h"
-#include "Game/Seams/SoundAndPickupSeams.h"
-#include "Game/Seams/StatsScreenNeeds.h"
-#include "Game/Seams/TargetingConditions.h"
-#include "Game/Seams/TrackHelpers.h"
+#include "Game/Data/Config/ServicesConfig.h"
+#include "Game/Content/Sound/SoundJournal.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
+#include "Game/Data/GameDataAndRules.h"
+#include "Game/Screens/Menus/MenuScreenNeeds.h"
+#include "Game/Data/Profile/MissionDefinitions.h"
+#include "Game/Flow/GameModeFlags.h"
+#include "Game/Content/Track/TrackObject.h"
+#include "Game/Screens/Pause/PauseModes.h"
+#include "Game/Settings/Quality/ImageEffectMode.h"
+#include "Game/Data/Config/RemoteConfigDownloader.h"
+#include "Game/Flow/RunRecordExtras.h"
+#include "Game/Data/SeamJournal.h"
+#include "Game/Screens/Menus/SetPreviewNeeds.h"
+#include "Game/Settings/Support/ComponentBase.h"
+#include "Game/Settings/Support/ResourceSlotLoader.h"
+#include "Game/Screens/Menus/StatsScreenNeeds.h"
+#include "Game/Settings/Session/LocalNotifications.h"
+#include "Game/Settings/Support/ConfiguredBehaviour.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Reports/RestoreReport.h"
 #include "Game/Services/SocialScore/SocialScoreChallenges.h"
@@ -121,7 +126,7 @@ void ResetGameStatics()
     GameDataManager::ResetForTests();
     GameSoundManager::instance = nullptr;
     RemoteConfig::ResetForTests();
-    ResetRemoteConfigSeams();
+    ResetRemoteConfigNeighbours();
     RegionManager::ResetForTests();
     PiecePropSpawner::ResetForTests();
     CoinPropSpawner::ResetForTests();
@@ -146,7 +151,7 @@ void ResetGameStatics()
     LocalNotifications::ResetForTests();
     StoreController::ResetForTests();
     CatalogueObject::ResetForTests();
-    CharacterStoreSeam::ResetForTests();
+    CharacterStoreNeeds::ResetForTests();
     CharacterNeedsJournal().Clear();
     Dravik::RestoreReport::ResetForTests();
     ClearSeamJournals();
@@ -159,7 +164,7 @@ void ResetGameStatics()
     PerkRegistry::ResetForTests();
     RunRecordExtras::ResetForTests();
     MissionDefinitions::ResetForTests();
-    GameModeSettingsSeam::ResetForTests();
+    GameModeFlags::ResetForTests();
     GameModeObject::ResetForTests();
     ItemGroupOwnership::ResetForTests();
     MenuNeedsJournal().Clear();
@@ -205,6 +210,15 @@ void ResetGameStatics()
     UIInput::ResetForTests();
     StatsScreenNeeds::ResetForTests();
     SetPreviewNeeds::ResetForTests();
+}
+
+// Empties the journals a test reads between its steps.
+void ClearSeamJournals()
+{
+    for (SeamJournal* journal : {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(),
+                                 &ScreensOneJournal(), &TutorialJournal(), &TargetingJournal(), &FlowJournal(),
+                                 &RunnerPropsJournal(), &PauseNeedsJournal()})
+        journal->Clear();
 }
 
 } // namespace Quenmoor

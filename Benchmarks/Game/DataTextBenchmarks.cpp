@@ -5,9 +5,9 @@
 // over the bare split.
 #include "Benchmarks/Game/EngineBoot.h"
 #include "Game/Data/DataTableRegistry.h"
+#include "Game/Data/GameDataAndRules.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/GameDataAndRules.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/Zelkor.h"

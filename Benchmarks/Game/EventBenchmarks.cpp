@@ -7,7 +7,7 @@
 #include "Game/Data/Events/EventDefinition.h"
 #include "Game/Data/Events/EventManager.h"
 #include "Game/Data/Events/ItemRecord.h"
-#include "Game/Seams/SeamJournal.h"
+#include "Game/Data/SeamJournal.h"
 #include "Game/Services/Conditions/TargetingRequirement.h"
 #include "Game/Services/Core/FileUtil.h"
 #include "Game/Services/Core/JsonDict.h"

@@ -5,11 +5,11 @@
 // runner alone. The engine and its straight piece come from the track
 // benchmarks' rig (one engine a program). Target: the whole within 2x of
 // the runner alone.
+#include "Game/Data/SeamJournal.h"
 #include "Game/Flow/CameraRig.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Runner/RunnerInputController.h"
-#include "Game/Seams/SeamJournal.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/RegionManager.h"

@@ -4,12 +4,12 @@
 // to the run's record with the same HUD. The engine and the runner come from
 // the runner benchmarks' rig (one engine a program). Target: the pick-ups
 // within 3x of the bare adds.
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/SeamJournal.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Screens/Hud/RunHud.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/SeamJournal.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackManager.h"

@@ -4,9 +4,9 @@
 // ratio is what the name lookup and the profile's reads cost.
 #include "Benchmarks/Game/EngineBoot.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Stats/StatTotals.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Support/ProfileFieldResolver.h"
 #include "Platform/ScriptRuntime/System/Number.h"

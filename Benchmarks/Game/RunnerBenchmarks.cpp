@@ -5,8 +5,8 @@
 // directly at the engine's last frame time. Both loops go back to the first
 // piece on reaching the nineteenth, so nothing is built or recycled while
 // timed. Target: runner frames within 3x of the bare advance.
+#include "Game/Data/SeamJournal.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Seams/SeamJournal.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"

@@ -5,11 +5,11 @@
 // requirement, version and window tests; the filters and modes) cost.
 #include "Benchmarks/Game/EngineBoot.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Data/Store/StoreItemInfo.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/Zelkor.h"

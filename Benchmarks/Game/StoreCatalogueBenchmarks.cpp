@@ -2,11 +2,11 @@
 // item infos directly, without the id map and the id lists. The ratio is
 // what keeping the catalogue by id costs.
 #include "Benchmarks/Game/EngineBoot.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/SeamJournal.h"
 #include "Game/Data/Store/OfferCatalog.h"
 #include "Game/Data/Store/RewardedVideoOffer.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/SeamJournal.h"
 #include "Game/Store/StoreController.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 

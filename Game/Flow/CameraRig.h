@@ -5,7 +5,7 @@
 // that camera markers and zones hand it; plays the intro flight and the
 // fly-in and hands over smoothly from the fly-in to following; adds a
 // decaying shake; and draws a full-screen overlay that fades from black.
-#include "Game/Seams/SettingsInputAndHelpers.h"
+#include "Game/Settings/Support/ComponentBase.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Array.h"

@@ -5,7 +5,7 @@
 // instance, and objects spawned later from prefabs, and tears all of them
 // down again. SpawnedObject and SpawnAttachment are the family of what it
 // spawns: a spawned object's first field is what it carries along.
-#include "Game/Seams/SettingsInputAndHelpers.h"
+#include "Game/Settings/Support/ComponentBase.h"
 
 #include "Platform/ScriptRuntime/System/Type.h"
 #include "ScriptingAPI/Math/Quaternion.h"

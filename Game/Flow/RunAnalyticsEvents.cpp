@@ -3,10 +3,10 @@
 #include "Game/Flow/QMGameRunner.h"
 
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Seams/CharacterSupport.h"
+#include "Game/Runner/CharacterRecord.h"
 #include "Game/Data/Profile/OwnedItem.h"
-#include "Game/Seams/GameDataAndRules.h"
-#include "Game/Seams/RunGoals.h"
+#include "Game/Data/GameDataAndRules.h"
+#include "Game/Flow/GoalService.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"

@@ -1,9 +1,9 @@
 #include "Game/Runner/CharacterBase.h"
 
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Services/Pooling/ObjectRelease.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
+#include "Game/Settings/Support/ComponentBase.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"

@@ -1,10 +1,10 @@
 #include "Game/Runner/Chaser.h"
 
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Runner/CharacterRecord.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Seams/CharacterSupport.h"
-#include "Game/Seams/ContentAndSound.h"
 #include "Game/Services/Core/GameObjectUtil.h"
 #include "Game/Services/Pooling/ObjectRelease.h"
 #include "Game/Settings/Quality/QualityMaterialSwitcher.h"

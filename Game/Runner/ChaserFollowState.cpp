@@ -2,8 +2,8 @@
 
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/Chaser.h"
+#include "Game/Runner/RideProp.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Seams/RunnerSeams.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/TrackPiece.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"

@@ -1,7 +1,7 @@
 #include "Game/Runner/IdleVariationPlayer.h"
 
 #include "Game/Runner/AnimationTable.h"
-#include "Game/Seams/RunnerSeams.h"
+#include "Game/Runner/RideProp.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
 #include "ScriptingAPI/Animation/Animation.h"

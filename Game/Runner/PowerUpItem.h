@@ -7,8 +7,8 @@
 // JSON form carries the subclass's type name so the data manager can make
 // the right one again.
 #include "Game/Data/CurrencyKind.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Profile/OwnedItem.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/Json.h"
 
 #include "Platform/ScriptRuntime/Core/TypeOf.h"

@@ -1,10 +1,10 @@
 // The runner's actions: jump, slide, stumble, death by cause, the surface
 // ride's come-up, the placement for a resurrection and the cheer.
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Seams/ContentAndSound.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Track/PropSpawners.h"
 #include "Game/Track/TrackManager.h"

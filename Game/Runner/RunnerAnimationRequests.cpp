@@ -5,7 +5,7 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Runner/RunnerModelSetup.h"
-#include "Game/Seams/ContentAndSound.h"
+#include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"

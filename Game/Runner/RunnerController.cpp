@@ -1,7 +1,7 @@
 #include "Game/Runner/RunnerController.h"
 
+#include "Game/Data/GameDataAndRules.h"
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Seams/GameDataAndRules.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/PropSpawners.h"

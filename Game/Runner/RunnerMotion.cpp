@@ -6,10 +6,10 @@
 
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Seams/ContentAndSound.h"
+#include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Runner/RunnerEffectAttachments.h"
 #include "Game/Runner/RunnerShadowRig.h"
-#include "Game/Seams/RunnerTrackParts.h"
+#include "Game/Track/RunnerTrackParts.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/PropSpawners.h"

@@ -1,9 +1,9 @@
 #include "Game/Runner/RunnerShadowRig.h"
 
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Seams/TrackHelpers.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Support/ConfiguredBehaviour.h"
 #include "Game/Track/RegionRecord.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"

@@ -7,9 +7,9 @@
 
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Seams/ContentAndSound.h"
+#include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Runner/RunnerEffectAttachments.h"
-#include "Game/Seams/RunnerTrackParts.h"
+#include "Game/Track/RunnerTrackParts.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Track/PropSpawners.h"
 #include "Game/Track/TrackManager.h"

@@ -4,7 +4,7 @@
 // launchers, speed gates). The runner's trigger handler reads it; its type
 // comes from zone bundles and is checked there.
 #include "Game/Flow/CameraRig.h"
-#include "Game/Seams/RunnerTrackParts.h"
+#include "Game/Track/RunnerTrackParts.h"
 
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
 #include "ScriptingAPI/Core/Behaviour.h"

@@ -2,9 +2,9 @@
 
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Support/ComponentBase.h"
 #include "Game/Track/PacingController.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/TrackPiece.h"

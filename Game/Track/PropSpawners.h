@@ -4,7 +4,7 @@
 // not spawn dozens of props at once, and that let go of a piece's props when
 // the piece is recycled. The pick-up spawner also chooses a placement's kind
 // by the weights of the run tuning.
-#include "Game/Seams/PooledTrackObjects.h"
+#include "Game/Content/Track/TrackObject.h"
 #include "Game/Services/Core/Json.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"

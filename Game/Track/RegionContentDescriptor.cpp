@@ -1,7 +1,7 @@
 #include "Game/Track/RegionContentDescriptor.h"
 
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/PathUtil.h"

@@ -1,7 +1,7 @@
 #include "Game/Track/RegionLightMode.h"
 
-#include "Game/Seams/TrackHelpers.h"
 #include "Game/Settings/Quality/ShaderKeywordController.h"
+#include "Game/Settings/Support/ConfiguredBehaviour.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::RegionLightMode, "", "RegionLightMode", "Game")

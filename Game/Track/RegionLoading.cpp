@@ -1,8 +1,8 @@
 // RegionManager: choosing a region, loading its records from content bundles
 // or local resources, and the bundle callbacks.
+#include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
-#include "Game/Seams/ContentAndSound.h"
-#include "Game/Seams/GameDataAndRules.h"
+#include "Game/Data/GameDataAndRules.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/RegionContentDescriptor.h"

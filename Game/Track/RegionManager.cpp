@@ -2,15 +2,15 @@
 
 #include "Game/Content/Run/Pickup.h"
 
+#include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Random/RandomUtil.h"
-#include "Game/Seams/ContentAndSound.h"
-#include "Game/Seams/TrackHelpers.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Pooling/PoolRegistry.h"
 #include "Game/Services/Pooling/SpawnPool.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Support/ConfiguredBehaviour.h"
 #include "Game/Track/PacingController.h"
 #include "Game/Track/RegionContentDescriptor.h"
 #include "Game/Track/RegionFog.h"

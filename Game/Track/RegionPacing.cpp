@@ -1,9 +1,9 @@
 #include "Game/Track/RegionPacing.h"
 
 #include "Game/Content/Run/RunTuning.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Random/RandomUtil.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/RecordJson.h"

@@ -1,10 +1,10 @@
 #include "Game/Track/TrackEffects.h"
 
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Data/Random/RandomUtil.h"
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Seams/ContentAndSound.h"
-#include "Game/Seams/RunnerSeams.h"
+#include "Game/Runner/RideProp.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"

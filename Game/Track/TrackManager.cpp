@@ -3,10 +3,10 @@
 #include "Game/Track/RegionManager.h"
 
 #include "Game/Content/Run/CameraClipSettings.h"
+#include "Game/Content/Track/TrackObject.h"
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Seams/PooledTrackObjects.h"
-#include "Game/Seams/TrackHelpers.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Settings/Support/ConfiguredBehaviour.h"
 #include "Game/Track/PacingController.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/TrackPiece.h"

@@ -7,7 +7,7 @@
 // waypoints the runner reaches on it. Creation, linking and recycling are in
 // TrackPiece.cpp, the paths, placement and queries in TrackPiecePaths.cpp.
 #include "Game/Content/Track/PooledTrackObject.h"
-#include "Game/Seams/PooledTrackObjects.h"
+#include "Game/Content/Track/TrackObject.h"
 #include "Game/Track/TrackPieceLayout.h"
 
 #include "Platform/ScriptRuntime/System/Delegate.h"

@@ -7,7 +7,7 @@
 // that identifies marker objects. The track piece reads the layout; the
 // layout's counts and indices come from downloaded zone bundles and are
 // checked by every reader.
-#include "Game/Seams/TrackHelpers.h"
+#include "Game/Settings/Support/ConfiguredBehaviour.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"

@@ -2,9 +2,9 @@
 // coin lane rules, and putting a spawned prop on the piece.
 #include "Game/Content/Run/RunTuning.h"
 #include "Game/Data/Random/RandomUtil.h"
-#include "Game/Seams/TrackHelpers.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
+#include "Game/Settings/Support/ConfiguredBehaviour.h"
 #include "Game/Settings/Utilities/CollectionUtil.h"
 #include "Game/Track/CoinSetRecord.h"
 #include "Game/Track/PieceDefinition.h"

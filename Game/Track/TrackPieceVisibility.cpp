@@ -1,9 +1,9 @@
 // TrackPiece: showing and hiding a piece as the camera approaches, the
 // switch between fade and opaque materials, and the distance triggers.
-#include "Game/Seams/TrackHelpers.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GameObjectUtil.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
+#include "Game/Settings/Support/ConfiguredBehaviour.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackEffects.h"

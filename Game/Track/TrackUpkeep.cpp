@@ -3,9 +3,9 @@
 // pruning the branches not taken, recycling what lies far enough behind,
 // the runner distances of the pieces ahead, and a safe place to put the
 // runner back on the track.
-#include "Game/Seams/TrackHelpers.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
+#include "Game/Settings/Support/ConfiguredBehaviour.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionManager.h"

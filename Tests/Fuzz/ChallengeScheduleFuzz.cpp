@@ -3,9 +3,9 @@
 // is written again; what is written reads back to the same text. No crash,
 // no failure out of the reader or the operations.
 #include "Game/Data/Challenges/ChallengeSchedule.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/GameRegistration.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/Json.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 #include "Tests/Fuzz/Common/GameRuntimeFuzzing.h"

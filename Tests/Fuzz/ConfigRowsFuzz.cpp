@@ -6,12 +6,12 @@
 // equal. No crash, no failure out of the readers, and the slots never grow
 // past the id bound.
 #include "Game/Content/Packs/ContentPackCatalog.h"
+#include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Data/Config/RemoteConfig.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/GameRegistration.h"
-#include "Game/Seams/ContentAndSound.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 #include "Tests/Fuzz/Common/GameRuntimeFuzzing.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"

@@ -2,9 +2,9 @@
 // fifteen recording tables (guards, versions, row ids, escapes, comments).
 // A bad line is the reader's line error; nothing raises out of the load.
 #include "Game/Data/DataTableRegistry.h"
+#include "Game/Data/GameDataAndRules.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/GameDataAndRules.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Tests/Fuzz/Common/CompiledContentSeeds.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"

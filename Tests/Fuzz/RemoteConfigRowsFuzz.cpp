@@ -5,7 +5,7 @@
 // and the registries are handed only rows of three fields; each field also
 // goes through the line-feed unescaping.
 #include "Game/Data/Config/RemoteConfig.h"
-#include "Game/Seams/RemoteConfigSeams.h"
+#include "Game/Data/Config/RemoteConfigDownloader.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 

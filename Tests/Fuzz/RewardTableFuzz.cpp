@@ -3,9 +3,9 @@
 // rolled, expanded and the tier rule looked up. A stored table is always
 // valid and writes a text that reads back to itself. No crash, no failure out
 // of the handlers.
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/RewardManager.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Core/VersionNumber.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"

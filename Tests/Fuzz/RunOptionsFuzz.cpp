@@ -5,7 +5,10 @@
 // track tests' stand-in scene, which then runs a few frames. No failure out
 // of the set-up: the options give a built level (a runner on it) or ask for
 // a region (the title's road), and never leave the level half built.
+#include "Game/Content/Sound/SoundJournal.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Flow/CameraRig.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Flow/RunSettings.h"
@@ -14,9 +17,6 @@
 #include "Game/Runner/RunnerController.h"
 #include "Game/Screens/Hud/RunHud.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Seams/ContentAndSound.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RecordJson.h"

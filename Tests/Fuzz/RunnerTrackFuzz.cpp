@@ -177,7 +177,7 @@ void Run(const uint8_t* data, size_t size)
         runner->Update();
         routinestepper::Step(1.0f / 60.0f);
         Check(IsFinite(runner->get_transform()->get_position()));
-        Quenmoor::RunnerSeamJournal().Clear();
+        Quenmoor::RunnerPropsJournal().Clear();
     }
     const RunnerState state = runner->GetState();
     if (state != RunnerState::Dead && state != RunnerState::Falling && !runner->leftPath && runner->onTrack &&

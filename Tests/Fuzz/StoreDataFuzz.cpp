@@ -3,8 +3,8 @@
 // either also as its JSON text) and as offer and product rows, then listed
 // and saved again.
 // Unknown kinds and ids are skipped; nothing raises out of the store.
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Store/StoreController.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"

@@ -4,10 +4,10 @@
 // its current event, prices and windows, and everything written back; what
 // is written reads back to the same text. No crash, no failure out of a
 // reader.
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Data/Store/StoreItemInfo.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"

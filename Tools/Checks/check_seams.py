@@ -27,7 +27,8 @@ SEAMS.md (at ROOT) holds one table, a row per line, sorted by path:
 
 The check fails (exit status 1, one line per fault) when
   - a file whose name holds "Seam", or a file under a folder named "Seams",
-    has no "File:" row;
+    has no "File:" row (a "File:" row may name any file: a stand-in lives
+    beside what it stands for);
   - a comment says "not built yet", "does not exist yet", "do not exist
     yet" or "not in the tree yet" on a line no row of its file quotes (a
     stand-in said otherwise, "no ... yet", is listed by hand and then held
@@ -35,7 +36,7 @@ The check fails (exit status 1, one line per fault) when
   - a row's path does not exist, its quote is not in the file, or its
     symbol no longer appears there (a stale row);
   - a "File:" row names no class it stands for, or the class is defined
-    outside the seams;
+    outside the files of "File:" rows and the seam-named files;
   - a row's last column does not name the asking Part with a reason in
     the form above;
   - the rows are not sorted by path.
@@ -207,16 +208,14 @@ def check(root):
             if not re.search(r"\b%s\b" % re.escape(last), text):
                 faults.append("%s: %s is no longer in %s (stale row)" % (where, row.symbol, row.path))
         if row.kind == "File":
-            if not is_seam_file(row.path):
-                faults.append("%s: %s is no seam file (named *Seam* or under Seams/)" % (where, row.path))
             if not row.stands_for and not row.landed:
                 faults.append("%s: names no class it stands for (\"stands for `Name`\")" % where)
             for name in row.landed:
                 notices.append("%s: %s stands in for %s, which has landed; the row says \"%s\""
                                % (where, row.path, name, row.asked_for))
 
-    seam_files = set(p for p in files if is_seam_file(p))
-    for path in sorted(seam_files):
+    named_seams = set(p for p in files if is_seam_file(p))
+    for path in sorted(named_seams):
         if not any(r.kind == "File" for r in by_path.get(path, [])):
             faults.append("%s: seam file not in %s" % (path, TABLE))
 
@@ -234,6 +233,9 @@ def check(root):
             if comment and MARKER.search(comment) and not any(q in line for q in quotes):
                 faults.append("%s:%d: not in %s: %s" % (path, number, TABLE, comment.strip()))
 
+    # A stand-in lives beside what it stands for: its File: row, not its
+    # folder, says it is one.
+    seam_files = named_seams | set(r.path for r in rows if r.kind == "File")
     stand_ins = [(row, name) for row in rows if row.kind == "File" for name in row.stands_for]
     if stand_ins:
         for path in files:

@@ -4,7 +4,7 @@
 #include "Benchmarks/Game/EngineBoot.h"
 #include "Game/Content/Catalogue/CatalogueItem.h"
 #include "Game/Content/Catalogue/ContentItem.h"
-#include "Game/Seams/SeamJournal.h"
+#include "Game/Data/SeamJournal.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"

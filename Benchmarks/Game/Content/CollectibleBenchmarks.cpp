@@ -8,7 +8,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Random/RandomUtil.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Seams/SeamJournal.h"
+#include "Game/Data/SeamJournal.h"
 #include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "ScriptingAPI/Core/GameObject.h"

@@ -8,9 +8,9 @@
 // engine work no update can skip: each pick-up's world position read and
 // each coin's rotation step.
 #include "Game/Content/Run/Pickup.h"
+#include "Game/Data/SeamJournal.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Seams/SeamJournal.h"
 #include "Game/Settings/Session/GameRegistry.h"
 
 #include "ScriptingAPI/Core/GameObject.h"

@@ -2,7 +2,7 @@
 // folder on disk, beside a plain loop asking the content manager the same
 // 2,000 cache questions.
 #include "Game/Content/Downloads/RequiredContent.h"
-#include "Game/Seams/SeamJournal.h"
+#include "Game/Data/SeamJournal.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Track/RegionContentDescriptor.h"
 #include "Game/Track/RegionManager.h"

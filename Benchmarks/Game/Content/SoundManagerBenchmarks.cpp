@@ -6,10 +6,10 @@
 // The engine comes from the track benchmarks' rig (one engine a program).
 // Target: the Update within 2x of the bare sets.
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Data/SeamJournal.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Runner/RunnerPowerupState.h"
-#include "Game/Seams/SeamJournal.h"
 #include "Game/Settings/Session/GameRegistry.h"
 
 #include "ScriptingAPI/Audio/Audio.h"

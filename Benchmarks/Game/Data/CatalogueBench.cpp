@@ -5,7 +5,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
-#include "Game/Seams/SeamJournal.h"
+#include "Game/Data/SeamJournal.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "Tests/Game/Support/OwnedItems.h"

@@ -4,10 +4,10 @@
 // scan that sorts the 300 order values; target within 5x.
 #include "Benchmarks/Game/EngineBoot.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Profile/MissionDefinitions.h"
 #include "Game/Data/Profile/MissionRecord.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Seams/MissionMultiplier.h"
-#include "Game/Seams/SeamJournal.h"
+#include "Game/Data/SeamJournal.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 

@@ -6,12 +6,12 @@
 // store's item list).
 #include "Benchmarks/Game/EngineBoot.h"
 #include "Game/Data/Json/GameJson.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/DocumentDigest.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/SeamJournal.h"
+#include "Game/Data/SeamJournal.h"
 #include "Game/Services/Core/Json.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 

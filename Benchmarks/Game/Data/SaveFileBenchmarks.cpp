@@ -3,11 +3,11 @@
 // the save file, the mark stored and the temporary file removed) beside one
 // plain write of the same text. Target: within 3x.
 #include "Benchmarks/Game/EngineBoot.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/SeamJournal.h"
+#include "Game/Data/SeamJournal.h"
 #include "Game/Services/Core/FileUtil.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"

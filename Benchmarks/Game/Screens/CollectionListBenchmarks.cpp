@@ -7,10 +7,10 @@
 // (the previous pass's objects destroyed before it) and sends the
 // nanoseconds back.
 #include "Benchmarks/Game/EngineBoot.h"
+#include "Game/Content/Packs/CollectionCatalogue.h"
+#include "Game/Data/SeamJournal.h"
 #include "Game/GameRegistration.h"
 #include "Game/Screens/Collections/CollectionListScreen.h"
-#include "Game/Seams/CollectionCatalogueNeeds.h"
-#include "Game/Seams/SeamJournal.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Interaction/UITableLayout.h"

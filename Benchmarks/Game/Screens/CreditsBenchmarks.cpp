@@ -6,9 +6,9 @@
 // fixture in a child process, as the screen benchmarks do; the child times
 // each pass (a fresh table, destroyed after) and sends the nanoseconds back.
 #include "Benchmarks/Game/EngineBoot.h"
+#include "Game/Data/SeamJournal.h"
 #include "Game/GameRegistration.h"
 #include "Game/Screens/Menus/CreditsScreen.h"
-#include "Game/Seams/SeamJournal.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/UIKit/Interaction/UITableLayout.h"
 #include "Game/UIKit/Internal/UITools.h"

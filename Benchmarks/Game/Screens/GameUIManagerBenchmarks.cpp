@@ -6,9 +6,9 @@
 // track_pieces fixture in a child process, as the screen benchmarks do; the
 // child times each pass and sends the nanoseconds back.
 #include "Benchmarks/Game/EngineBoot.h"
+#include "Game/Data/SeamJournal.h"
 #include "Game/GameRegistration.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Seams/SeamJournal.h"
 #include "Game/Settings/Screens/ScreenBase.h"
 #include "Game/Settings/Screens/ScreenManagerBase.h"
 

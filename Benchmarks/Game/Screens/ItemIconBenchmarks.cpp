@@ -7,9 +7,9 @@
 // nanoseconds back. A fixed count of passes: making the widgets outweighs
 // the bare pass, which would otherwise be repeated for minutes.
 #include "Benchmarks/Game/EngineBoot.h"
+#include "Game/Data/SeamJournal.h"
 #include "Game/GameRegistration.h"
 #include "Game/Screens/Widgets/ItemIcon.h"
-#include "Game/Seams/SeamJournal.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
 
 #include "Runtime/Player/PlayerLoop.h"

@@ -7,9 +7,9 @@
 // each pass (screens and headers made afresh, destroyed after) and sends the
 // nanoseconds back.
 #include "Benchmarks/Game/EngineBoot.h"
+#include "Game/Data/SeamJournal.h"
 #include "Game/GameRegistration.h"
 #include "Game/Screens/Menus/MenuScreenBase.h"
-#include "Game/Seams/SeamJournal.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/UI/UILabel.h"

@@ -7,9 +7,9 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
+#include "Game/Data/SeamJournal.h"
 #include "Game/Screens/Queue/CategorizedItemStore.h"
 #include "Game/Screens/Queue/ServerMessageItem.h"
-#include "Game/Seams/SeamJournal.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "ScriptingAPI/Core/GameObject.h"
 

@@ -6,10 +6,10 @@
 // the screen benchmarks do; the child times each pass and sends the
 // nanoseconds back.
 #include "Benchmarks/Game/EngineBoot.h"
+#include "Game/Data/SeamJournal.h"
 #include "Game/GameRegistration.h"
 #include "Game/Screens/Menus/PrizeWheelScreen.h"
-#include "Game/Seams/SeamJournal.h"
-#include "Game/Seams/WheelAndSupportNeeds.h"
+#include "Game/Screens/Menus/WheelTuning.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Tween/UITweenBase.h"
 #include "Game/UIKit/UI/UILabel.h"

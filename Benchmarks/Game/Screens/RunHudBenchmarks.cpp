@@ -6,9 +6,9 @@
 // cycle. The engine runs on the track_pieces fixture in a child process, as
 // the screen benchmarks do; the child times each pass.
 #include "Benchmarks/Game/EngineBoot.h"
+#include "Game/Data/SeamJournal.h"
 #include "Game/GameRegistration.h"
 #include "Game/Screens/Hud/RunHud.h"
-#include "Game/Seams/SeamJournal.h"
 #include "Game/Settings/Screens/MeshFillBar.h"
 #include "Game/UIKit/UI/UILabel.h"
 

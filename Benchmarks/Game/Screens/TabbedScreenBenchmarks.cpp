@@ -6,9 +6,9 @@
 // process, as the screen benchmarks do; the child times each pass and sends
 // the nanoseconds back.
 #include "Benchmarks/Game/EngineBoot.h"
+#include "Game/Data/SeamJournal.h"
 #include "Game/GameRegistration.h"
 #include "Game/Screens/Menus/TabbedScreen.h"
-#include "Game/Seams/SeamJournal.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/UI/UILabel.h"
 

@@ -1,7 +1,7 @@
 #include "Game/Content/Catalogue/ContentPack.h"
 
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/Crc32.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/FileUtil.h"

@@ -8,7 +8,7 @@
 // visible, the flying layer in flight, the hidden layer otherwise. On the
 // track it is the placed object of its piece: shown and hidden with it, its
 // child as the piece's shadow, back to its pool when the piece is recycled.
-#include "Game/Seams/PooledTrackObjects.h"
+#include "Game/Content/Track/TrackObject.h"
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 #include "ScriptingAPI/Math/Vector3.h"

@@ -1,7 +1,7 @@
 #include "Game/Content/Tables/ErrorMessageTable.h"
 
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/ResourceUtil.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"

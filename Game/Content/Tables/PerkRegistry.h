@@ -2,7 +2,7 @@
 // The game's perks, read once at start-up from the text resource
 // "PerkRegistry" (a digest envelope whose data is a list of perk elements,
 // each naming its perk class under "type"), then looked up by id or kind.
-#include "Game/Seams/PerkSeams.h"
+#include "Game/Content/Tables/Perks.h"
 
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/Type.h"

@@ -1,6 +1,6 @@
 #include "Game/Data/Catalogue/ContentCatalogEntry.h"
 
-#include "Game/Seams/CatalogDataItem.h"
+#include "Game/Data/Catalogue/CatalogDataItem.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GenericJson.h"
 #include "Game/Services/Core/JsonDict.h"

@@ -5,7 +5,7 @@
 // JSON dictionaries: entries are saved in the profile and arrive by download
 // in the same form. A date that is not set holds DateTime::MinValue; a date
 // the file gives outside the date range reads as not set (logged).
-#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Services/Core/Json.h"
 
 #include "Platform/ScriptRuntime/System/DateTime.h"

@@ -1,7 +1,7 @@
 #include "Game/Data/Commands/ConfigScriptCommand.h"
 
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Conditions/TargetingRequirement.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"

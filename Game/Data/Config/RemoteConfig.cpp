@@ -1,9 +1,9 @@
 #include "Game/Data/Config/RemoteConfig.h"
 #include "Game/Data/Manager/StartupTrace.h"
 
+#include "Game/Data/Config/RemoteConfigDownloader.h"
 #include "Game/Data/Config/ServerChallengeIntake.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Seams/RemoteConfigSeams.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Platform/DeviceUtilities.h"
 #include "Game/Settings/Session/GameRegistry.h"

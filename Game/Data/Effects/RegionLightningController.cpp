@@ -1,8 +1,8 @@
 #include "Game/Data/Effects/RegionLightningController.h"
 
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Seams/ContentAndSound.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Quality/ShaderKeywordController.h"
 #include "Game/Settings/Session/GameRegistry.h"

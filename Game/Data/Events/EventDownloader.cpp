@@ -4,7 +4,7 @@
 #include "Game/Data/Events/EventManager.h"
 #include "Game/Data/Events/ItemRecord.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Content/Downloads/RequiredContent.h"
 #include "Game/Services/Conditions/TargetingRequirement.h"
 #include "Game/Services/Core/DravikLog.h"

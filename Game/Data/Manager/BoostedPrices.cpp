@@ -1,8 +1,8 @@
 // The head-start prices: a fixed base plus the local profile's bonus for
 // the stat (none without a profile), truncated toward zero.
+#include "Game/Data/GameDataAndRules.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Seams/GameDataAndRules.h"
 
 namespace Quenmoor
 {

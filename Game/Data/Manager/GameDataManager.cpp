@@ -2,11 +2,11 @@
 #include "Game/Data/Manager/StartupTrace.h"
 
 #include "Game/Data/Manager/GameDataSettings.h"
+#include "Game/Data/Manager/StartupSteps.h"
 #include "Game/Data/Profile/OwnedItem.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
-#include "Game/Seams/CharacterSupport.h"
-#include "Game/Seams/SaveStartupSeams.h"
+#include "Game/Runner/CharacterRecord.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/FileUtil.h"
 #include "Game/Services/Core/JsonDict.h"

@@ -3,9 +3,9 @@
 // with its profiles, the catalogue objects and entries, the start-up of the
 // data and the save calls. Members marked below as the earlier stand-in's
 // are what later work (saving, catalogue, downloads) replaces.
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 
 #include "Game/Content/Catalogue/CatalogueObject.h"
 #include "Game/Content/Catalogue/ContentItem.h"
@@ -96,7 +96,7 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
     // A loaded definitions object is read only when its "format", if any, is 1.
     static bool IsKnownFormat(Dravik::JsonObject* dictionary);
     static void SaveNow();
-    // The local player's selected character (Game/Seams/CharacterSupport.h);
+    // The local player's selected character (Game/Runner/CharacterRecord.h);
     // null without a manager.
     static CharacterRecord* GetSelectedCharacterRecord();
     static CatalogueEntry* CatalogueEntryOfKind(int32_t kind);

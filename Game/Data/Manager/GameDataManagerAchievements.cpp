@@ -2,10 +2,10 @@
 // once per authentication, completions made here are reported there and
 // achievements held there complete their missions here.
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Profile/MissionDefinitions.h"
 #include "Game/Data/Profile/MissionRecord.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
-#include "Game/Seams/MissionMultiplier.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/SocialScore/SocialScoreChallenges.h"
 #include "Game/Services/SocialScore/SocialScoreService.h"

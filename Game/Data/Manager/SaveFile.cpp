@@ -1,13 +1,13 @@
 // Writing the save file: the document goes to a temporary file, and only a
 // complete one is copied over the save file, so an interrupted write never
 // leaves a half-written save behind.
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/DocumentDigest.h"
 #include "Game/Data/Save/SaveData.h"
+#include "Game/Data/Save/SaveHelper.h"
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/SaveHelper.h"
-#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/FileUtil.h"
 #include "Game/Services/Core/Json.h"

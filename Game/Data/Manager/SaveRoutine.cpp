@@ -2,10 +2,10 @@
 // cloud copy, merges it into the live save or uploads the local one, and
 // the data error report both the routine and the start-up load use.
 #include "Game/Data/Challenges/ChallengeSchedule.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Cloud/CloudKeyValueStore.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"

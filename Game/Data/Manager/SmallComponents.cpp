@@ -1,6 +1,6 @@
 #include "Game/Data/Manager/SmallComponents.h"
 
-#include "Game/Seams/SoundAndPickupSeams.h"
+#include "Game/Settings/Support/ResourceSlotLoader.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Time.h"

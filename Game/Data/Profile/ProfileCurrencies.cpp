@@ -1,10 +1,10 @@
 // The profile's everyday balance work: the two currencies and every change
 // to them, the tier that grows with completed missions, and the user id.
 #include "Game/Data/CurrencyKind.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"

@@ -3,9 +3,9 @@
 // an amount of currency.
 #include "Game/Content/Catalogue/CatalogueObject.h"
 #include "Game/Content/Tables/PerkRegistry.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 

@@ -3,7 +3,7 @@
 #include "Game/Data/Save/PlayerProfile.h"
 
 #include "Game/Data/Profile/OwnedItem.h"
-#include "Game/Seams/CharacterScreenNeeds.h"
+#include "Game/Data/Profile/PowerTable.h"
 
 namespace Quenmoor
 {

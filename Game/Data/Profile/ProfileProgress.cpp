@@ -7,16 +7,16 @@
 #include "Game/Data/Catalogue/ContentCatalogEntry.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Challenges/ChallengeSchedule.h"
+#include "Game/Data/GameDataAndRules.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Profile/MissionDefinitions.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Data/Stats/StatTotals.h"
+#include "Game/Flow/GameModeFlags.h"
 #include "Game/Screens/Queue/CategorizedItemStore.h"
 #include "Game/Screens/Queue/QueuedPopupItem.h"
-#include "Game/Seams/GameDataAndRules.h"
-#include "Game/Seams/MissionMultiplier.h"
-#include "Game/Seams/MissionNeeds.h"
-#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -38,7 +38,7 @@ void PlayerProfile::ReportProgress(int32_t stat, int32_t period, int32_t detail,
 {
     const DateTime now = GameDataManager::GetTrustedNow();
     QMGameRunner* controller = GameRegistry::gameController.Get();
-    if (!controller || GameModeSettingsSeam::CountsChallenges(controller))
+    if (!controller || GameModeFlags::CountsChallenges(controller))
     {
         const auto kind = static_cast<ChallengeKind>(stat);
         const auto mode = static_cast<ChallengeMode>(period);
@@ -46,7 +46,7 @@ void PlayerProfile::ReportProgress(int32_t stat, int32_t period, int32_t detail,
         ChallengeSchedule::OnStatEvent(kind, mode, subject, amount, now, flag != 0);
         ChallengeCatalog::UpdateProgress(kind, mode, subject, amount, contextA, contextB, flag != 0);
     }
-    if (!controller || GameModeSettingsSeam::CountsMissions(controller))
+    if (!controller || GameModeFlags::CountsMissions(controller))
         MissionDefinitions::RecordProgress(stat, period, detail, amount, contextA, contextB, itemId, flag);
 }
 

@@ -2,8 +2,8 @@
 // the region name, the id lists, the counters and caches, one default set
 // entry and no pack parts. Owned items a profile already has stay; a new
 // profile owns the default item.
+#include "Game/Data/GameDataAndRules.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Seams/GameDataAndRules.h"
 
 namespace Quenmoor
 {

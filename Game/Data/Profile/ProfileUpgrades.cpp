@@ -2,8 +2,8 @@
 // and affordable, the purchase, and the count of upgrades the player could
 // buy now.
 #include "Game/Content/Tables/UpgradeTable.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"

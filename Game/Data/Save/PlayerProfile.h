@@ -4,7 +4,7 @@
 #include "Game/Data/Profile/MissionRecord.h"
 #include "Game/Data/Profile/OwnedItem.h"
 #include "Game/Data/Profile/ProfileRecords.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Stats/ActivityLog.h"
 
 #include "Game/Services/Core/Json.h"

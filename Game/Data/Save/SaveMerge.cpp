@@ -3,10 +3,10 @@
 // are copied over and one-time flags set in either copy stay set. What
 // describes the device or the state of play stays local.
 #include "Game/Content/Packs/ContentPackCatalog.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Data/Stats/StatTotals.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "Game/Data/Stats/LaunchDayTracker.h"
 
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"

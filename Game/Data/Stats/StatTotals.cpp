@@ -1,8 +1,8 @@
 #include "Game/Data/Stats/StatTotals.h"
 
+#include "Game/Data/Catalogue/CatalogDataItem.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Profile/OwnedItem.h"
-#include "Game/Seams/CatalogDataItem.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Session/GameRegistry.h"

@@ -1,8 +1,8 @@
 #include "Game/Data/Store/ItemRequirement.h"
 
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Stats/StatTotals.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/GenericJson.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"

@@ -1,9 +1,9 @@
 #include "Game/Data/Store/StoreItemEvent.h"
 
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Screens/Queue/CategorizedItemStore.h"
 #include "Game/Screens/Queue/OfferPopupItems.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/DateTimeUtil.h"
 #include "Game/Services/Core/GenericJson.h"
 #include "Game/Services/Core/JsonDict.h"

@@ -2,14 +2,14 @@
 // interstitial on the run interval, and the three ad notifications that
 // take the overlay down again.
 #include "Game/Data/Analytics/GameAnalytics.h"
+#include "Game/Data/GameTuningData.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Stats/StatTotals.h"
+#include "Game/Screens/Cards/CardSequenceNeeds.h"
 #include "Game/Screens/Cards/CardSequenceScreen.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Queue/CategorizedItemStore.h"
-#include "Game/Seams/CardSequenceNeeds.h"
-#include "Game/Seams/RunScreenTuning.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "ScriptingAPI/Core/Debug.h"

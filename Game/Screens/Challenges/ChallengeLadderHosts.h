@@ -3,7 +3,7 @@
 // popup (ChallengeLadderPopup) and in a panel that slides in from the side
 // with the last run's progress still to reveal (ChallengeLadderSlider),
 // whose tap area slides it out again.
-#include "Game/Seams/ChallengeHostNeeds.h"
+#include "Game/Screens/Challenges/ChallengeHostNeeds.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 

@@ -4,7 +4,7 @@
 // with its countdown, else the coming challenge's summary card, else the
 // placeholder; it refreshes once the shown challenge has ended and answers
 // the page's challenge button with the reason a challenge cannot be played.
-#include "Game/Seams/MenuPages.h"
+#include "Game/Screens/Menus/MenuPages.h"
 
 #include "Platform/ScriptRuntime/System/DateTime.h"
 

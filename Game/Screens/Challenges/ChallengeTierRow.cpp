@@ -2,9 +2,9 @@
 
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Events/EventDefinition.h"
+#include "Game/Screens/Challenges/ChallengeLadderNeeds.h"
 #include "Game/Screens/Challenges/LadderTheme.h"
 #include "Game/Screens/Challenges/TierRewardBadge.h"
-#include "Game/Seams/ChallengeLadderNeeds.h"
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UITools.h"

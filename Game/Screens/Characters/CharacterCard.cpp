@@ -7,9 +7,9 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Screens/Characters/CharacterStoreNeeds.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Widgets/ItemIcon.h"
-#include "Game/Seams/CharacterScreenNeeds.h"
 #include "Game/Services/Core/DateTimeUtil.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -438,7 +438,7 @@ void CharacterCard::EquipWearable(int32_t wearableId)
         }
         if (pendingWearableId == entry->placementSetId)
             pendingWearableId = -1;
-        CharacterStoreSeam::ApplyRunnerWearables();
+        CharacterStoreNeeds::ApplyRunnerWearables();
     }
     if (GameRegistry::sessionController)
         GameRegistry::sessionController->RequestDeferredSave();
@@ -467,7 +467,7 @@ void CharacterCard::CycleWearable(int32_t slot)
     if (pendingWearableId != -1 && !own && next && !EntryLoaded(next))
     {
         pendingSlot = slot;
-        CharacterStoreSeam::RequestSetEntry(pendingWearableId);
+        CharacterStoreNeeds::RequestSetEntry(pendingWearableId);
         return;
     }
     EquipWearable(pendingWearableId);
@@ -485,7 +485,7 @@ void CharacterCard::OnWearableLoaded(int32_t wearableId)
     SetEntry* next =
         pendingWearableId == -1 ? nullptr : PrefabSetManager::GetForProfileSelection(pendingWearableId, characterId);
     if (pendingWearableId != -1 && !own && next && !EntryLoaded(next))
-        CharacterStoreSeam::RequestSetEntry(pendingWearableId);
+        CharacterStoreNeeds::RequestSetEntry(pendingWearableId);
     else
         EquipWearable(pendingWearableId);
 }
@@ -498,7 +498,7 @@ void CharacterCard::RefreshBonusBar()
     if (!character)
         return;
     float bonus = 1.0f;
-    bool shown = CharacterStoreSeam::HasBuiltInBonus(character, bonus);
+    bool shown = CharacterStoreNeeds::HasBuiltInBonus(character, bonus);
     float sum = shown ? bonus : 1.0f;
     int32_t count = 1;
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
@@ -512,7 +512,7 @@ void CharacterCard::RefreshBonusBar()
                 continue;
             if (entry->loading)
                 pendingWearableId = pair.Value;
-            if (CharacterStoreSeam::EntryBonus(entry, bonus))
+            if (CharacterStoreNeeds::EntryBonus(entry, bonus))
             {
                 sum += bonus;
                 shown = true;
@@ -524,7 +524,7 @@ void CharacterCard::RefreshBonusBar()
     {
         count += 1;
         SetEntry* entry = PrefabSetManager::GetForProfileSelection(pendingWearableId, characterId);
-        if (entry && CharacterStoreSeam::EntryBonus(entry, bonus))
+        if (entry && CharacterStoreNeeds::EntryBonus(entry, bonus))
         {
             sum += bonus;
             shown = true;
@@ -659,7 +659,7 @@ void CharacterCard::Refresh(bool reloadPreview)
         nameLabel->set_text(character->displayName);
     if (nameLabelSingle)
         nameLabelSingle->set_text(character->displayName);
-    CharacterStoreSeam::SetCatalogueSubtitle(subtitleLabel.Get(), characterId, nameLabel.Get(), nameLabelSingle.Get());
+    CharacterStoreNeeds::SetCatalogueSubtitle(subtitleLabel.Get(), characterId, nameLabel.Get(), nameLabelSingle.Get());
     SetShown(infoLabel.Get(), false);
     if (bonusBar)
         RefreshBonusBar();
@@ -688,7 +688,7 @@ void CharacterCard::RefreshBuyButton(CatalogueObject* character, PriceInfo* usab
     if (!buyButton)
         return;
     float bonus = 0.0f;
-    if (CharacterStoreSeam::HasBuiltInBonus(character, bonus))
+    if (CharacterStoreNeeds::HasBuiltInBonus(character, bonus))
     {
         SetShown(buyButton.Get(), false);
         return;
@@ -823,7 +823,7 @@ void CharacterCard::RefreshIndicators(CatalogueObject* character, bool available
         SetOfferCount(false, 0);
         SetWearableCount(false, 0);
     }
-    SetShown(wearablesIndicator.Get(), available && CharacterStoreSeam::HasWearables(profile, character));
+    SetShown(wearablesIndicator.Get(), available && CharacterStoreNeeds::HasWearables(profile, character));
     const int32_t key = character->requiredItemId != -1 ? character->requiredItemId : characterId;
     GameDataManager* data = GameDataManager::GetInstance();
     const bool unlocked = profile->OwnsItem(key) || (data && data->IsSelectable(key));

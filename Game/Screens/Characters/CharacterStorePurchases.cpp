@@ -11,9 +11,9 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Characters/CharacterCard.h"
+#include "Game/Screens/Characters/CharacterStoreNeeds.h"
 #include "Game/Screens/Characters/CharacterStoreScreen.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Seams/CharacterScreenNeeds.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Platform/ReachabilityMonitor.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -163,7 +163,7 @@ void CharacterStoreScreen::BuyItem(int32_t id)
         profile->BuyItem(id);
     if (!profile->OwnsItem(id))
         return;
-    CharacterStoreSeam::HandleItemUnlocked(System::Int32::ToString(id));
+    CharacterStoreNeeds::HandleItemUnlocked(System::Int32::ToString(id));
     if (isOpen || subscribed)
         RefreshItem(id);
     if (GameSoundManager* sound = GameSoundManager::GetInstance())
@@ -268,7 +268,7 @@ bool CharacterStoreScreen::GrantCharacterProduct(String* productId, String* tran
     if (!String::IsNullOrEmpty(object->featureKey))
         if (GameDataManager* data = GameDataManager::GetInstance())
             data->RefreshStoreProducts();
-    CharacterStoreSeam::HandleItemUnlocked(System::Int32::ToString(object->catalogueId));
+    CharacterStoreNeeds::HandleItemUnlocked(System::Int32::ToString(object->catalogueId));
     if (GameSoundManager* sound = GameSoundManager::GetInstance())
         sound->PlaySound(kPurchaseSound, 1.0f, 1.0f, nullptr);
     GameAnalytics::LogEvent(BoughtEvent(), IdParameters(object->catalogueId), 1);

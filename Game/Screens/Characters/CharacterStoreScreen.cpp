@@ -7,10 +7,10 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Characters/CharacterCard.h"
+#include "Game/Screens/Characters/CharacterStoreNeeds.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/ModeChooserList.h"
 #include "Game/Screens/Widgets/ItemEntryText.h"
-#include "Game/Seams/CharacterScreenNeeds.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
@@ -165,15 +165,15 @@ void CharacterStoreScreen::Enter(Dravik::JsonObject* context)
     BuildItemList();
     const int32_t character = context ? Dravik::JsonDict::GetInt(context, CharacterKey(), -1) : -1;
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
-    previewSelection = CharacterStoreSeam::GetPreviewSelection(profile ? profile->selectedItemId : -1);
-    CharacterStoreSeam::ApplyPreviewSelection(previewSelection);
+    previewSelection = CharacterStoreNeeds::GetPreviewSelection(profile ? profile->selectedItemId : -1);
+    CharacterStoreNeeds::ApplyPreviewSelection(previewSelection);
     RefreshAllItems();
     if (itemGrid)
         itemGrid->set_layoutNow(true);
     if (!skipScrollOnShow)
         StartCoroutine(ScrollToRoutine(this, character));
     skipScrollOnShow = false;
-    SetInfoPanelVisible(!CharacterStoreSeam::storeIntroSeen);
+    SetInfoPanelVisible(!CharacterStoreNeeds::storeIntroSeen);
     UpdateTimers();
     if (CharacterCard* centred = GetCenteredWidget())
         centred->Refresh(true);
@@ -274,7 +274,7 @@ void CharacterStoreScreen::CycleVariant()
 void CharacterStoreScreen::ClearRunnerAttachments()
 {
     DismissIntro();
-    CharacterStoreSeam::ClearRunnerAttachments();
+    CharacterStoreNeeds::ClearRunnerAttachments();
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
     if (CharacterCard* widget = profile ? FindWidget(profile->selectedItemId) : nullptr)
         widget->partId = -1;
@@ -285,7 +285,7 @@ void CharacterStoreScreen::OnWidgetEntryPressed(GameObject* pressed)
 {
     CharacterCard* widget = Live(pressed) ? UiKitUtil::FindInParents<CharacterCard>(pressed) : nullptr;
     if (widget)
-        CharacterStoreSeam::RequestSetEntry(widget->characterId);
+        CharacterStoreNeeds::RequestSetEntry(widget->characterId);
 }
 
 void CharacterStoreScreen::Recenter()
@@ -484,10 +484,10 @@ void CharacterStoreScreen::OnCenteredChanged(CharacterCard* widget, CharacterCar
     (void)previous;
     if (!Live(widget) || !itemWidgets->Contains(zelkor::EngineRef<CharacterCard>(widget)))
         return;
-    previewSelection = CharacterStoreSeam::GetPreviewSelection(widget->characterId);
+    previewSelection = CharacterStoreNeeds::GetPreviewSelection(widget->characterId);
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
     if (profile && widget->characterId == profile->selectedItemId)
-        CharacterStoreSeam::ApplyPreviewSelection(previewSelection);
+        CharacterStoreNeeds::ApplyPreviewSelection(previewSelection);
     SelectCenteredCharacter();
 }
 
@@ -515,10 +515,10 @@ void CharacterStoreScreen::OnInfoPanelDismissed()
 
 void CharacterStoreScreen::DismissIntro()
 {
-    const bool seen = CharacterStoreSeam::storeIntroSeen;
+    const bool seen = CharacterStoreNeeds::storeIntroSeen;
     if (!seen)
     {
-        CharacterStoreSeam::storeIntroSeen = true;
+        CharacterStoreNeeds::storeIntroSeen = true;
         if (GameRegistry::sessionController)
             GameRegistry::sessionController->MarkDirty();
     }
@@ -611,7 +611,7 @@ void CharacterStoreScreen::OnPrefabSetReady(int32_t setId)
 {
     for (auto& ref : *FindWidgetsUsing(setId))
         ref->OnWearableLoaded(setId);
-    CharacterStoreSeam::ApplyPreviewSelection(previewSelection);
+    CharacterStoreNeeds::ApplyPreviewSelection(previewSelection);
 }
 
 void CharacterStoreScreen::OnPrefabSetFailed(int32_t setId)

@@ -1,5 +1,6 @@
 #include "Game/Screens/Collections/CollectionListScreen.h"
 
+#include "Game/Content/Packs/CollectionCatalogue.h"
 #include "Game/Content/Packs/PackDefinitions.h"
 #include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/Manager/GameDataManager.h"
@@ -9,7 +10,6 @@
 #include "Game/Screens/Collections/CollectionSetScreen.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Widgets/ProgressIndicator.h"
-#include "Game/Seams/CollectionCatalogueNeeds.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Settings/Session/GameRegistry.h"

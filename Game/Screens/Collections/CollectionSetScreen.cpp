@@ -1,6 +1,7 @@
 #include "Game/Screens/Collections/CollectionSetScreen.h"
 
 #include "Game/Content/Catalogue/ContentPack.h"
+#include "Game/Content/Packs/CollectionCatalogue.h"
 #include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Content/Packs/PackDefinitions.h"
 #include "Game/Content/Sets/PrefabSetManager.h"
@@ -11,9 +12,8 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Collections/CollectionScreenUtil.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Widgets/ModelViewer.h"
 #include "Game/Screens/Widgets/ProgressIndicator.h"
-#include "Game/Seams/CollectionCatalogueNeeds.h"
-#include "Game/Seams/ModelViewSupport.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/Json.h"

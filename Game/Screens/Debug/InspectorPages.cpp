@@ -4,7 +4,7 @@
 #include "Game/Data/Events/EventDefinition.h"
 #include "Game/Data/Events/EventManager.h"
 #include "Game/Data/Events/EventRules.h"
-#include "Game/Seams/OfferRulesSupport.h"
+#include "Game/Data/Events/OfferRules.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/DragScrollView.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"

@@ -1,11 +1,11 @@
 #include "Game/Screens/Hud/RunHud.h"
 
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Challenges/ChallengeProgressWidget.h"
 #include "Game/Screens/Hud/HudParts.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Screens/MeshFillBar.h"
 #include "Game/Settings/Session/GameRegistry.h"

@@ -1,13 +1,13 @@
 // The run HUD's two timed offers: the head starts (2.5 s) outside tutorial
 // runs and the tutorial skip (5 s) in them. Their timers wait in game time,
 // so they stand still while the game is paused.
+#include "Game/Data/GameDataAndRules.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Hud/HudParts.h"
 #include "Game/Screens/Hud/RunHud.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Seams/GameDataAndRules.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Track/TrackManager.h"

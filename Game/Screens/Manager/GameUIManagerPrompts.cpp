@@ -2,10 +2,10 @@
 // calls: the main menu, the run's HUD and the popups by name.
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/SaveData.h"
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Hud/RunHud.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Platform/PlatformServices.h"
 #include "Game/Settings/Session/GameRegistry.h"

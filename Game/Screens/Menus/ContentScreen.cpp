@@ -1,8 +1,8 @@
 #include "Game/Screens/Menus/ContentScreen.h"
 
+#include "Game/Screens/Cards/CardSequenceNeeds.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/ContentListView.h"
-#include "Game/Seams/CardSequenceNeeds.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Session/GameRegistry.h"

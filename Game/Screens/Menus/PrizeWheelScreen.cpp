@@ -5,7 +5,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Seams/WheelAndSupportNeeds.h"
+#include "Game/Screens/Menus/WheelTuning.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Session/GameRegistry.h"

@@ -4,10 +4,10 @@
 #include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Screens/Characters/CharacterStoreNeeds.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/ModeChooserList.h"
 #include "Game/Screens/Widgets/ItemEntryText.h"
-#include "Game/Seams/CharacterScreenNeeds.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
@@ -211,7 +211,7 @@ void SelectedItemScreen::Open(Dravik::JsonObject* context)
     SetShown(previewProgressBar.Get(), false);
     SetShown(previewPlaceholder.Get(), false);
     RefreshAll();
-    CharacterStoreSeam::RefreshOfferSchedule();
+    CharacterStoreNeeds::RefreshOfferSchedule();
 }
 
 void SelectedItemScreen::Close()
@@ -356,12 +356,12 @@ void SelectedItemScreen::OnShortcutPressed()
 
 void SelectedItemScreen::OnHeaderActionA()
 {
-    CharacterStoreSeam::SwitchView(nullptr);
+    CharacterStoreNeeds::SwitchView(nullptr);
 }
 
 void SelectedItemScreen::OnHeaderActionB()
 {
-    CharacterStoreSeam::SwitchView(nullptr);
+    CharacterStoreNeeds::SwitchView(nullptr);
 }
 
 void SelectedItemScreen::OnLoggedShortcut()

@@ -4,7 +4,7 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Screens/Cards/ScoreSharing.h"
-#include "Game/Seams/StatsScreenNeeds.h"
+#include "Game/Screens/Menus/StatsScreenNeeds.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Interaction/UIScroller.h"
 #include "Game/UIKit/UI/UILabel.h"

@@ -5,8 +5,8 @@
 #include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Screens/Characters/CharacterStoreNeeds.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Seams/CharacterScreenNeeds.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/JsonDict.h"
@@ -246,12 +246,12 @@ void UpgradesScreen::Configure(Dravik::JsonObject* context)
     if (isPowersMode)
     {
         RefreshPowerRows();
-        CharacterStoreSeam::powersScreenVisited = true;
+        CharacterStoreNeeds::powersScreenVisited = true;
     }
     else
     {
         RefreshAbilityRows();
-        CharacterStoreSeam::abilitiesScreenVisited = true;
+        CharacterStoreNeeds::abilitiesScreenVisited = true;
     }
     if (GameRegistry::sessionController)
         GameRegistry::sessionController->MarkDirty();

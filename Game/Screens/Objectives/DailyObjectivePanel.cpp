@@ -2,11 +2,11 @@
 
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Challenges/ChallengeSchedule.h"
+#include "Game/Data/Config/ServicesConfig.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Queue/CategorizedItemStore.h"
 #include "Game/Screens/Queue/QueuedPopupItem.h"
-#include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"

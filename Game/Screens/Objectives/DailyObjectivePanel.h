@@ -4,7 +4,7 @@
 // daily bonus day slots and the streak footer, built from prefabs under
 // parents set in the scene. DailyObjectivePage is the menu page that holds
 // one; its refresh also drops every queued screen prompt.
-#include "Game/Seams/MenuPages.h"
+#include "Game/Screens/Menus/MenuPages.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Array.h"

@@ -5,7 +5,7 @@
 // current objective entries in three cells. Each is a plain object its
 // screen or page embeds and drives from its open and refresh hooks; the two
 // objective screens are attachable screens the pause panels host.
-#include "Game/Seams/MenuPages.h"
+#include "Game/Screens/Menus/MenuPages.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Array.h"

@@ -2,10 +2,10 @@
 
 #include "Game/Content/Catalogue/CatalogueObject.h"
 #include "Game/Data/Events/ItemRecord.h"
+#include "Game/Data/Events/OfferRules.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Seams/OfferRulesSupport.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Store/StoreController.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"

@@ -5,7 +5,7 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Seams/AudienceAndLinks.h"
+#include "Game/Screens/Queue/AudienceAndLinks.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Core/QueryBuilder.h"

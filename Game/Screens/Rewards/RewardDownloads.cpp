@@ -3,10 +3,10 @@
 #include "Game/Content/Catalogue/ContentPack.h"
 #include "Game/Content/Packs/PackDefinitions.h"
 #include "Game/Content/Sets/SetEntry.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/RewardTable.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
 

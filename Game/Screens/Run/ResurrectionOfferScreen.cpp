@@ -1,10 +1,10 @@
 #include "Game/Screens/Run/ResurrectionOfferScreen.h"
 
 #include "Game/Data/Analytics/GameAnalytics.h"
+#include "Game/Data/GameTuningData.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Seams/RunScreenTuning.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/Json.h"

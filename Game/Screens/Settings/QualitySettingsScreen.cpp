@@ -2,8 +2,8 @@
 
 #include "Game/Data/Commands/ConfigScriptCommand.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Settings/QualityLevelNeeds.h"
 #include "Game/Screens/Settings/WorldReload.h"
-#include "Game/Seams/QualityLevelNeeds.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"

@@ -1,9 +1,9 @@
 #include "Game/Screens/Settings/SettingsScreen.h"
 
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Flow/TutorialController.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/SettingsControls.h"
-#include "Game/Seams/SettingsScreenNeeds.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Platform/ServiceHook.h"
 #include "Game/Services/SocialScore/SocialScoreService.h"

@@ -5,7 +5,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Seams/CatalogueSubtitle.h"
+#include "Game/Screens/Store/CatalogueSubtitle.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/Tween/Tweens.h"

@@ -1,8 +1,8 @@
 #include "Game/Screens/Store/CooldownOfferCell.h"
 
-#include "Game/Seams/StoreCellNeeds.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
+#include "Game/Store/StoreCellNeeds.h"
 #include "Game/Store/StoreController.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"

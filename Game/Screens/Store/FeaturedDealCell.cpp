@@ -1,8 +1,8 @@
 #include "Game/Screens/Store/FeaturedDealCell.h"
 
-#include "Game/Seams/StoreCellNeeds.h"
 #include "Game/Services/Core/DateTimeUtil.h"
 #include "Game/Services/Store/StoreManager.h"
+#include "Game/Store/StoreCellNeeds.h"
 #include "Game/Store/StoreController.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"

@@ -1,9 +1,9 @@
 #include "Game/Screens/Store/OfferItemCell.h"
 
 #include "Game/Content/Sound/GameSoundManager.h"
-#include "Game/Seams/StoreCellNeeds.h"
 #include "Game/Services/Core/DateTimeUtil.h"
 #include "Game/Services/Store/StoreManager.h"
+#include "Game/Store/StoreCellNeeds.h"
 #include "Game/Store/StoreController.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/UIElement.h"

@@ -4,7 +4,7 @@
 #include "Game/Data/Store/StoreItemEvent.h"
 #include "Game/Data/Store/StoreItemInfo.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Seams/ActiveEventRow.h"
+#include "Game/Screens/Store/ActiveEventRow.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Store/StoreController.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"

@@ -4,7 +4,7 @@
 #include "Game/Content/Sets/SetEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Seams/MenuScreenNeeds.h"
+#include "Game/Screens/Menus/MenuScreenNeeds.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UITools.h"

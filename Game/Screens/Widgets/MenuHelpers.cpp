@@ -3,7 +3,7 @@
 #include "Game/Data/Challenges/ChallengeSchedule.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Seams/MenuScreenNeeds.h"
+#include "Game/Screens/Menus/MenuScreenNeeds.h"
 #include "Game/Services/Core/DateTimeUtil.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Game/UIKit/UI/UILabel.h"

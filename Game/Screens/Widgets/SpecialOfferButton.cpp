@@ -1,7 +1,7 @@
 #include "Game/Screens/Widgets/SpecialOfferButton.h"
 
+#include "Game/Data/Events/OfferRules.h"
 #include "Game/Screens/Widgets/CountdownLabel.h"
-#include "Game/Seams/OfferRulesSupport.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"

@@ -1,7 +1,7 @@
 #include "Game/Screens/Widgets/ThresholdButton.h"
 
+#include "Game/Data/GameDataAndRules.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Seams/GameDataAndRules.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Game/UIKit/UI/UILabel.h"

@@ -1,6 +1,6 @@
 #include "Game/Settings/Behaviours/AssetSetLoader.h"
 
-#include "Game/Seams/ConfigScriptSeams.h"
+#include "Game/Data/Config/ServicesConfig.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/ResourceUtil.h"
 #include "Game/Services/Pooling/SimplePools.h"

@@ -1,10 +1,10 @@
 #include "Game/Settings/Input/TouchInput.h"
 
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Flow/ControllerBase.h"
 #include "Game/Flow/FlowBases.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"

@@ -5,7 +5,7 @@
 // every touch event to a chain of TouchHandlers and recognises swipes, taps
 // and double taps itself. Touches on an InputBlockZone reach no one.
 // ButtonMap maps named engine buttons to down, up and held callbacks.
-#include "Game/Seams/SettingsInputAndHelpers.h"
+#include "Game/Settings/Support/ComponentBase.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"

@@ -3,7 +3,7 @@
 // A five-keyword set follows the rendering mode (0 or 5), the first keyword
 // keeps its own last request, and the setters take a game enumeration whose
 // member name is the shader's property or keyword name.
-#include "Game/Seams/QualityNeighbours.h"
+#include "Game/Settings/Quality/ImageEffectMode.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"

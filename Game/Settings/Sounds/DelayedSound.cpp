@@ -1,7 +1,7 @@
 #include "Game/Settings/Sounds/DelayedSound.h"
 
 #include "Game/Content/Sound/GameSoundManager.h"
-#include "Game/Seams/ContentAndSound.h"
+#include "Game/Content/Sound/SoundJournal.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/Time.h"
 

@@ -1,12 +1,12 @@
 #include "Game/Settings/Support/PendingFolderUploader.h"
 
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Platform/FileTransferService.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
+#include "Game/Settings/Support/ComponentBase.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/IO/Path.h"
 

@@ -2,10 +2,10 @@
 
 #include "Game/Content/Tables/UpgradeTable.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Stats/LaunchDayTracker.h"
 #include "Game/Data/Stats/StatTotals.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Number.h"

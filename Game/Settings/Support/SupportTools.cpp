@@ -4,7 +4,7 @@
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Data/Config/ConfigScriptRunner.h"
 #include "ScriptingAPI/Core/SystemInfo.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Services/Conditions/TargetingRequirement.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Core/DravikLog.h"

@@ -1,10 +1,10 @@
 // The content catalogue and its records: ownership and availability, sale
 // prices, purchases, the merge with saved entries, downloads and the display
 // order; the availability windows and their JSON form.
+#include "Game/Data/Catalogue/CatalogDataItem.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Seams/CatalogDataItem.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"

@@ -1,9 +1,9 @@
 // Reward definitions and bundles through JSON, the currency icons, and the
 // reward tables: weighted picks, validation, the downloads with their
 // version range, the tier rules and the fallbacks of a roll.
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/RewardManager.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/VersionNumber.h"
 #include "Tests/Game/Support/GameWorld.h"
 

@@ -1,10 +1,10 @@
 // The profile's stat totals: the combination rule (sums that saturate,
 // bests as maxima), keyed amounts and their totals, recomputation, the JSON
 // form with its legacy imports, and the merge of two saves.
+#include "Game/Data/Catalogue/CatalogDataItem.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Profile/OwnedItem.h"
 #include "Game/Data/Stats/StatTotals.h"
-#include "Game/Seams/CatalogDataItem.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Tests/Game/Support/GameWorld.h"
 

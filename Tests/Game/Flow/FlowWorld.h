@@ -5,13 +5,13 @@
 // the data manager with a profile, and a level prefab instance that is a
 // camera rig, so that the level can be torn down and built again. A pacing
 // controller that is a tutorial can be pushed.
+#include "Game/Content/Sound/SoundJournal.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Flow/CameraRig.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Seams/ContentAndSound.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Track/PacingController.h"
 #include "Tests/Game/Runner/RunnerWorld.h"
 

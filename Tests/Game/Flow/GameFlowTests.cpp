@@ -2,14 +2,14 @@
 // the title, the guards of a pause, the application pause, the dying
 // state's decision, the countdown and the milestones.
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Content/Tables/UpgradeTable.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Challenges/ChallengeSchedule.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Seams/ContentAndSound.h"
-#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/PacingRecords.h"
 #include "Game/Track/PieceDefinition.h"

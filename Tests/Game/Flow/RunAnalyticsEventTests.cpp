@@ -3,8 +3,8 @@
 // goal end with their figures, and the interstitial after a run.
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Screens/Cards/CardSequenceScreen.h"
-#include "Game/Seams/CharacterSupport.h"
-#include "Game/Seams/RunGoals.h"
+#include "Game/Runner/CharacterRecord.h"
+#include "Game/Flow/GoalService.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"

@@ -2,13 +2,13 @@
 // payment, the resurrection in a run and in a tutorial, the head starts,
 // the runner actions kept for the resume and the HUD forwards.
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Data/GameDataAndRules.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/ChaserFollowState.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/GameDataAndRules.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/PacingController.h"
 #include "Game/Track/TrackManager.h"

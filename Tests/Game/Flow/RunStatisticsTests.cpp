@@ -3,11 +3,11 @@
 // results keep, the results of a coinless run and the count of pieces by
 // kind, whose kinds come from zone bundles.
 #include "Game/Content/Packs/ContentPackCatalog.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Profile/MissionDefinitions.h"
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Data/Stats/StatTotals.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/MissionMultiplier.h"
-#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Track/PieceDefinition.h"

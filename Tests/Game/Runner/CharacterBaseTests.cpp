@@ -4,8 +4,8 @@
 #include "Tests/Game/Runner/RunnerWorld.h"
 
 #include "Game/Runner/CharacterBase.h"
-#include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
+#include "Game/Settings/Support/ComponentBase.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Graphics/Material.h"

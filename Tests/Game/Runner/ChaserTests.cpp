@@ -5,9 +5,9 @@
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/ChaserFollowState.h"
 
+#include "Game/Data/SeamJournal.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Seams/SeamJournal.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/TrackPiece.h"
 #include "ScriptingAPI/Core/Transform.h"

@@ -3,7 +3,7 @@
 // one playing), the random draws scripted, the routine stepped frame by
 // frame.
 #include "Game/Runner/IdleVariationPlayer.h"
-#include "Game/Seams/RunnerSeams.h"
+#include "Game/Runner/RideProp.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Animation/Animation.h"

@@ -1,6 +1,6 @@
 #include "Tests/Game/Runner/MotionWorld.h"
 
-#include "Game/Seams/RunnerTrackParts.h"
+#include "Game/Track/RunnerTrackParts.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Game/Data/RoutineStepper.h"

@@ -3,8 +3,8 @@
 // come-up of a surface ride, stumbles with the shield and the fatal second
 // one, death by cause, and the placement for a resurrection.
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Runner/CharacterRecord.h"
 #include "Game/Runner/Chaser.h"
-#include "Game/Seams/CharacterSupport.h"
 #include "Tests/Game/Runner/AnimationWorld.h"
 #include "Tests/Game/Runner/RunnerWorld.h"
 

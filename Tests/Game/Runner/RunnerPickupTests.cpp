@@ -2,12 +2,12 @@
 // and its level bonuses, the power meter filling with and without a
 // selected power, pick-ups by kind, the meter lost on a stumble, a borrowed
 // power and the meter's size.
+#include "Game/Content/Sound/SoundJournal.h"
+#include "Game/Data/GameDataAndRules.h"
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/PowerUpItem.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Seams/ContentAndSound.h"
-#include "Game/Seams/GameDataAndRules.h"
-#include "Game/Seams/ScreensPartOne.h"
 #include "Tests/Game/Data/RoutineStepper.h"
 #include "Tests/Game/Flow/FlowWorld.h"
 

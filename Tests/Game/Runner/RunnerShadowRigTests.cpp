@@ -3,9 +3,9 @@
 // region's placements and light, and the missing objects skipped.
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerShadowRig.h"
-#include "Game/Seams/TrackHelpers.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Support/ConfiguredBehaviour.h"
 #include "Game/Track/RegionRecord.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/Zelkor.h"

@@ -10,11 +10,11 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Runner/RideProp.h"
 #include "Game/Runner/TrackTrigger.h"
-#include "Game/Seams/RunnerSeams.h"
-#include "Game/Seams/RunnerTrackParts.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/PropSpawners.h"
+#include "Game/Track/RunnerTrackParts.h"
 #include "Game/Track/TrackPieceLayout.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Physics/Physics.h"
@@ -48,7 +48,7 @@ protected:
     {
         MakeRunner(start);
         runner->gameController = controller;
-        Quenmoor::RunnerSeamJournal().Clear();
+        Quenmoor::RunnerPropsJournal().Clear();
         animationworld::TakeCalls();
     }
     // A marker collider of the type on its own object.
@@ -61,7 +61,7 @@ protected:
         trigger->flag = flag;
         return object->AddComponent<OrvexEngine::BoxCollider>();
     }
-    std::vector<std::string> Journal(const std::string& prefix) { return Quenmoor::RunnerSeamJournal().With(prefix); }
+    std::vector<std::string> Journal(const std::string& prefix) { return Quenmoor::RunnerPropsJournal().With(prefix); }
     // Runs until the runner is at least at z on its track (at most 5 s).
     void RunTo(float z)
     {
@@ -311,7 +311,7 @@ TEST_F(RunnerTriggerTest, AMissedTurnRunsOnFallsAQuarterSecondAfterLeavingThePat
         EXPECT_EQ(runner->trackPosition.x, 0.0f);
         EXPECT_GT(runner->trackPosition.z, 15.0f + 7.5f + 0.9f);
         const float leftAt = now - 6.0f / 60.0f;
-        Quenmoor::RunnerSeamJournal().Clear();
+        Quenmoor::RunnerPropsJournal().Clear();
         animationworld::TakeCalls();
         while (runner->state == RunnerState::Running)
             Frame();

@@ -1,11 +1,11 @@
 // The runner's voice: game sounds and the character's voice set through the
 // sound manager, and nothing at all without one.
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Content/Sound/SoundJournal.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Runner/CharacterRecord.h"
 #include "Game/Runner/RunnerVoice.h"
-#include "Game/Seams/CharacterSupport.h"
-#include "Game/Seams/ContentAndSound.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"

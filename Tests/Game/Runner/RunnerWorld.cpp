@@ -1,12 +1,12 @@
 #include "Tests/Game/Runner/RunnerWorld.h"
 
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Content/Sound/SoundJournal.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Runner/CharacterRecord.h"
 #include "Game/Runner/Chaser.h"
-#include "Game/Seams/CharacterSupport.h"
-#include "Game/Seams/ContentAndSound.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionManager.h"
@@ -272,7 +272,7 @@ void RunnerTest::SetUp()
 
 std::vector<std::string> RunnerTest::Calls(const std::string& prefix)
 {
-    std::vector<std::string> calls = Quenmoor::RunnerSeamJournal().With(prefix);
+    std::vector<std::string> calls = Quenmoor::RunnerPropsJournal().With(prefix);
     for (const std::string& line : Quenmoor::SoundJournal().With(prefix))
         calls.push_back(line);
     return calls;

@@ -8,8 +8,8 @@
 
 #include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Content/Run/RunTuning.h"
+#include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Data/Random/RandomUtil.h"
-#include "Game/Seams/ContentAndSound.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Track/RegionManager.h"
 #include "ScriptingAPI/Core/GameObject.h"

@@ -3,8 +3,8 @@
 // before they make a path, local paths and the version test.
 #include "Game/Track/RegionContentDescriptor.h"
 
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/VersionNumber.h"
 #include "Tests/Game/Support/GameWorld.h"

@@ -4,10 +4,10 @@
 #include "Game/Track/RegionPacing.h"
 
 #include "Game/Content/Run/RunTuning.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/TrackQueue.h"

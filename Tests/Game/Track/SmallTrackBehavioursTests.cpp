@@ -1,7 +1,7 @@
 // The collider visualiser's placement and tint, and the region's lighting
 // preset as the game settings receive it.
-#include "Game/Seams/TrackHelpers.h"
 #include "Game/Settings/Quality/ShaderKeywordController.h"
+#include "Game/Settings/Support/ConfiguredBehaviour.h"
 #include "Game/Track/ColliderVisualiser.h"
 #include "Game/Track/RegionLightMode.h"
 #include "Platform/ScriptRuntime/Zelkor.h"

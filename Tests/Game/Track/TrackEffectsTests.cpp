@@ -8,8 +8,8 @@
 #include "Tests/Game/Runner/RunnerWorld.h"
 
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Data/Random/RandomUtil.h"
-#include "Game/Seams/ContentAndSound.h"
 #include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Animation/Animation.h"

@@ -5,7 +5,7 @@
 #include "Tests/Game/Track/TrackWorld.h"
 
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Seams/TrackHelpers.h"
+#include "Game/Settings/Support/ConfiguredBehaviour.h"
 #include "Game/Track/PacingController.h"
 #include "Game/Track/TrackQueue.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"

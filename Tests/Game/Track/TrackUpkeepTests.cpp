@@ -5,8 +5,8 @@
 // runner distances ahead and a plain piece to put the runner back on.
 #include "Tests/Game/Track/TrackShapes.h"
 
-#include "Game/Seams/TrackHelpers.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
+#include "Game/Settings/Support/ConfiguredBehaviour.h"
 #include "Game/Track/PropSpawners.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 

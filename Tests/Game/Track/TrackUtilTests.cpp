@@ -3,8 +3,8 @@
 // the averages past its distance, and a new numbered file beside an old one.
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Support/ComponentBase.h"
 #include "Game/Track/PacingController.h"
 #include "Game/Track/PacingLog.h"
 #include "Game/Track/TrackUtil.h"

@@ -6,7 +6,7 @@
 #include "Tests/Game/Runner/RunnerWorld.h"
 #include "Tests/Game/Track/TrackWorld.h"
 
-#include "Game/Seams/TrackHelpers.h"
+#include "Game/Settings/Support/ConfiguredBehaviour.h"
 #include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"

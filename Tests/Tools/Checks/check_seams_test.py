@@ -21,13 +21,14 @@ STOCK_REASON = FIXTURE_LINES[4]
 def last_column(row):
     return row.rsplit("|", 2)[1].strip()
 
-# A clean tree: two seam files, one comment, each with its row; a class
-# named like the runner outside its namespace does not count.
+# A clean tree: two seam files (one named for what it is, beside what it
+# stands for), one comment, each with its row; a class named like the
+# runner outside its namespace does not count.
 CLEAN = {
     "Audio/MixerSeam.h": "#pragma once\nstruct MixerSeam\n{\n    int volume;\n};\n",
     "Audio/Manager.cpp": "void Update()\n{\n    // reverb zones are not built yet\n}\n",
     "Audio/Plain.cpp": "// The mixer is ready; nothing here is missing.\nclass Mixer;\n",
-    "Game/Seams/Runner.h": "namespace Quen\n{\nclass Runner\n{\n};\n}\n",
+    "Game/Track/RunnerStandIn.h": "namespace Quen\n{\nclass Runner\n{\n};\n}\n",
     "Other/Runner.h": "namespace Elsewhere\n{\nclass Runner\n{\n};\n}\n",
     "Docs/Notes.md": "Shadows are not built yet (prose is not read).\n",
 }
@@ -81,7 +82,7 @@ class CheckSeamsTest(unittest.TestCase):
         })
         self.assertEqual(status, 1)
         self.assertIn("Audio/MixerSeam.h stands for Mixer, which Audio/Mixer.h defines", output)
-        self.assertIn("Game/Seams/Runner.h stands for Quen::Runner, which Game/Run/Runner.h defines", output)
+        self.assertIn("Game/Track/RunnerStandIn.h stands for Quen::Runner, which Game/Run/Runner.h defines", output)
         self.assertNotIn("Audio/Plain.cpp", output, "a declaration is no definition")
 
     def test_stale_rows_fail(self):

@@ -1,8 +1,8 @@
 // Pack file entries answer the full or the reduced checksum and size for the
 // device, and packs keep their id through their JSON form.
 #include "Game/Content/Catalogue/ContentPack.h"
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/Crc32.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Settings/Screens/ScreenManagerBase.h"

@@ -6,9 +6,9 @@
 #include "Game/Content/Sets/PrefabSetManager.h"
 
 #include "Game/Content/Sets/SetPlacementTable.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"

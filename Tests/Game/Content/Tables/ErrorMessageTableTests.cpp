@@ -1,8 +1,8 @@
 // The numbered error messages: the table read from its text resource and the
 // popups that show a code's message through the registry's UI manager.
 #include "Game/Content/Tables/ErrorMessageTable.h"
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Seams/ScreensPartOne.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 #include <fstream>

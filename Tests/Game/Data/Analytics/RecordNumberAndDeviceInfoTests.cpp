@@ -3,7 +3,7 @@
 // as one JSON text.
 #include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Seams/SaveHelper.h"
+#include "Game/Data/Save/SaveHelper.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/VersionNumber.h"
 #include "ScriptingAPI/Core/PlayerPrefs.h"

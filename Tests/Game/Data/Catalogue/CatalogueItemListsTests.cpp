@@ -5,9 +5,9 @@
 #include "Tests/Game/Support/OwnedItems.h"
 
 #include "Game/Content/Packs/ContentPackCatalog.h"
+#include "Game/Content/Sound/SoundJournal.h"
+#include "Game/Data/Config/RemoteConfigDownloader.h"
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Seams/ContentAndSound.h"
-#include "Game/Seams/RemoteConfigSeams.h"
 #include "Game/Settings/Session/GameRegistry.h"
 
 #include <algorithm>

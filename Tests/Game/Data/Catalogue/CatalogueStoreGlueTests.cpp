@@ -3,8 +3,8 @@
 // one is in progress) and the catalogue lookups by feature key.
 #include "Tests/Game/Data/Catalogue/CatalogueTestSupport.h"
 
+#include "Game/Data/Config/RemoteConfigDownloader.h"
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Seams/RemoteConfigSeams.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Store/StoreController.h"
 #include "Tests/Game/Data/RoutineStepper.h"

@@ -6,7 +6,7 @@
 #include "Game/Data/Events/EventRules.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Settings/Screens/ScreenManagerBase.h"
-#include "Game/Seams/ScreensPartOne.h"
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionContentDescriptor.h"
 #include "Game/Track/RegionManager.h"

@@ -3,9 +3,9 @@
 // engine's own list is read over the real engine, in test_game_event_engine.)
 #include "Game/Data/Events/EventRules.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
-#include "Game/Seams/TargetingConditions.h"
 #include "Game/Services/Notifications/LocalNotifications.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Session/LocalNotifications.h"
 #include "Tests/Game/Data/Events/EventWorld.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"

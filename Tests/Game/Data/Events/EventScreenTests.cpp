@@ -10,7 +10,7 @@
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Queue/CategorizedItemStore.h"
 #include "Game/Screens/Queue/TierLostNotice.h"
-#include "Game/Seams/ScreensPartOne.h"
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Game/Settings/Session/GameRegistry.h"

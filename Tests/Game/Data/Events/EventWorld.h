@@ -5,8 +5,8 @@
 #include "Game/Data/Events/EventManager.h"
 #include "Game/Data/Events/EventTierSchedule.h"
 #include "Game/Data/Events/ItemRecord.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Tests/Game/Settings/Session/SessionWorld.h"
 

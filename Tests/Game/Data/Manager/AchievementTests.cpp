@@ -2,10 +2,10 @@
 // missions: once per authentication, in both directions, and a failed load
 // as an empty list.
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Profile/MissionDefinitions.h"
 #include "Game/Data/Profile/MissionRecord.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
-#include "Game/Seams/MissionMultiplier.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Tests/Game/Services/SocialScore/SocialScoreWorld.h"
 #include "Tests/Game/Support/GameWorld.h"

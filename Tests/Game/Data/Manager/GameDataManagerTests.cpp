@@ -3,9 +3,9 @@
 // version check of a first launch, and a profile asked for twice.
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Manager/GameDataSettings.h"
+#include "Game/Data/Manager/StartupSteps.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
-#include "Game/Seams/SaveStartupSeams.h"
 #include "Game/Services/Notifications/LocalNotifications.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/PlayerPrefs.h"

@@ -9,8 +9,8 @@
 #include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/Manager/StartupTrace.h"
 #include "Game/Data/Analytics/ExperimentRecords.h"
-#include "Game/Seams/RemoteConfigSeams.h"
-#include "Game/Seams/SaveHelper.h"
+#include "Game/Data/Config/RemoteConfigDownloader.h"
+#include "Game/Data/Save/SaveHelper.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -59,7 +59,7 @@ protected:
         Quenmoor::GameRegistry::storeComponent = nullptr;
         routinestepper::Reset();
         revealclock::Reset();
-        Quenmoor::ResetRemoteConfigSeams();
+        Quenmoor::ResetRemoteConfigNeighbours();
         Quenmoor::SaveHelper::ResetForTests();
         Quenmoor::RemoteConfig::ResetForTests();
         Quenmoor::DeviceSettings::persistentDataPath = nullptr;

@@ -2,11 +2,11 @@
 // asks the store for each cloud answer, which merge failures take the cloud
 // copy and which ask for a later sync, the run that postpones the merge, a
 // stop part way, and what Save starts.
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/DocumentDigest.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Cloud/CloudKeyValueStore.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Settings/Quality/DeviceSettings.h"

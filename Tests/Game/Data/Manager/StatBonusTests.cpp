@@ -2,11 +2,11 @@
 // levels in their order, and a finished run recorded into the profile with
 // its new-best flags, its earnings and a save with upload.
 #include "Game/Content/Tables/UpgradeTable.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Stats/StatTotals.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/RunRecordSeams.h"
+#include "Game/Flow/RunRecordExtras.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Tests/Game/Content/Tables/TableDocuments.h"

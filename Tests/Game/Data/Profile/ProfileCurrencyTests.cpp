@@ -1,9 +1,9 @@
 // The profile's currencies (adding, spending, the part and kind forms and the
 // event each change reports), the tier of a mission count with its progress,
 // and the user id.
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Tests/Game/Support/GameWorld.h"
 

@@ -3,11 +3,11 @@
 // with their reward, replaced by a better pick, and their analytics.
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Catalogue/ContentCatalogEntry.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Profile/MissionDefinitions.h"
 #include "Game/Data/Profile/MissionRecord.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/MissionMultiplier.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"

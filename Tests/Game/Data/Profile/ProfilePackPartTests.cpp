@@ -2,8 +2,8 @@
 // pending parts folded in once, and the compaction of duplicate records.
 #include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Content/Tables/PerkRegistry.h"
+#include "Game/Data/Profile/MissionDefinitions.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Seams/MissionMultiplier.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Platform/ScriptRuntime/Zelkor.h"

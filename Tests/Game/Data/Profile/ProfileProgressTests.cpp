@@ -9,10 +9,10 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Data/Stats/StatTotals.h"
+#include "Game/Flow/GameModeFlags.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Queue/CategorizedItemStore.h"
 #include "Game/Screens/Queue/QueuedPopupItem.h"
-#include "Game/Seams/MissionNeeds.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
@@ -29,7 +29,7 @@ namespace
 
 using Quenmoor::ChallengeSchedule;
 using Quenmoor::GameDataManager;
-using Quenmoor::GameModeSettingsSeam;
+using Quenmoor::GameModeFlags;
 using Quenmoor::GameRegistry;
 using Quenmoor::MissionRecord;
 using Quenmoor::PlayerProfile;
@@ -109,8 +109,8 @@ TEST_F(ProfileProgressTest, AReportReachesTheChallengesAndTheMissionsThatTheGame
 
         GameRegistry::gameController =
             c.controller ? fakehierarchy::Make("Game")->AddComponent<Quenmoor::QMGameRunner>() : nullptr;
-        GameModeSettingsSeam::countsChallenges = c.countsChallenges;
-        GameModeSettingsSeam::countsMissions = c.countsMissions;
+        GameModeFlags::countsChallenges = c.countsChallenges;
+        GameModeFlags::countsMissions = c.countsMissions;
         PlayerProfile::ReportProgress(3, 1, 0, 5, -1, -1, 0, 0);
         // Another stat, period or detail reaches neither.
         PlayerProfile::ReportProgress(4, 1, 0, 5, -1, -1, 0, 0);

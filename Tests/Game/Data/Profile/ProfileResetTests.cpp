@@ -1,8 +1,8 @@
 // A profile's reset to its start values, keeping what it owns, and the
 // head-start prices from their bases and the local profile's bonuses.
+#include "Game/Data/GameDataAndRules.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Seams/GameDataAndRules.h"
 #include "Tests/Game/Support/GameWorld.h"
 #include "Tests/Game/Support/OwnedItems.h"
 #include "Tests/Game/Support/OwnedUpgrades.h"

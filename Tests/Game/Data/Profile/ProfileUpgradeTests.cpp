@@ -2,9 +2,9 @@
 // count of groups the player could buy now, and the purchase, which checks
 // everything before it changes anything.
 #include "Game/Content/Tables/UpgradeTable.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
+#include "Game/Data/Profile/MissionDefinitions.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/MissionMultiplier.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Tests/Game/Content/Tables/TableDocuments.h"
 #include "Tests/Game/Support/GameWorld.h"

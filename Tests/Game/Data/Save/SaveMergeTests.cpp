@@ -2,11 +2,11 @@
 // larger counters, items and parts copied over with their progress, the
 // one-time flags, and the pairs that must not merge.
 #include "Game/Content/Tables/PerkRegistry.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Profile/MissionDefinitions.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/MissionMultiplier.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Tests/Game/Content/Tables/TableDocuments.h"

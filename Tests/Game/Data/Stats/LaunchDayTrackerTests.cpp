@@ -3,7 +3,7 @@
 // the 30-mark picture of the last 30 days and the save's form of the list.
 #include "Game/Data/Stats/LaunchDayTracker.h"
 
-#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 #include "Platform/ScriptRuntime/System/Boxed.h"

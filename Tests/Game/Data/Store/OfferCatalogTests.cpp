@@ -6,11 +6,11 @@
 
 #include "Game/Data/Store/RewardedVideoOffer.h"
 
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Popups/MessagePopup.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Notifications/LocalNotifications.h"
 #include "Game/Services/Platform/ServiceHook.h"

@@ -4,10 +4,10 @@
 #include "Game/Data/Store/RewardedVideoOffer.h"
 
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Content/Sound/SoundJournal.h"
+#include "Game/Data/GameDataAndRules.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Seams/ContentAndSound.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/GameDataAndRules.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Ads/Adapters/AdNetworkAdapter.h"
 #include "Game/Store/StoreController.h"

@@ -1,10 +1,10 @@
 // The store's records: requirements on the player, purchase limits on their
 // clock, timed events with their JSON form and limits, products with their
 // indexed list, and the item's choice of its current event.
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Data/Store/StoreItemInfo.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/DateTimeUtil.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Session/GameRegistry.h"

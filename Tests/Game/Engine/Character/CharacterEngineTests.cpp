@@ -8,11 +8,11 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/GameRegistration.h"
 #include "Game/Runner/CharacterAnimationController.h"
+#include "Game/Runner/CharacterRecord.h"
+#include "Game/Runner/RideProp.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Runner/RunnerModelSetup.h"
 #include "Game/Runner/RunnerPowerupState.h"
-#include "Game/Seams/CharacterSupport.h"
-#include "Game/Seams/RunnerSeams.h"
 
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"

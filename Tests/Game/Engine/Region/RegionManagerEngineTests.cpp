@@ -3,16 +3,16 @@
 // fields, the environment on the real render settings, the pools filled
 // with real preloaded copies, and a zone bundle shipped under Raw/ loaded
 // through the content manager (or refused when its bytes are no bundle).
+#include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Content/Track/PooledTrackObject.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/GameRegistration.h"
-#include "Game/Seams/ContentAndSound.h"
-#include "Game/Seams/TrackHelpers.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Pooling/PoolRegistry.h"
 #include "Game/Services/Pooling/SpawnPool.h"
 #include "Game/Settings/Quality/ShaderKeywordController.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Support/ConfiguredBehaviour.h"
 #include "Game/Track/RegionContentDescriptor.h"
 #include "Game/Track/RegionLightMode.h"
 #include "Game/Track/RegionManager.h"

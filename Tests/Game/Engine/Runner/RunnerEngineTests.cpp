@@ -2,10 +2,10 @@
 // run of 600 frames (virtual clock, 1/60 s) on a straight, a left turn, a
 // straight and a dead end, one line of state, position and piece a frame,
 // the same every run and pinned as Tests/Golden/Game/runner_trace.txt.
+#include "Game/Data/SeamJournal.h"
 #include "Game/GameRegistration.h"
+#include "Game/Runner/RideProp.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Seams/RunnerSeams.h"
-#include "Game/Seams/SeamJournal.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
@@ -152,7 +152,7 @@ std::string ScriptedRun(RunnerController* runner, int32_t frames, void (*frame)(
             runner->StartTurn(1);
         frame();
         runner->Update();
-        Quenmoor::RunnerSeamJournal().Clear();
+        Quenmoor::RunnerPropsJournal().Clear();
         trace += TraceLine(i, runner);
     }
     return trace;

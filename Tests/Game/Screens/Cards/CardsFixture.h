@@ -4,9 +4,9 @@
 // fresh), the card-sequence stand-ins reset, an ad manager whose
 // interstitial readiness the test sets, and the tween finishes a test runs
 // by hand.
+#include "Game/Data/GameTuningData.h"
+#include "Game/Screens/Cards/CardSequenceNeeds.h"
 #include "Game/Screens/Cards/CardSequenceScreen.h"
-#include "Game/Seams/CardSequenceNeeds.h"
-#include "Game/Seams/RunScreenTuning.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Tests/Game/Flow/FlowWorld.h"

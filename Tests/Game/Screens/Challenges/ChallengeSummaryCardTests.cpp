@@ -4,9 +4,9 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Screens/Challenges/ChallengeLadderNeeds.h"
 #include "Game/Screens/Challenges/ChallengeSummaryCard.h"
 #include "Game/Screens/Widgets/ItemIcon.h"
-#include "Game/Seams/ChallengeLadderNeeds.h"
 #include "Tests/Game/Screens/PopupFixture.h"
 
 #include <gtest/gtest.h>

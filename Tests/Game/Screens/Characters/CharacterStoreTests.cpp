@@ -3,9 +3,9 @@
 // the build, the selection of owned characters only, the intro panel, the
 // once-a-second timers, and the purchase flow with both currencies and
 // with real money through a recording store service.
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Screens/Characters/CharacterStoreScreen.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Store/StoreManager.h"
 #include "Game/UIKit/Interaction/CenterScrollViewOnChild.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
@@ -252,7 +252,7 @@ TEST_F(CharacterStoreTest, TheFirstVisitOpensTheInfoPanelOnce)
     EXPECT_TRUE(panel->get_activeSelf());
     popuptests::Tap(screen->infoPanelButton.Get());
     EXPECT_FALSE(panel->get_activeSelf());
-    EXPECT_TRUE(Quenmoor::CharacterStoreSeam::storeIntroSeen);
+    EXPECT_TRUE(Quenmoor::CharacterStoreNeeds::storeIntroSeen);
     // A second tap finds no handler left.
     EXPECT_EQ(screen->infoPanelButton->onClick->Count(), 0);
 

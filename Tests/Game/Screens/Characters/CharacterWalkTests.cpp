@@ -3,11 +3,11 @@
 // is bought with currency through the confirmation popup, and the upgrades
 // screen opens in both modes and is backed out of; the trace is pinned.
 #include "Game/Content/Tables/UpgradeTable.h"
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Screens/Characters/CharacterStoreScreen.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/UpgradesScreen.h"
 #include "Game/Screens/Popups/MessagePopup.h"
-#include "Game/Seams/ScreensPartOne.h"
 #include "Game/UIKit/Interaction/CenterScrollViewOnChild.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/Interaction/UITableLayout.h"
@@ -134,7 +134,7 @@ TEST_F(CharacterWalkTest, TheStoreScrollsBuysAndOpensTheUpgradesInBothModes)
     gameworld::OwnItem(profile, 1);
     profile->selectedItemId = 1;
     profile->currency0 = 200;
-    Quenmoor::CharacterStoreSeam::storeIntroSeen = true;
+    Quenmoor::CharacterStoreNeeds::storeIntroSeen = true;
 
     ui->OpenScreen(ZSTR("CharacterStore"));
     popuptests::NextFrame();

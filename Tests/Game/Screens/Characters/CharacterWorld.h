@@ -11,7 +11,7 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Screens/Characters/CharacterCard.h"
-#include "Game/Seams/CharacterScreenNeeds.h"
+#include "Game/Screens/Characters/CharacterStoreNeeds.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/UIKit/Interaction/ButtonEffects.h"
@@ -86,14 +86,14 @@ protected:
         manager->listedItemIds = System::Collections::Generic::List<int32_t>::New();
         manager->enabledItemIds = System::Collections::Generic::List<int32_t>::New();
         Quenmoor::PrefabSetManager::instance = nullptr;
-        Quenmoor::CharacterStoreSeam::ResetForTests();
+        Quenmoor::CharacterStoreNeeds::ResetForTests();
         Quenmoor::CharacterNeedsJournal().Clear();
     }
     void TearDown() override
     {
         Quenmoor::GameDataManager::instance = nullptr;
         Quenmoor::GameDataManager::localProfile = nullptr;
-        Quenmoor::CharacterStoreSeam::ResetForTests();
+        Quenmoor::CharacterStoreNeeds::ResetForTests();
         PopupTest::TearDown();
     }
 

@@ -5,6 +5,7 @@
 // cloned part item, set cell, header and screen the children and wiring
 // its prefab has (stand-in clones carry only their component kinds).
 #include "Game/Content/Catalogue/ContentPack.h"
+#include "Game/Content/Packs/CollectionCatalogue.h"
 #include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Content/Packs/PackDefinitions.h"
 #include "Game/Content/Sets/PrefabSetManager.h"
@@ -14,9 +15,8 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Collections/CollectionListScreen.h"
 #include "Game/Screens/Collections/CollectionSetScreen.h"
+#include "Game/Screens/Widgets/ModelViewer.h"
 #include "Game/Screens/Widgets/ProgressIndicator.h"
-#include "Game/Seams/CollectionCatalogueNeeds.h"
-#include "Game/Seams/ModelViewSupport.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"

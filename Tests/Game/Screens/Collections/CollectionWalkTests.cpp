@@ -1,9 +1,9 @@
 // The menu walk into the collections: the list opened through the UI
 // manager, a set's cell tapped into its set screen, a reward claimed there
 // and the back key returning to the list; the whole trace is pinned.
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Popups/MessagePopup.h"
-#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"

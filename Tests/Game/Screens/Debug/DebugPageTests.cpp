@@ -3,16 +3,16 @@
 // profile's range, the refresh's wiring and its report, the action buttons
 // routed by the last digit of their names, and the pages opened by name
 // through the UI manager.
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Screens/Debug/DebugPages.h"
 #include "Game/Screens/Debug/InspectorPages.h"
 #include "Game/Screens/Debug/TrackSectionDebugView.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/SetPreviewTestScreen.h"
 #include "Game/Screens/Settings/DeveloperScreen.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"

@@ -3,6 +3,8 @@
 // the head-start offer on its game-time timer (frames stepped with the
 // game's frame time; a paused game steps none).
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Content/Sound/SoundJournal.h"
+#include "Game/Data/GameDataAndRules.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
@@ -10,8 +12,6 @@
 #include "Game/Screens/Challenges/ChallengeProgressWidget.h"
 #include "Game/Screens/Hud/HudParts.h"
 #include "Game/Screens/Hud/RunHud.h"
-#include "Game/Seams/ContentAndSound.h"
-#include "Game/Seams/GameDataAndRules.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/UIKit/Interaction/EventTrigger.h"

@@ -4,8 +4,8 @@
 // request still running when the bank closes, and the bank's own product
 // request answered by the scripted platform store.
 #include "Game/Screens/Menus/BankScreen.h"
+#include "Game/Screens/Menus/BankTabButton.h"
 #include "Game/Screens/Store/StorePanelBase.h"
-#include "Game/Seams/BankTabButton.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Store/StoreManager.h"

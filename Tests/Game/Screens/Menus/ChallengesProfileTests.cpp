@@ -3,11 +3,11 @@
 // the play button per tab, one run only when the system view reports a
 // choice during a start; the profile's tier and its achievements button.
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Screens/Menus/ChallengesScreen.h"
 #include "Game/Screens/Menus/ProfileScreen.h"
 #include "Game/Screens/Queue/CategorizedItemStore.h"
 #include "Game/Screens/Queue/QueuedPopupItem.h"
-#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"

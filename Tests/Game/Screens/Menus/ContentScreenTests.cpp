@@ -6,7 +6,7 @@
 #include "Game/Screens/Menus/ContentListView.h"
 #include "Game/Screens/Menus/ContentScreen.h"
 #include "Game/Screens/Queue/CategorizedItemStore.h"
-#include "Game/Seams/CardSequenceNeeds.h"
+#include "Game/Screens/Cards/CardSequenceNeeds.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/UI/UILabel.h"

@@ -1,10 +1,10 @@
 // The home menu's entries: their badges over counts, the challenges entry's
 // count and the tab it opens, and what each press reports when the score
 // service or the connection is missing.
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Screens/Menus/HomeMenuButtons.h"
-#include "Game/Seams/HomeMenuNeeds.h"
-#include "Game/Seams/MenuScreenNeeds.h"
-#include "Game/Seams/ScreensPartOne.h"
+#include "Game/Screens/Menus/HomeMenuNeeds.h"
+#include "Game/Screens/Menus/MenuScreenNeeds.h"
 #include "Game/UIKit/UI/UILabel.h"
 #include "Tests/Game/Screens/Menus/HomeMenuFixture.h"
 

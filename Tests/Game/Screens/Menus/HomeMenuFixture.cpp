@@ -2,8 +2,8 @@
 
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Screens/Menus/HomeMenuNeeds.h"
 #include "Game/Screens/Widgets/SpecialOfferButton.h"
-#include "Game/Seams/HomeMenuNeeds.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Session/GameRegistry.h"

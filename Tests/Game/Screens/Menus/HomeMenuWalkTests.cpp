@@ -2,16 +2,16 @@
 // home entry to its screen, every tab of the challenges and profile screens,
 // a content screen by its link, the store and the quit question, and back
 // each time; what shows at each step and the manager's trace are pinned.
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Screens/Menus/ChallengesScreen.h"
 #include "Game/Screens/Menus/ContentListView.h"
 #include "Game/Screens/Menus/ContentScreen.h"
 #include "Game/Screens/Menus/HomeMenuButtons.h"
+#include "Game/Screens/Menus/HomeMenuNeeds.h"
 #include "Game/Screens/Menus/MainMenuScreen.h"
 #include "Game/Screens/Menus/ProfileScreen.h"
 #include "Game/Screens/Popups/MessagePopup.h"
 #include "Game/Screens/Widgets/SpecialOfferButton.h"
-#include "Game/Seams/HomeMenuNeeds.h"
-#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Tests/Game/Screens/Menus/HomeMenuFixture.h"

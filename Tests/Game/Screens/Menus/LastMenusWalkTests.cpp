@@ -2,18 +2,18 @@
 // menu screens: each opened by name through the UI manager from its prefab
 // and left by its own back button, what each showed and the manager's calls
 // pinned.
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/CreditsScreen.h"
 #include "Game/Screens/Menus/MinorMenuClasses.h"
+#include "Game/Screens/Menus/SetPreviewNeeds.h"
 #include "Game/Screens/Menus/SetPreviewTestScreen.h"
 #include "Game/Screens/Menus/StatsScreen.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/ScreensPartOne.h"
-#include "Game/Seams/SetPreviewNeeds.h"
-#include "Game/Seams/StatsScreenNeeds.h"
+#include "Game/Screens/Menus/StatsScreenNeeds.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Social/SocialSharing.h"
 #include "Game/Settings/Session/GameRegistry.h"

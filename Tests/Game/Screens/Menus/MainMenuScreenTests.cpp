@@ -3,12 +3,12 @@
 // close, asks for a rating only with the save's flag; quitting asks first
 // and waits for a save in flight; the promoted offer's press.
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/ScreensJournal.h"
+#include "Game/Screens/Cards/CardSequenceNeeds.h"
+#include "Game/Screens/Menus/HomeMenuNeeds.h"
 #include "Game/Screens/Menus/MainMenuScreen.h"
 #include "Game/Screens/Popups/MessagePopup.h"
 #include "Game/Screens/Widgets/SpecialOfferButton.h"
-#include "Game/Seams/CardSequenceNeeds.h"
-#include "Game/Seams/HomeMenuNeeds.h"
-#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Tween/Tweens.h"

@@ -4,11 +4,11 @@
 // reveal. Tween ends are the screen's finish handlers, called directly.
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/PrizeWheelScreen.h"
-#include "Game/Seams/ScreensPartOne.h"
-#include "Game/Seams/WheelAndSupportNeeds.h"
+#include "Game/Screens/Menus/WheelTuning.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/UI/UILabel.h"
 #include "Game/UIKit/UI/UIPanel.h"

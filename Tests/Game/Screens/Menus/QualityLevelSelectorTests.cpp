@@ -5,9 +5,9 @@
 // question when no level is saved.
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/SaveData.h"
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Screens/Menus/QualityLevelSelector.h"
-#include "Game/Seams/QualityLevelNeeds.h"
-#include "Game/Seams/ScreensPartOne.h"
+#include "Game/Screens/Settings/QualityLevelNeeds.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/EventDelegate.h"

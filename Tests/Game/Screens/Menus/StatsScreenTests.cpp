@@ -2,12 +2,12 @@
 // not ascending, order, the share button shown only where the platform can
 // share, its press sharing the save data's format, and the filling stopped
 // after the headline without a profile.
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Screens/Menus/StatsScreen.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/StatsScreenNeeds.h"
+#include "Game/Screens/Menus/StatsScreenNeeds.h"
 #include "Game/Services/Social/SocialSharing.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Platform/ScriptRuntime/Core/FloatToInt.h"

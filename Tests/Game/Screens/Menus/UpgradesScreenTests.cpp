@@ -3,11 +3,11 @@
 // too little currency and with a cost below zero, the two back paths, and
 // an ability chain whose steps are all owned.
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Content/Tables/UpgradeTable.h"
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/UpgradesScreen.h"
-#include "Game/Seams/ContentAndSound.h"
-#include "Game/Seams/ScreensPartOne.h"
 #include "Game/UIKit/Interaction/UITableLayout.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
@@ -293,7 +293,7 @@ TEST_F(UpgradesScreenTest, AChainWhoseStepsAreAllOwnedShowsItsLastStep)
     screen->Open(abilities);
     EXPECT_EQ(first->GetComponent<UpgradeRowTag>()->itemIndex, 12);
     EXPECT_EQ(second->GetComponent<UpgradeRowTag>()->itemIndex, 21);
-    EXPECT_TRUE(Quenmoor::CharacterStoreSeam::abilitiesScreenVisited);
+    EXPECT_TRUE(Quenmoor::CharacterStoreNeeds::abilitiesScreenVisited);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // by the clone hook, as the prefab would hold them.
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Challenges/ChallengeSchedule.h"
+#include "Game/Data/Config/ServicesConfig.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Objectives/DailyObjectivePanel.h"
@@ -12,7 +13,6 @@
 #include "Game/Screens/Objectives/ObjectiveLists.h"
 #include "Game/Screens/Queue/CategorizedItemStore.h"
 #include "Game/Screens/Queue/QueuedPopupItem.h"
-#include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"

@@ -3,11 +3,11 @@
 // analytics steps and the overlay until the ad reports, the handlers
 // attached once, the panel row's focus while dragged and when it settles,
 // the panels built from their prefabs, and the run actions.
+#include "Game/Data/GameTuningData.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Pause/PauseModes.h"
 #include "Game/Screens/Pause/PausePanel.h"
 #include "Game/Screens/Pause/PauseScreen.h"
-#include "Game/Seams/PauseScreenNeeds.h"
-#include "Game/Seams/RunScreenTuning.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Tween/Tweens.h"

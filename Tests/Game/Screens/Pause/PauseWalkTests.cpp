@@ -3,12 +3,12 @@
 // pause screen, the player swipes its panels and resumes through the
 // countdown; then the runner dies, the offer shows and the player declines.
 // The UI manager's and the HUD's calls are pinned.
+#include "Game/Data/GameTuningData.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Pause/PauseModes.h"
 #include "Game/Screens/Pause/PausePanel.h"
 #include "Game/Screens/Pause/PauseScreen.h"
 #include "Game/Screens/Run/ResurrectionOfferScreen.h"
-#include "Game/Seams/PauseScreenNeeds.h"
-#include "Game/Seams/RunScreenTuning.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Settings/Input/TouchInput.h"
 #include "Game/Settings/Session/GameRegistry.h"

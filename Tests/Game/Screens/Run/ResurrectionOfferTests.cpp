@@ -2,13 +2,13 @@
 // by the run's video allowance, one request per press, the video closed
 // with or without reward, and one revive per showing: a second pay press
 // and a reward after the decline revive nothing.
+#include "Game/Data/GameTuningData.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Run/ResurrectionOfferScreen.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/RunScreenTuning.h"
-#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/System/Exception.h"

@@ -3,11 +3,11 @@
 // bars' truncation and scale, the leave paths (closing at once, discarding,
 // applying and closing only once the region is back) and the developer
 // screen's two quality names, its pages and its static close.
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Settings/DeveloperScreen.h"
+#include "Game/Screens/Settings/QualityLevelNeeds.h"
 #include "Game/Screens/Settings/QualitySettingsScreen.h"
-#include "Game/Seams/QualityLevelNeeds.h"
-#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"

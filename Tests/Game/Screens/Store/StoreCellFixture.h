@@ -3,8 +3,10 @@
 // manager whose message popup is wired (so a choice can be tapped), the
 // local profile, store items with their product and current event, and the
 // five rows built as their prefabs hold them.
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Popups/MessagePopup.h"
 #include "Game/Screens/Store/CatalogueItemCell.h"
@@ -12,11 +14,9 @@
 #include "Game/Screens/Store/FeaturedDealCell.h"
 #include "Game/Screens/Store/OfferItemCell.h"
 #include "Game/Screens/Store/ProductItemCell.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/ScreensPartOne.h"
-#include "Game/Seams/StoreCellNeeds.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
+#include "Game/Store/StoreCellNeeds.h"
 #include "Game/Store/StoreController.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/Tween/Tweens.h"

@@ -1,7 +1,7 @@
 // The store panels and the small option and link behaviours.
+#include "Game/Screens/Store/ActiveEventRow.h"
 #include "Game/Screens/Store/OptionButtonLook.h"
 #include "Game/Screens/Store/StorePanelBase.h"
-#include "Game/Seams/ActiveEventRow.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"

@@ -3,8 +3,8 @@
 // rows; and rows pooled or destroyed never answer the store's events.
 #include "Game/Content/Catalogue/CatalogueObject.h"
 #include "Game/Content/Catalogue/ContentItem.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Store/PurchaseLimit.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Tests/Game/Screens/Store/StoreCellFixture.h"
 

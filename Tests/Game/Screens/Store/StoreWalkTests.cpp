@@ -4,14 +4,14 @@
 // not-enough popup with its get-more button); the whole trace is pinned.
 // Then the walk from the main screen to the store, its region list and the
 // bank, and back by the back buttons.
+#include "Game/Data/Catalogue/CatalogDataItem.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Store/RewardedVideoOffer.h"
 #include "Game/Screens/Menus/BankScreen.h"
+#include "Game/Screens/Menus/BankTabButton.h"
 #include "Game/Screens/Regions/RegionCard.h"
 #include "Game/Screens/Regions/RegionListScreen.h"
 #include "Game/Screens/Store/StorePanelBase.h"
-#include "Game/Seams/BankTabButton.h"
-#include "Game/Seams/CatalogDataItem.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/UI/UIPanel.h"
 #include "Tests/Game/Screens/Store/StoreCellFixture.h"

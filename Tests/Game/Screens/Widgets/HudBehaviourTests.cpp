@@ -3,6 +3,7 @@
 // edge, the number banner's hold restart, the tween group's last tween and
 // the keyed banners with their kept text. Finishing a tween is running its
 // finish list; delayed named calls go through the reveal tests' clock.
+#include "Game/Data/GameDataAndRules.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Widgets/FadingPanel.h"
@@ -11,7 +12,6 @@
 #include "Game/Screens/Widgets/ThresholdButton.h"
 #include "Game/Screens/Widgets/TimedBanner.h"
 #include "Game/Screens/Widgets/TweenGroup.h"
-#include "Game/Seams/GameDataAndRules.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"

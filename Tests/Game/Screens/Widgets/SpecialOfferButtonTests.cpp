@@ -2,13 +2,13 @@
 // stand-in: hidden without an offer, a fallback without countdown, the
 // region key, the new marker, a past end and a countdown that runs out.
 #include "Game/Data/Events/ItemRecord.h"
+#include "Game/Data/Events/OfferRules.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Queue/CategorizedItemStore.h"
 #include "Game/Screens/Widgets/CountdownLabel.h"
 #include "Game/Screens/Widgets/PlaceholderBehaviourA.h"
 #include "Game/Screens/Widgets/SpecialOfferButton.h"
-#include "Game/Seams/OfferRulesSupport.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Tests/Game/Screens/PopupFixture.h"

@@ -3,10 +3,10 @@
 // asked, and the code kept out of the log and the journals.
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Widgets/InfoPopupButton.h"
 #include "Game/Screens/Widgets/SupportHoldGesture.h"
-#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Support/SupportTools.h"
 #include "Game/UIKit/Interaction/EventTrigger.h"

@@ -3,7 +3,7 @@
 // without a prefab keeps its place, and the lookups by index.
 #include "Game/Settings/Behaviours/AssetSetLoader.h"
 
-#include "Game/Seams/ConfigScriptSeams.h"
+#include "Game/Data/Config/ServicesConfig.h"
 #include "Game/Services/Pooling/SimplePools.h"
 #include "Tests/Game/Support/GameWorld.h"
 

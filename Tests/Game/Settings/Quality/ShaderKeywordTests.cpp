@@ -5,8 +5,8 @@
 // alternative and low materials and its panel materials with their tints.
 #include "Game/Flow/GlobalFog.h"
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Seams/QualityNeighbours.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
+#include "Game/Settings/Quality/ImageEffectMode.h"
 #include "Game/Settings/Quality/QualityMaterialSwitcher.h"
 #include "Game/Settings/Quality/ShaderKeywordController.h"
 #include "Game/Settings/Quality/ShaderWarmup.h"

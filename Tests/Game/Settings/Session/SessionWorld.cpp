@@ -1,8 +1,8 @@
 #include "Tests/Game/Settings/Session/SessionWorld.h"
 
-#include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Support/ComponentBase.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Core/AsyncOperation.h"
 #include "Tests/Game/Data/RoutineStepper.h"

@@ -1,7 +1,7 @@
 // The delayed sound on real or game time, its re-arming, and the defaults
 // the scene data components load with.
 #include "Game/Content/Sound/GameSoundManager.h"
-#include "Game/Seams/ContentAndSound.h"
+#include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Settings/Sounds/DelayedSound.h"
 
 #include "Tests/Game/Support/GameWorld.h"

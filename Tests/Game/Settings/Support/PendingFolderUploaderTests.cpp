@@ -1,10 +1,10 @@
 #include "Game/Settings/Support/PendingFolderUploader.h"
 
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Services/Platform/FileTransferService.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
+#include "Game/Settings/Support/ComponentBase.h"
 #include "Tests/Game/Data/RoutineStepper.h"
 #include "Tests/Game/Support/GameWorld.h"
 

@@ -5,9 +5,9 @@
 
 #include "Game/Content/Tables/UpgradeTable.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Stats/StatTotals.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/System/Exception.h"

@@ -5,8 +5,8 @@
 
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Config/ConfigScriptRunner.h"
-#include "Game/Seams/ConfigScriptSeams.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Data/Config/ServicesConfig.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Services/Core/FileUtil.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Settings/Quality/DeviceSettings.h"

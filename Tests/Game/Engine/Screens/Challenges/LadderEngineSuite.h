@@ -5,7 +5,7 @@
 // engine started before the program's first suite and stopped after its
 // last; objects a test makes are destroyed after it, and the ladder's
 // stand-ins reset. Frames can be captured as PNG files.
-#include "Game/Seams/ChallengeLadderNeeds.h"
+#include "Game/Screens/Challenges/ChallengeLadderNeeds.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"

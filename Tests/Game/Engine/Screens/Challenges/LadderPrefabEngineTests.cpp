@@ -3,8 +3,8 @@
 // pending progress builds its rows, dots, badges and both markers, the
 // climb's frame is pinned as Tests/Golden/Game/Screens/challenge_ladder.png
 // (ORVEX_UPDATE_GOLDEN=1 rewrites it), and the reveal runs to its end.
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Tests/Game/Engine/Screens/Challenges/LadderWorld.h"

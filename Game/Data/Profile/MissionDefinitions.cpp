@@ -1,0 +1,77 @@
+#include "Game/Data/Profile/MissionDefinitions.h"
+
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Profile/MissionRecord.h"
+#include "Game/Data/Save/PlayerProfile.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+
+#include <algorithm>
+#include <string>
+
+ZELKOR_REGISTER_CLASS(Quenmoor::MissionDefinitions, "", "MissionDefinitions", "Game")
+{
+    using Quenmoor::MissionDefinitions;
+    b.Sealed();
+    ZELKOR_STATIC_FIELD(definitions, Public);
+}
+
+namespace Quenmoor
+{
+
+MissionDefinitions::MissionList* MissionDefinitions::definitions = nullptr;
+
+SeamJournal& MissionJournal()
+{
+    static SeamJournal s_Journal;
+    return s_Journal;
+}
+
+void MissionDefinitions::ResetForTests()
+{
+    definitions = nullptr;
+    MissionJournal().Clear();
+}
+
+void MissionDefinitions::RecordProgress(int32_t stat, int32_t period, int32_t detail, int32_t amount, int32_t contextA,
+                                        int32_t contextB, int32_t itemId, int32_t flag)
+{
+    if (SeamJournal::IsRecording())
+    {
+        std::string line = "MissionDefinitions.RecordProgress";
+        for (int32_t value : {stat, period, detail, amount, contextA, contextB, itemId, flag})
+            line += " " + std::to_string(value);
+        MissionJournal().Record(line);
+    }
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    if (!profile || !profile->activeMissions)
+        return;
+    for (MissionRecord* mission : *profile->activeMissions)
+    {
+        if (!mission || mission->type != stat || mission->mode != period || mission->detail != detail)
+            continue;
+        if ((mission->locationIndex != -1 && mission->locationIndex != contextA) ||
+            (mission->contextB != -1 && mission->contextB != contextB) ||
+            (mission->requiredItemId != -1 && mission->requiredItemId != profile->selectedItemId))
+            continue;
+        if (period == 0)
+        {
+            if (amount >= mission->target)
+                mission->progress = amount;
+        }
+        else
+            mission->progress += amount;
+        mission->progress = std::min(mission->progress, mission->target);
+    }
+}
+
+void MissionDefinitions::ResetActiveOfType(int32_t type)
+{
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    if (!profile || !profile->activeMissions)
+        return;
+    for (MissionRecord* mission : *profile->activeMissions)
+        if (mission && mission->type == type)
+            mission->progress = 0;
+}
+
+} // namespace Quenmoor

@@ -1,0 +1,36 @@
+#include "Game/Screens/Settings/QualityLevelNeeds.h"
+
+#include "Platform/ScriptRuntime/Core/Registration.h"
+
+ZELKOR_REGISTER_CLASS(Quenmoor::BusyIndicator, "", "BusyIndicator", "Game") {}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::ControllerPartsReset, "", "ControllerPartsReset", "Game") {}
+
+namespace Quenmoor
+{
+
+SeamJournal& QualityLevelJournal()
+{
+    static SeamJournal s_Journal;
+    return s_Journal;
+}
+
+void BusyIndicator::Show(System::String*, System::String*, bool, bool)
+{
+    if (SeamJournal::IsRecording())
+        QualityLevelJournal().Record("BusyIndicator.Show");
+}
+
+void BusyIndicator::Hide(bool)
+{
+    if (SeamJournal::IsRecording())
+        QualityLevelJournal().Record("BusyIndicator.Hide");
+}
+
+void ControllerPartsReset::Run()
+{
+    if (SeamJournal::IsRecording())
+        QualityLevelJournal().Record("GameController.ResetWorldParts");
+}
+
+} // namespace Quenmoor
