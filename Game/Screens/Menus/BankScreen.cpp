@@ -4,6 +4,7 @@
 #include "Game/Data/Store/RewardedVideoOffer.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/BankTabButton.h"
+#include "Game/Screens/Settings/QualityLevelNeeds.h"
 #include "Game/Screens/Store/StorePanelBase.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Core/DravikLog.h"

@@ -1,7 +1,6 @@
 #pragma once
-// Stand-in for the bank's tab button and the busy indicator: the button's
-// three looks and its parts, the indicator's shown flag and a count of its
-// calls. No screen issue builds either yet.
+// Stand-in for the bank's tab button: its three looks and its parts. The
+// busy indicator the bank raises is the one of QualityLevelNeeds.h.
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 
@@ -34,24 +33,6 @@ class BankTabButton : public OrvexEngine::ZelkorBehaviour
     zelkor::EngineRef<UIPressButton> button;
     int32_t tab;
     int32_t look;
-};
-
-struct BusyIndicator
-{
-    static void Show(System::String* /*title*/, System::String* /*message*/, bool /*modal*/, bool /*cancellable*/)
-    {
-        shown = true;
-        ++shows;
-    }
-    static void Hide(bool /*immediate*/) { shown = false; }
-    static void ResetForTests()
-    {
-        shown = false;
-        shows = 0;
-    }
-
-    static inline bool shown = false;
-    static inline int32_t shows = 0;
 };
 
 } // namespace Quenmoor

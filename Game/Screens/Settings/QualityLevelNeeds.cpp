@@ -17,14 +17,23 @@ SeamJournal& QualityLevelJournal()
 
 void BusyIndicator::Show(System::String*, System::String*, bool, bool)
 {
+    shown = true;
+    ++shows;
     if (SeamJournal::IsRecording())
         QualityLevelJournal().Record("BusyIndicator.Show");
 }
 
 void BusyIndicator::Hide(bool)
 {
+    shown = false;
     if (SeamJournal::IsRecording())
         QualityLevelJournal().Record("BusyIndicator.Hide");
+}
+
+void BusyIndicator::ResetForTests()
+{
+    shown = false;
+    shows = 0;
 }
 
 void ControllerPartsReset::Run()

@@ -18,6 +18,11 @@ class BusyIndicator final : public System::Object
 
     static void Show(System::String* title, System::String* message, bool modal, bool cancellable);
     static void Hide(bool immediately);
+    static void ResetForTests();
+
+    // Whether the indicator is up and how often it was raised.
+    static inline bool shown = false;
+    static inline int32_t shows = 0;
 };
 
 class ControllerPartsReset final : public System::Object

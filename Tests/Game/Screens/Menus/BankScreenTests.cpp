@@ -5,6 +5,7 @@
 // request answered by the scripted platform store.
 #include "Game/Screens/Menus/BankScreen.h"
 #include "Game/Screens/Menus/BankTabButton.h"
+#include "Game/Screens/Settings/QualityLevelNeeds.h"
 #include "Game/Screens/Store/StorePanelBase.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Core/Json.h"

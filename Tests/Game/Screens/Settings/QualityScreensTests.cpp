@@ -52,6 +52,7 @@ namespace
 
 using namespace popuptests;
 using OrvexEngine::GameObject;
+using Quenmoor::BusyIndicator;
 using Quenmoor::DeviceSettings;
 using Quenmoor::QualityLevelJournal;
 using Quenmoor::QualityProfile;
@@ -78,6 +79,7 @@ protected:
         current->effectDetail = Quenmoor::DetailSwitch::On;
         current->pixelLightCount = 2;
         QualityLevelJournal().Clear();
+        BusyIndicator::ResetForTests();
         Quenmoor::ScreensOneJournal().Clear();
     }
     void TearDown() override
@@ -188,10 +190,14 @@ TEST_F(QualityScreensTest, LeavingClosesAtOnceUnchangedAndAsksWhenChanged)
     EXPECT_EQ(DeviceSettings::GetCurrent()->anisotropicFiltering, OrvexEngine::AnisotropicFiltering::Enable);
     EXPECT_EQ(QualityLevelJournal().Entries(),
               (std::vector<std::string>{"BusyIndicator.Show", "GameController.ResetWorldParts"}));
+    // The one busy indicator the bank screen also raises is up until the region is back.
+    EXPECT_TRUE(BusyIndicator::shown);
+    EXPECT_EQ(BusyIndicator::shows, 1);
     EXPECT_TRUE(world.Reloaded());
     EXPECT_EQ(ui->closes, 2);
     world.Loaded();
     EXPECT_EQ(ui->closes, 3);
+    EXPECT_FALSE(BusyIndicator::shown);
     EXPECT_EQ(QualityLevelJournal().With("BusyIndicator.Hide").size(), 1u);
     // The screen heard the region once.
     world.Loaded();
