@@ -3,13 +3,18 @@
 // the popups with its header built (and, when tabbed, a bound button a
 // tab), the main menu's store button reaches the store, whose tabs hold the
 // store lists, its daily button reaches the day's objectives, where a
-// completed one is collected, and the HUD's atlas is given its standard
-// variant on a screen below the high-resolution requirement.
+// completed one is collected, the HUD's atlas is given its standard
+// variant on a screen below the high-resolution requirement, and a
+// collection set lays its parts and separators out in one row pitch.
 #include "Classes/EngineRegistration.h"
+#include "Game/Content/Packs/CollectionCatalogue.h"
+#include "Game/Content/Packs/PackDefinitions.h"
 #include "Game/Data/Challenges/ChallengeSchedule.h"
+#include "Game/Data/Profile/ProfileRecords.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
+#include "Game/Screens/Collections/CollectionSetScreen.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/BankScreen.h"
 #include "Game/Screens/Menus/ChallengesScreen.h"
@@ -26,12 +31,14 @@
 #include "Game/Data/ScreensJournal.h"
 #include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/UI/UICamera.h"
 #include "Game/UIKit/UI/UIAtlas.h"
+#include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Game/UIKit/UI/UILabel.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -55,6 +62,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace ShippedMenusTests
 {
@@ -163,6 +171,9 @@ const char* const kGameSources[] = {
     "resources/UI/Challenges/ChallengeSummaryCard.json",
     "resources/UI/Challenges/ChallengeProgressWidget.json",
     "resources/UI/Challenges/GoalMarker.json",
+    "resources/UI/Collections/CollectionSet.json",
+    "resources/UI/Collections/CollectionPartItem.json",
+    "resources/UI/Collections/CollectionSeparator.json",
 };
 
 bool Alive(api::Object* object)
@@ -435,6 +446,66 @@ TEST_F(ShippedMenusTest, OneTapOnATabOrAQualityLevelRunsItsHandlerOnce)
         api::Object::DestroyNow(made);
     for (api::GameObject* made : {tabObject, ownerObject, selectorObject})
         api::Object::DestroyNow(made);
+}
+
+// The separators share the part items' grid: each sits in the gap between
+// two items, no separator takes a row of its own, and the three rows of a
+// three-part set are all inside the UI camera's 640 x 360 view.
+TEST_F(ShippedMenusTest, ACollectionSetsPartsAndTheirSeparatorsShareOneRowPitch)
+{
+    auto* set = zelkor::New<Quenmoor::CollectionSetRecord>();
+    set->id = 0;
+    set->name = ZSTR("Relics");
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        auto* part = zelkor::New<Quenmoor::PartDefinition>();
+        part->partId = 40 + i;
+        part->packId = 0;
+        part->name = System::String::New("Part " + std::to_string(i));
+        part->description = ZSTR("About it");
+        set->parts->Add(part);
+    }
+    Quenmoor::PlayerProfile* profile = Quenmoor::GameDataManager::localProfile;
+    if (!profile->packParts)
+        profile->packParts = System::Collections::Generic::List<Quenmoor::PackPart*>::New();
+    auto* owned = zelkor::New<Quenmoor::PackPart>(40);
+    owned->count = 1;
+    profile->packParts->Add(owned);
+    auto* context = Dravik::JsonObject::New();
+    context->Set(Quenmoor::CollectionSetScreen::SetKey(), set);
+    auto* screen = zelkor::As<Quenmoor::CollectionSetScreen>(m_Ui->OpenScreen(ZSTR("CollectionSet"), context));
+    Frames(2);
+    ASSERT_TRUE(Alive(screen));
+    ASSERT_TRUE(Alive(screen->partGrid.Get()));
+    api::Transform* grid = screen->partGrid->get_transform();
+    ASSERT_EQ(grid->get_childCount(), 5);
+    struct Row
+    {
+        float y;
+        float half;
+    };
+    std::vector<Row> rows;
+    for (int32_t i = 0; i < grid->get_childCount(); ++i)
+    {
+        api::Transform* child = grid->GetChild(i);
+        auto* widget = child->GetComponent<Quenmoor::UIAtlasSprite>();
+        ASSERT_TRUE(Alive(widget)) << i;
+        EXPECT_EQ(Alive(child->GetComponent<Quenmoor::CollectionPartItem>()), i % 2 == 0) << i;
+        rows.push_back({child->get_position().y, widget->get_height() * 0.5f});
+    }
+    for (int32_t i = 1; i + 1 < int32_t(rows.size()); i += 2)
+    {
+        const Row& above = rows[i - 1];
+        const Row& line = rows[i];
+        const Row& below = rows[i + 1];
+        EXPECT_LE(line.y + line.half, above.y - above.half) << "a separator over the part above it, " << i;
+        EXPECT_GE(line.y - line.half, below.y + below.half) << "a separator over the part below it, " << i;
+        const float gap = (above.y - above.half) - (below.y + below.half);
+        EXPECT_LT(gap, above.half) << "a row-sized hole between two parts, " << i;
+    }
+    EXPECT_GE(rows.back().y - rows.back().half, -180.0f) << "the last part is below the view";
+    m_Ui->HideMenus();
+    Frame();
 }
 
 } // namespace
