@@ -262,7 +262,10 @@ template <class T> class UiKitList final : public System::Object
 private:
     T* Data() { return reinterpret_cast<T*>(items->RawData()); }
 
-    void Grow()
+    // Out of line and cold: inlined, its allocation and copy would join
+    // Add's loop, and the compiler would then keep the count and the
+    // storage in memory across every element.
+    [[gnu::noinline, gnu::cold]] void Grow()
     {
         int32_t capacity = items ? items->Length() * 2 : kMinCapacity;
         if (capacity < kMinCapacity)
