@@ -4,7 +4,7 @@
 // showing, hiding, material swaps, tints and clip replacement. The last eight
 // fields are the character's place on the track; the base declares them and
 // leaves them to the subclasses.
-#include "Game/Runner/RideProp.h"
+#include "Game/Settings/Behaviours/GameBehaviour.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Array.h"

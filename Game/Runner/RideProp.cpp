@@ -5,15 +5,6 @@
 
 #include <string>
 
-ZELKOR_REGISTER_CLASS(Quenmoor::GameBehaviour, "", "GameBehaviour", "Game")
-{
-    using Quenmoor::GameBehaviour;
-    ZELKOR_FIELD(reference, Public);
-    ZELKOR_FIELD(weight, Public);
-    ZELKOR_METHOD(GetReference);
-    ZELKOR_METHOD(SetReference);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::RideProp, "", "RideProp", "Game")
 {
     using Quenmoor::RideProp;
@@ -21,8 +12,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RideProp, "", "RideProp", "Game")
     ZELKOR_FIELD(variant, Public);
     ZELKOR_FIELD(shown, Public).NotSerialized();
 }
-
-ZELKOR_REGISTER_CLASS(Quenmoor::SpeedDisplay, "", "SpeedDisplay", "Game") {}
 
 namespace Quenmoor
 {
@@ -53,13 +42,6 @@ SeamJournal& RunnerPropsJournal()
 {
     static SeamJournal s_Journal;
     return s_Journal;
-}
-
-void GameBehaviour::Ctor()
-{
-    ZelkorBehaviour::Ctor();
-    reference = nullptr;
-    weight = 1.0f;
 }
 
 void RideProp::Show()
@@ -93,11 +75,6 @@ void RideProp::PlayClip(int32_t index, bool queued, float fadeTime)
 void RideProp::PlayClipNamed(System::String* name)
 {
     Record("RideProp.PlayClipNamed " + (name ? name->ToUtf8() : std::string()));
-}
-
-void SpeedDisplay::ShowValue(float value)
-{
-    Record("SpeedDisplay.ShowValue " + JournalNumber(value));
 }
 
 } // namespace Quenmoor

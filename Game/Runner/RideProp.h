@@ -1,9 +1,9 @@
 #pragma once
-// Stand-ins for what the runner and the character base use of later work:
-// the game's behaviour base and ride props (settings and helpers) and the
-// HUD's speed display.
-// Every call is journaled in RunnerPropsJournal() ("RideProp.Show"), so
-// tests read what the runner asked for.
+// Stand-in for the ride props of the settings and helpers that the runner
+// uses: the vehicle or board shown during rides.
+// Every call is journaled in RunnerPropsJournal() ("RideProp.Show"), which
+// the HUD's speed display writes too, so tests read what the runner asked
+// for.
 #include "Game/Data/SeamJournal.h"
 #include "Game/Flow/CameraRig.h"
 #include "Game/Settings/Support/ComponentBase.h"
@@ -25,23 +25,6 @@ class RunnerController;
 
 SeamJournal& RunnerPropsJournal();
 
-// The game's behaviour base: one object reference, a float that starts at
-// 1.0, and a start and a removal hook (both empty).
-class GameBehaviour : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(GameBehaviour, OrvexEngine::ZelkorBehaviour)
-
-    void Ctor();
-
-    System::Object* GetReference() { return reference; }
-    void SetReference(System::Object* value) { reference = value; }
-    virtual void OnStartHook() {}
-    virtual void OnRemoveHook() {}
-
-    System::Object* reference;
-    float weight;
-};
-
 // The vehicle or board shown during rides.
 class RideProp : public OrvexEngine::ZelkorBehaviour
 {
@@ -59,14 +42,6 @@ class RideProp : public OrvexEngine::ZelkorBehaviour
     bool hasAnimations;
     int32_t variant;
     bool shown;
-};
-
-// A HUD object that shows the runner's speed.
-class SpeedDisplay : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(SpeedDisplay, OrvexEngine::ZelkorBehaviour)
-
-    void ShowValue(float value);
 };
 
 } // namespace Quenmoor

@@ -2,6 +2,7 @@
 
 #include "Game/Data/GameDataAndRules.h"
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Screens/Hud/SpeedDisplay.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/PropSpawners.h"

@@ -9,6 +9,7 @@
 #include "Game/Runner/AnimationTable.h"
 #include "Game/Runner/CharacterAnimationController.h"
 #include "Game/Runner/CharacterBase.h"
+#include "Game/Runner/RideProp.h"
 #include "Game/Runner/RunnerAnimationRequests.h"
 #include "Game/Runner/RunnerEffectAttachments.h"
 #include "Game/Runner/RunnerModelSetup.h"
@@ -41,6 +42,7 @@ namespace Quenmoor
 {
 
 class RegionRecord;
+class SpeedDisplay;
 class TrackTrigger;
 
 enum class RunnerState : int32_t

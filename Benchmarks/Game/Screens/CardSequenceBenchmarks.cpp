@@ -4,7 +4,9 @@
 // eight card prefabs under the same screen 100 times (target: within 1.5x).
 // Each pass destroys its cards after; the engine runs in-process.
 #include "Benchmarks/Game/EngineBoot.h"
+#include "Game/Data/Challenges/GlobalChallengeService.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Rewards/GiftSchedule.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Data/SeamJournal.h"

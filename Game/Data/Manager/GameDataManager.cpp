@@ -1,8 +1,8 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Manager/StartupTrace.h"
 
+#include "Game/Data/Challenges/ChallengeTracker.h"
 #include "Game/Data/Manager/GameDataSettings.h"
-#include "Game/Data/Manager/StartupSteps.h"
 #include "Game/Data/Profile/OwnedItem.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
@@ -13,6 +13,7 @@
 #include "Game/Services/Platform/SharedResourceProvider.h"
 #include "Game/Settings/Behaviours/AssetSetLoader.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
+#include "Game/Settings/Session/LegacyFileHelper.h"
 #include "Game/Settings/Support/PendingFolderUploader.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"

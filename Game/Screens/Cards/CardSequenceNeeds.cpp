@@ -1,38 +1,8 @@
 #include "Game/Screens/Cards/CardSequenceNeeds.h"
 
+#include "Game/Data/Challenges/GlobalChallengeService.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
-ZELKOR_REGISTER_CLASS(Quenmoor::GiftDefinition, "", "GiftDefinition", "Game")
-{
-    using Quenmoor::GiftDefinition;
-    ZELKOR_FIELD(name, Public);
-    ZELKOR_FIELD(spriteName, Public);
-    ZELKOR_FIELD(id, Public);
-    ZELKOR_FIELD(leaderboardId, Public);
-    ZELKOR_FIELD(score, Public);
-    ZELKOR_FIELD(value, Public);
-}
-ZELKOR_REGISTER_CLASS(Quenmoor::GiftItem, "", "GiftItem", "Game")
-{
-    using Quenmoor::GiftItem;
-    ZELKOR_FIELD(definition, Public);
-    ZELKOR_FIELD(kind, Public);
-    ZELKOR_FIELD(currencyKind, Public);
-    ZELKOR_FIELD(amount, Public);
-}
-ZELKOR_REGISTER_CLASS(Quenmoor::GiftSchedule, "", "GiftSchedule", "Game") {}
-ZELKOR_REGISTER_CLASS(Quenmoor::GlobalChallengeRecord, "", "GlobalChallengeRecord", "Game")
-{
-    using Quenmoor::GlobalChallengeRecord;
-    ZELKOR_FIELD(name, Public);
-    ZELKOR_FIELD(id, Public);
-    ZELKOR_FIELD(title, Public);
-    ZELKOR_FIELD(kindA, Public);
-    ZELKOR_FIELD(kindB, Public);
-    ZELKOR_FIELD(clockKind, Public);
-    ZELKOR_FIELD(endTime, Public);
-}
-ZELKOR_REGISTER_CLASS(Quenmoor::GlobalChallengeService, "", "GlobalChallengeService", "Game") {}
 ZELKOR_REGISTER_CLASS(Quenmoor::TierChallenge, "", "TierChallenge", "Game")
 {
     using Quenmoor::TierChallenge;
@@ -51,12 +21,6 @@ namespace Quenmoor
 
 using System::String;
 
-SeamJournal& CardSequenceJournal()
-{
-    static SeamJournal journal;
-    return journal;
-}
-
 namespace
 {
 void Note(const std::string& line)
@@ -64,99 +28,6 @@ void Note(const std::string& line)
     CardSequenceJournal().Record(line);
 }
 } // namespace
-
-GiftItem* GiftItem::Make(int32_t kind, int32_t currencyKind, int32_t amount, int32_t id)
-{
-    GiftItem* gift = zelkor::New<GiftItem>();
-    gift->definition = zelkor::New<GiftDefinition>();
-    gift->definition->id = id;
-    gift->definition->name = ZSTR("Gift");
-    gift->definition->spriteName = ZSTR("gift");
-    gift->kind = kind;
-    gift->currencyKind = currencyKind;
-    gift->amount = amount;
-    return gift;
-}
-
-GiftSchedule::Gifts* GiftSchedule::dueGifts = nullptr;
-GiftSchedule::Gifts* GiftSchedule::claimedGifts = nullptr;
-
-void GiftSchedule::Refresh()
-{
-    Note("GiftSchedule.Refresh");
-}
-
-GiftSchedule::Gifts* GiftSchedule::CollectDueGifts()
-{
-    Gifts* list = zelkor::New<Gifts>();
-    if (dueGifts)
-        for (int32_t i = 0; i < dueGifts->get_Count(); ++i)
-            if (!IsClaimed((*dueGifts)[i]))
-                list->Add((*dueGifts)[i]);
-    return list;
-}
-
-void GiftSchedule::RemoveGift(GiftItem* gift)
-{
-    Note("GiftSchedule.RemoveGift " + std::to_string(gift && gift->definition ? gift->definition->id : -1));
-}
-
-void GiftSchedule::RemoveGiftEntry(GiftItem* gift)
-{
-    Note("GiftSchedule.RemoveGiftEntry " + std::to_string(gift && gift->definition ? gift->definition->id : -1));
-}
-
-void GiftSchedule::MarkClaimed(GiftItem* gift)
-{
-    if (!claimedGifts)
-        claimedGifts = zelkor::New<Gifts>();
-    if (gift && !IsClaimed(gift))
-        claimedGifts->Add(gift);
-}
-
-bool GiftSchedule::IsClaimed(GiftItem* gift)
-{
-    return claimedGifts && claimedGifts->Contains(gift);
-}
-
-void GiftSchedule::ExpireDailyEntries()
-{
-    Note("GiftSchedule.ExpireDailyEntries");
-}
-
-String* GiftSchedule::GetDayRewardContext(int32_t day)
-{
-    return String::Format(ZSTR("day{0}"), day);
-}
-
-String* GiftSchedule::GetTierRewardContext(int32_t tier)
-{
-    return String::Format(ZSTR("tier{0}"), tier);
-}
-
-void GiftSchedule::ResetForTests()
-{
-    dueGifts = nullptr;
-    claimedGifts = nullptr;
-}
-
-bool GlobalChallengeService::running = false;
-bool GlobalChallengeService::finished = false;
-GlobalChallengeRecord* GlobalChallengeService::current = nullptr;
-GlobalChallengeRecord* GlobalChallengeService::ended = nullptr;
-
-System::DateTime GlobalChallengeService::GetEventEndTime()
-{
-    return current ? current->endTime : System::DateTime::MinValue();
-}
-
-void GlobalChallengeService::ResetForTests()
-{
-    running = false;
-    finished = false;
-    current = nullptr;
-    ended = nullptr;
-}
 
 TierChallenge* TierChallenge::Make(int32_t kind, int32_t target, int32_t current, int32_t lastShown)
 {

@@ -2,7 +2,9 @@
 
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Analytics/GameAnalytics.h"
+#include "Game/Data/Challenges/GlobalChallengeService.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Rewards/GiftSchedule.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Cards/CardSequenceNeeds.h"

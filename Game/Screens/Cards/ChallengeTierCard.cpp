@@ -2,6 +2,7 @@
 
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Analytics/GameAnalytics.h"
+#include "Game/Data/Challenges/GlobalChallengeService.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Cards/CardSequenceNeeds.h"

@@ -3,6 +3,7 @@
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Rewards/GiftSchedule.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Cards/CardSequenceNeeds.h"
 #include "Game/Screens/Manager/GameUIManager.h"

@@ -2,6 +2,8 @@
 
 #include "Game/Content/Tables/ErrorMessageTable.h"
 #include "Game/Data/Analytics/GameAnalytics.h"
+#include "Game/Data/Challenges/GlobalChallengeService.h"
+#include "Game/Data/Rewards/GiftSchedule.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Cards/CardSequenceNeeds.h"
 #include "Game/Screens/Cards/ScoreSharing.h"

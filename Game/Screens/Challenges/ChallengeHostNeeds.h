@@ -1,16 +1,9 @@
 #pragma once
-// Stand-ins for the ladder's popup and slide-in hosts and the challenge
-// page: the second half of the screens' prefab-panel popup base and
-// sliding-panel base, and of the challenge rules a challenge's progress
-// state (the last revealed progress, the progress to reveal and whether the
-// reveal is blocked, kept per challenge id), the challenge awaiting its
-// reveal, the play status and the catalogue's readiness. Tests steer it.
-#include "Game/Settings/Screens/ScreenBase.h"
-
-#include "Platform/ScriptRuntime/Core/EngineObject.h"
-#include "Platform/ScriptRuntime/System/Delegate.h"
-#include "ScriptingAPI/Core/Behaviour.h"
-
+// Stands in for what the ladder's hosts and the challenge page read of the
+// challenge rules: a challenge's progress state (the last revealed
+// progress, the progress to reveal and whether the reveal is blocked, kept
+// per challenge id), the challenge awaiting its reveal, the play status and
+// the catalogue's readiness. Tests steer it.
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -45,47 +38,6 @@ public:
     static int32_t statThreeTotal;
     static std::vector<int32_t>& ErrorCodes();
     static void ShowErrorPopup(int32_t code) { ErrorCodes().push_back(code); }
-};
-
-// A popup that loads a panel prefab by path under itself and shows it with
-// an upper-cased title and a subtitle.
-class PanelPopupBase : public ManagedScreen
-{
-    ZELKOR_CLASS(PanelPopupBase, ManagedScreen)
-
-    void Ctor();
-    void Ctor(System::String* path, System::String* titleText, System::String* subtitleText);
-    void OpenPanel();
-    // The step run when this popup is the current instance.
-    void ReleaseIfCurrent();
-
-    System::String* prefabPath;
-    System::String* title;
-    System::String* subtitle;
-    zelkor::EngineRef<OrvexEngine::GameObject> panel;
-    static zelkor::EngineRef<PanelPopupBase> current;
-};
-
-// A panel that slides in and out from a side over 0.333 s; the finished
-// slide runs the stored callback.
-class SlidingPanelBase : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(SlidingPanelBase, OrvexEngine::ZelkorBehaviour)
-
-    using Callback = System::Delegate<void()>;
-    static constexpr float kSlideSeconds = 0.333f;
-
-    void Ctor();
-    virtual void SetClosedCallback(Callback* callback);
-    virtual void Show(int32_t direction);
-    virtual void Hide(int32_t direction, bool destroyAfter);
-    virtual void OnSlideFinished();
-    // The delayed end of a slide.
-    void FinishSlide();
-
-    Callback* closedCallback;
-    bool sliding;
-    bool destroyPending;
 };
 
 } // namespace Quenmoor

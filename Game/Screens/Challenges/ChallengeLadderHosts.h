@@ -3,7 +3,8 @@
 // popup (ChallengeLadderPopup) and in a panel that slides in from the side
 // with the last run's progress still to reveal (ChallengeLadderSlider),
 // whose tap area slides it out again.
-#include "Game/Screens/Challenges/ChallengeHostNeeds.h"
+#include "Game/Screens/Manager/PanelPopupBase.h"
+#include "Game/Screens/Manager/SlidingPanelBase.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 

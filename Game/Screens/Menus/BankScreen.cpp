@@ -2,9 +2,9 @@
 
 #include "Game/Content/Tables/ErrorMessageTable.h"
 #include "Game/Data/Store/RewardedVideoOffer.h"
+#include "Game/Screens/Manager/BusyIndicator.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/BankTabButton.h"
-#include "Game/Screens/Settings/QualityLevelNeeds.h"
 #include "Game/Screens/Store/StorePanelBase.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Core/DravikLog.h"

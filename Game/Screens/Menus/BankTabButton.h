@@ -1,6 +1,6 @@
 #pragma once
 // Stand-in for the bank's tab button: its three looks and its parts. The
-// busy indicator the bank raises is the one of QualityLevelNeeds.h.
+// busy indicator the bank raises is the one of Game/Screens/Manager/BusyIndicator.h.
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 

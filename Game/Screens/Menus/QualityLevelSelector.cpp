@@ -2,8 +2,8 @@
 
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/SaveData.h"
+#include "Game/Screens/Manager/BusyIndicator.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Screens/Settings/QualityLevelNeeds.h"
 #include "Game/Screens/Settings/WorldReload.h"
 #include "Game/Settings/Quality/QualityProfile.h"
 #include "Game/Settings/Session/GameRegistry.h"

@@ -1,8 +1,9 @@
 #include "Game/Screens/Settings/QualitySettingsScreen.h"
 
 #include "Game/Data/Commands/ConfigScriptCommand.h"
+#include "Game/Flow/ControllerPartsReset.h"
+#include "Game/Screens/Manager/BusyIndicator.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Screens/Settings/QualityLevelNeeds.h"
 #include "Game/Screens/Settings/WorldReload.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"

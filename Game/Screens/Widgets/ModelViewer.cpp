@@ -2,21 +2,8 @@
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/GameObject.h"
-#include "ScriptingAPI/Graphics/Material.h"
 
 #include <string>
-
-ZELKOR_REGISTER_CLASS(Quenmoor::ModelQuality, "", "ModelQuality", "Game")
-{
-    using Quenmoor::ModelQuality;
-    ZELKOR_METHOD(ApplyTo);
-}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::MaterialRefresher, "", "MaterialRefresher", "Game")
-{
-    using Quenmoor::MaterialRefresher;
-    ZELKOR_METHOD(Refresh);
-}
 
 ZELKOR_REGISTER_CLASS(Quenmoor::ModelViewer, "", "ModelViewer", "Game")
 {
@@ -28,23 +15,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ModelViewer, "", "ModelViewer", "Game")
 
 namespace Quenmoor
 {
-
-SeamJournal& ModelViewJournal()
-{
-    static SeamJournal s_Journal;
-    return s_Journal;
-}
-
-bool ModelQuality::ApplyTo(bool refresh, OrvexEngine::Material*, OrvexEngine::Material*, System::Array<int32_t>*)
-{
-    ModelViewJournal().Record(std::string("ModelQuality.ApplyTo ") + (refresh ? "true" : "false"));
-    return false;
-}
-
-void MaterialRefresher::Refresh()
-{
-    ModelViewJournal().Record("MaterialRefresher.Refresh");
-}
 
 void ModelViewer::Show(int32_t kind, int32_t id, int32_t width)
 {

@@ -4,6 +4,7 @@
 // frame.
 #include "Game/Runner/IdleVariationPlayer.h"
 #include "Game/Runner/RideProp.h"
+#include "Game/Settings/Behaviours/GameBehaviour.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Animation/Animation.h"

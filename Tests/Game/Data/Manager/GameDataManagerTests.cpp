@@ -3,7 +3,7 @@
 // version check of a first launch, and a profile asked for twice.
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Manager/GameDataSettings.h"
-#include "Game/Data/Manager/StartupSteps.h"
+#include "Game/Data/Manager/SaveStartupJournal.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Services/Notifications/LocalNotifications.h"

@@ -2,6 +2,8 @@
 // and leaves, the sequence's order and links for each mix of gifts, event
 // and challenge progress, a gift of an unknown kind skipped, dismissing,
 // closing, and the post-run prompts and interstitials.
+#include "Game/Data/Challenges/GlobalChallengeService.h"
+#include "Game/Data/Rewards/GiftSchedule.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Screens/Cards/ChallengeTierCard.h"
 #include "Game/Screens/Cards/RewardCards.h"

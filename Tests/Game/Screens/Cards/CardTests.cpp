@@ -2,6 +2,8 @@
 // showing and claimed with the credit, the daily card's days, icons and
 // countdown, the tier card's rows, replacements and rewards, the run
 // summary's buttons and leaderboard, and sharing the score.
+#include "Game/Data/Challenges/GlobalChallengeService.h"
+#include "Game/Data/Rewards/GiftSchedule.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Cards/ChallengeTierCard.h"
 #include "Game/Screens/Cards/RewardCards.h"

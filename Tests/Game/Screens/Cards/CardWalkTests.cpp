@@ -5,6 +5,7 @@
 // pinned. Left by play, the next run's end with nothing due shows the final
 // card and the final panel. The screen's clone gets its prefabs and markers as its prefab
 // holds them.
+#include "Game/Data/Rewards/GiftSchedule.h"
 #include "Game/Screens/Cards/RewardCards.h"
 #include "Game/Screens/Cards/RunSummaryCard.h"
 #include "Game/Screens/Manager/GameUIManager.h"

@@ -7,6 +7,7 @@
 #include "Game/Data/Events/ItemRecord.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Screens/Challenges/ChallengeHostNeeds.h"
 #include "Game/Screens/Challenges/ChallengeLadderHosts.h"
 #include "Game/Screens/Challenges/ChallengeTierPanel.h"
 #include "Game/Settings/Session/GameRegistry.h"

@@ -2,7 +2,7 @@
 // list of items and separators, the claim badge and what a claim grants,
 // the prize's three states, and the pack download's answers, which a closed
 // screen no longer hears.
-#include "Game/Screens/Widgets/ModelViewer.h"
+#include "Game/Settings/Quality/ModelQuality.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/UI/UILabel.h"
 #include "Tests/Game/Screens/Collections/CollectionFixture.h"

@@ -3,9 +3,9 @@
 // two-screen back, the nine store notifications as a table, a product
 // request still running when the bank closes, and the bank's own product
 // request answered by the scripted platform store.
+#include "Game/Screens/Manager/BusyIndicator.h"
 #include "Game/Screens/Menus/BankScreen.h"
 #include "Game/Screens/Menus/BankTabButton.h"
-#include "Game/Screens/Settings/QualityLevelNeeds.h"
 #include "Game/Screens/Store/StorePanelBase.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Core/Json.h"

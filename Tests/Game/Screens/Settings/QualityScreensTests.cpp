@@ -4,9 +4,10 @@
 // applying and closing only once the region is back) and the developer
 // screen's two quality names, its pages and its static close.
 #include "Game/Data/ScreensJournal.h"
+#include "Game/Flow/ControllerPartsReset.h"
+#include "Game/Screens/Manager/BusyIndicator.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Settings/DeveloperScreen.h"
-#include "Game/Screens/Settings/QualityLevelNeeds.h"
 #include "Game/Screens/Settings/QualitySettingsScreen.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"

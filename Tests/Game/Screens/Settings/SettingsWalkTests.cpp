@@ -5,12 +5,12 @@
 // prize collected. The whole trace is pinned. Tween ends are the screens'
 // finish handlers, called where the tween would end.
 #include "Game/Data/Save/SaveData.h"
+#include "Game/Flow/ControllerPartsReset.h"
 #include "Game/Flow/TutorialController.h"
 #include "Game/Screens/Menus/PrizeWheelScreen.h"
 #include "Game/Screens/Menus/QualityLevelSelector.h"
 #include "Game/Screens/Menus/SettingsControls.h"
 #include "Game/Screens/Menus/WheelTuning.h"
-#include "Game/Screens/Settings/QualityLevelNeeds.h"
 #include "Game/Screens/Settings/SettingsScreen.h"
 #include "Game/Services/SocialScore/SocialScoreService.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"

@@ -1,16 +1,14 @@
 #pragma once
-// Stands in for what the quality level selector and the quality settings
-// screen ask of neighbours that no Part specifies further: the busy
-// indicator, and the game controller's reset of two of its components
-// before a world reload. Journaled (QualityLevelJournal()).
-#include "Game/Data/SeamJournal.h"
+// Stands in for the busy indicator that the quality level selector, the
+// quality settings screen, the bank and the score sharing raise, which no
+// Part specifies further. Journaled in QualityLevelJournal()
+// ("BusyIndicator.Show", "BusyIndicator.Hide").
+#include "Game/Flow/ControllerPartsReset.h"
 
 #include "Platform/ScriptRuntime/System/String.h"
 
 namespace Quenmoor
 {
-
-SeamJournal& QualityLevelJournal();
 
 class BusyIndicator final : public System::Object
 {
@@ -23,13 +21,6 @@ class BusyIndicator final : public System::Object
     // Whether the indicator is up and how often it was raised.
     static inline bool shown = false;
     static inline int32_t shows = 0;
-};
-
-class ControllerPartsReset final : public System::Object
-{
-    ZELKOR_CLASS(ControllerPartsReset, System::Object)
-
-    static void Run();
 };
 
 } // namespace Quenmoor

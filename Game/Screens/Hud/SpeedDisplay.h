@@ -1,0 +1,18 @@
+#pragma once
+// Stands in for the HUD object that shows the runner's speed. Journaled in
+// RunnerPropsJournal() ("SpeedDisplay.ShowValue <speed>"), beside the runner's
+// ride props.
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "ScriptingAPI/Core/Behaviour.h"
+
+namespace Quenmoor
+{
+
+class SpeedDisplay : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(SpeedDisplay, OrvexEngine::ZelkorBehaviour)
+
+    void ShowValue(float value);
+};
+
+} // namespace Quenmoor
