@@ -104,15 +104,15 @@ inline float4 Select(float4 mask, float4 x, float4 y)
 {
     return {_mm_or_ps(_mm_and_ps(mask.v, x.v), _mm_andnot_ps(mask.v, y.v))};
 }
-// True when a < b in some lane (a NaN lane never counts).
-inline bool AnyLessThan(float4 a, float4 b)
-{
-    return _mm_movemask_ps(_mm_cmplt_ps(a.v, b.v)) != 0;
-}
 // Bit i set when a < b in lane i (a NaN lane never counts).
 inline int LessThanBits(float4 a, float4 b)
 {
     return _mm_movemask_ps(_mm_cmplt_ps(a.v, b.v));
+}
+// True when a < b in some lane (a NaN lane never counts).
+inline bool AnyLessThan(float4 a, float4 b)
+{
+    return LessThanBits(a, b) != 0;
 }
 template <int Lane> inline float4 Broadcast(float4 a)
 {
@@ -249,14 +249,14 @@ inline float4 Select(float4 mask, float4 x, float4 y)
     ORVEX_FLOAT4_LANES(MaskIsOn(mask.v[i]) ? x.v[i] : y.v[i]);
 }
 #undef ORVEX_FLOAT4_LANES
-inline bool AnyLessThan(float4 a, float4 b)
-{
-    return a.v[0] < b.v[0] || a.v[1] < b.v[1] || a.v[2] < b.v[2] || a.v[3] < b.v[3];
-}
 inline int LessThanBits(float4 a, float4 b)
 {
     return (a.v[0] < b.v[0] ? 1 : 0) | (a.v[1] < b.v[1] ? 2 : 0) | (a.v[2] < b.v[2] ? 4 : 0) |
            (a.v[3] < b.v[3] ? 8 : 0);
+}
+inline bool AnyLessThan(float4 a, float4 b)
+{
+    return LessThanBits(a, b) != 0;
 }
 template <int Lane> inline float4 Broadcast(float4 a)
 {
