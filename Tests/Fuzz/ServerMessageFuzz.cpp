@@ -5,8 +5,8 @@
 // loaded into a queue; an object is also applied as the queue's settings,
 // whose written form a fresh queue reads back to the same form. No crash,
 // no failure out of the readers.
-#include "Game/Screens/Queue/CategorizedItemStore.h"
-#include "Game/Screens/Queue/ServerMessageItem.h"
+#include "Game/Data/Queue/CategorizedItemStore.h"
+#include "Game/Data/Queue/ServerMessageItem.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"

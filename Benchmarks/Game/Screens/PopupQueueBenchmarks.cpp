@@ -8,8 +8,8 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Data/SeamJournal.h"
-#include "Game/Screens/Queue/CategorizedItemStore.h"
-#include "Game/Screens/Queue/ServerMessageItem.h"
+#include "Game/Data/Queue/CategorizedItemStore.h"
+#include "Game/Data/Queue/ServerMessageItem.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "ScriptingAPI/Core/GameObject.h"
 

@@ -7,8 +7,8 @@
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Screens/Queue/CategorizedItemStore.h"
-#include "Game/Screens/Queue/InboxItem.h"
+#include "Game/Data/Queue/CategorizedItemStore.h"
+#include "Game/Data/Queue/InboxItem.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 

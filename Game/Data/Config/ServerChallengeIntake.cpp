@@ -4,7 +4,7 @@
 #include "Game/Data/Challenges/ChallengeSchedule.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/SaveData.h"
-#include "Game/Screens/Queue/CategorizedItemStore.h"
+#include "Game/Data/Queue/CategorizedItemStore.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/HashtableJson.h"
 #include "Game/Settings/Session/GameRegistry.h"

@@ -5,7 +5,7 @@
 #include "Game/Data/Events/ItemRecord.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Manager/CatalogueEntry.h"
-#include "Game/Screens/Queue/TierLostNotice.h"
+#include "Game/Data/Queue/TierLostNotice.h"
 #include "Game/Services/Core/DravikLog.h"
 
 #include <algorithm>

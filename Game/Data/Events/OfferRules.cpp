@@ -6,7 +6,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Screens/Queue/CategorizedItemStore.h"
+#include "Game/Data/Queue/CategorizedItemStore.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 

@@ -8,7 +8,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/ProfileWriting.h"
-#include "Game/Screens/Queue/CategorizedItemStore.h"
+#include "Game/Data/Queue/CategorizedItemStore.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Session/GameRegistry.h"

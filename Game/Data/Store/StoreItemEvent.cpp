@@ -2,8 +2,8 @@
 
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Screens/Queue/CategorizedItemStore.h"
-#include "Game/Screens/Queue/OfferPopupItems.h"
+#include "Game/Data/Queue/CategorizedItemStore.h"
+#include "Game/Data/Queue/OfferPopupItems.h"
 #include "Game/Services/Core/DateTimeUtil.h"
 #include "Game/Services/Core/GenericJson.h"
 #include "Game/Services/Core/JsonDict.h"

@@ -9,7 +9,7 @@
 #include "Game/Screens/Cards/CardSequenceNeeds.h"
 #include "Game/Screens/Cards/CardSequenceScreen.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Screens/Queue/CategorizedItemStore.h"
+#include "Game/Data/Queue/CategorizedItemStore.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "ScriptingAPI/Core/Debug.h"

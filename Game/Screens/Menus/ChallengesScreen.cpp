@@ -9,7 +9,7 @@
 #include "Game/Screens/Menus/HomeMenuNeeds.h"
 #include "Game/Screens/Menus/MenuScreenNeeds.h"
 #include "Game/Screens/Menus/ModeChooserList.h"
-#include "Game/Screens/Queue/CategorizedItemStore.h"
+#include "Game/Data/Queue/CategorizedItemStore.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/JsonDict.h"

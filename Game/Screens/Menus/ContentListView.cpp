@@ -1,7 +1,7 @@
 #include "Game/Screens/Menus/ContentListView.h"
 
 #include "Game/Screens/Debug/InspectorPages.h"
-#include "Game/Screens/Queue/CategorizedItemStore.h"
+#include "Game/Data/Queue/CategorizedItemStore.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/Internal/UITools.h"

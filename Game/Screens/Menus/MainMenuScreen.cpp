@@ -6,7 +6,7 @@
 #include "Game/Screens/Cards/CardSequenceNeeds.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/HomeMenuNeeds.h"
-#include "Game/Screens/Queue/CategorizedItemStore.h"
+#include "Game/Data/Queue/CategorizedItemStore.h"
 #include "Game/Screens/Store/OptionButtonLook.h"
 #include "Game/Screens/Widgets/SpecialOfferButton.h"
 #include "Game/Services/Core/DravikLog.h"

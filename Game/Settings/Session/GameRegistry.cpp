@@ -16,7 +16,7 @@
 #include "Game/Flow/ContentProgress.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Screens/Queue/CategorizedItemStore.h"
+#include "Game/Data/Queue/CategorizedItemStore.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Core/DravikLog.h"

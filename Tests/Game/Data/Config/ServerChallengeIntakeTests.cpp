@@ -7,7 +7,7 @@
 #include "Game/Data/Config/ServerChallengeIntake.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/SaveData.h"
-#include "Game/Screens/Queue/CategorizedItemStore.h"
+#include "Game/Data/Queue/CategorizedItemStore.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"

@@ -2,8 +2,8 @@
 // texts, activity tests) and the time-scaled reward tiers with the tier-lost
 // flag.
 #include "Game/Data/Challenges/ChallengeInfo.h"
-#include "Game/Screens/Queue/CategorizedItemStore.h"
-#include "Game/Screens/Queue/TierLostNotice.h"
+#include "Game/Data/Queue/CategorizedItemStore.h"
+#include "Game/Data/Queue/TierLostNotice.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Game/Services/Core/JsonDict.h"

@@ -3,8 +3,8 @@
 // the event whose popup was shown.
 #include "Game/Data/Events/EventRules.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
-#include "Game/Screens/Queue/CategorizedItemStore.h"
-#include "Game/Screens/Queue/OfferPopupItems.h"
+#include "Game/Data/Queue/CategorizedItemStore.h"
+#include "Game/Data/Queue/OfferPopupItems.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Rewards/RewardListRevealScreen.h"
 #include "Game/Data/ScreensJournal.h"

@@ -3,8 +3,8 @@
 // reward with its text and icon.
 #include "Game/Content/Tables/PerkRegistry.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Screens/Queue/CategorizedItemStore.h"
-#include "Game/Screens/Queue/QueuedPopupItem.h"
+#include "Game/Data/Queue/CategorizedItemStore.h"
+#include "Game/Data/Queue/QueuedPopupItem.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Data/Manager/CatalogueEntry.h"

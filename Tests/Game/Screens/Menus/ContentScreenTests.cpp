@@ -5,7 +5,7 @@
 #include "Game/Screens/Debug/InspectorPages.h"
 #include "Game/Screens/Menus/ContentListView.h"
 #include "Game/Screens/Menus/ContentScreen.h"
-#include "Game/Screens/Queue/CategorizedItemStore.h"
+#include "Game/Data/Queue/CategorizedItemStore.h"
 #include "Game/Screens/Cards/CardSequenceNeeds.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"

@@ -5,7 +5,7 @@
 #include "Game/Data/Events/OfferRules.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Screens/Queue/CategorizedItemStore.h"
+#include "Game/Data/Queue/CategorizedItemStore.h"
 #include "Game/Screens/Widgets/CountdownLabel.h"
 #include "Game/Screens/Widgets/PlaceholderBehaviourA.h"
 #include "Game/Screens/Widgets/SpecialOfferButton.h"

@@ -17,7 +17,7 @@
 #include "Game/Data/ScreensJournal.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Screens/Queue/CategorizedItemStore.h"
+#include "Game/Data/Queue/CategorizedItemStore.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Ads/Adapters/AdNetworkAdapter.h"
 #include "Game/Services/Content/ContentManager.h"

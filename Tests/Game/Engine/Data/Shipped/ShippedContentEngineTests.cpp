@@ -35,7 +35,7 @@
 #include "Game/Flow/GameResourcePaths.h"
 #include "Game/GameRegistration.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Screens/Queue/CategorizedItemStore.h"
+#include "Game/Data/Queue/CategorizedItemStore.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Runner/RunnerModelSetup.h"
 #include "Game/Runner/RunnerPowerupState.h"

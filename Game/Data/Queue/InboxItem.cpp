@@ -1,4 +1,4 @@
-#include "Game/Screens/Queue/InboxItem.h"
+#include "Game/Data/Queue/InboxItem.h"
 
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Settings/Session/GameRegistry.h"

@@ -1,10 +1,10 @@
-#include "Game/Screens/Queue/QueuedPopupItem.h"
+#include "Game/Data/Queue/QueuedPopupItem.h"
 
 #include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Screens/Queue/CategorizedItemStore.h"
+#include "Game/Data/Queue/CategorizedItemStore.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"

@@ -4,7 +4,7 @@
 // the current special and limited offers. The last three share id 0, so
 // queuing one replaces whichever of them waits. Accepting any of them opens
 // the offer screen; declining only answers.
-#include "Game/Screens/Queue/QueuedPopupItem.h"
+#include "Game/Data/Queue/QueuedPopupItem.h"
 
 namespace Quenmoor
 {

@@ -1,9 +1,9 @@
-#include "Game/Screens/Queue/TierLostNotice.h"
+#include "Game/Data/Queue/TierLostNotice.h"
 
 #include "Game/Data/Events/EventDefinition.h"
 #include "Game/Data/Events/EventRules.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Screens/Queue/CategorizedItemStore.h"
+#include "Game/Data/Queue/CategorizedItemStore.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 

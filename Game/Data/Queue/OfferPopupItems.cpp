@@ -1,4 +1,4 @@
-#include "Game/Screens/Queue/OfferPopupItems.h"
+#include "Game/Data/Queue/OfferPopupItems.h"
 
 #include "Game/Content/Catalogue/CatalogueObject.h"
 #include "Game/Data/Events/ItemRecord.h"

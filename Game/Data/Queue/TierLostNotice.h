@@ -3,7 +3,7 @@
 // reward tier from the player in a running event. Every notice has the
 // same identifier, so the store keeps one, and the acknowledgement clears
 // the event's tier-lost flag.
-#include "Game/Screens/Queue/QueuedPopupItem.h"
+#include "Game/Data/Queue/QueuedPopupItem.h"
 
 namespace Quenmoor
 {

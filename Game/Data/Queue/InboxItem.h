@@ -3,7 +3,7 @@
 // part), queued in the popup store: its title and text, the icon of what
 // arrived, the amount and whether it is the premium currency. It shows as a
 // message with one button.
-#include "Game/Screens/Queue/QueuedPopupItem.h"
+#include "Game/Data/Queue/QueuedPopupItem.h"
 
 namespace Quenmoor
 {

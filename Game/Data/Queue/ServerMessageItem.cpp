@@ -1,11 +1,11 @@
-#include "Game/Screens/Queue/ServerMessageItem.h"
+#include "Game/Data/Queue/ServerMessageItem.h"
 
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Screens/Queue/AudienceAndLinks.h"
+#include "Game/Data/Queue/AudienceAndLinks.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Core/QueryBuilder.h"

@@ -6,7 +6,7 @@
 // the store can keep it in the save data until it expires or is obsolete.
 // Answering raises the save's last-seen message number, so a message that
 // is downloaded again never grants twice.
-#include "Game/Screens/Queue/QueuedPopupItem.h"
+#include "Game/Data/Queue/QueuedPopupItem.h"
 #include "Game/Services/Core/Json.h"
 
 #include "Platform/ScriptRuntime/System/Collections/List.h"

@@ -1,8 +1,8 @@
-#include "Game/Screens/Queue/ServerDownloadHandler.h"
+#include "Game/Data/Queue/ServerDownloadHandler.h"
 
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Screens/Queue/CategorizedItemStore.h"
-#include "Game/Screens/Queue/ServerMessageItem.h"
+#include "Game/Data/Queue/CategorizedItemStore.h"
+#include "Game/Data/Queue/ServerMessageItem.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Session/GameRegistry.h"

@@ -5,7 +5,7 @@
 // first-launch hold, and dismissing one of its items shows the next a frame
 // later. The server's settings arrive through OnConfigReceived; the queued
 // server messages live in the save data through SaveItems / LoadItems.
-#include "Game/Screens/Queue/QueuedPopupItem.h"
+#include "Game/Data/Queue/QueuedPopupItem.h"
 #include "Game/Services/Core/Json.h"
 
 #include "Platform/ScriptRuntime/System/Array.h"
