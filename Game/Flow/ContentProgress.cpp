@@ -6,7 +6,7 @@
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/ScreensJournal.h"
-#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/ResourceUtil.h"
 #include "Game/Settings/Session/GameRegistry.h"

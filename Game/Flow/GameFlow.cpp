@@ -18,7 +18,7 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/ChaserFollowState.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Images/RemoteImageCache.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -284,7 +284,7 @@ void QMGameRunner::StartRun()
         rig->StartFlyIn(CameraRig::DoneHandler::Bind<&QMGameRunner::OnRunStartMoveDone>(this));
     else
         OnRunStartMoveDone();
-    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+    if (ScreenManagerBase* ui = GameRegistry::uiManager.Get())
     {
         RefreshPowerupIcon();
         ui->SetUpForRun();
@@ -457,12 +457,12 @@ void QMGameRunner::DecideAfterDeath()
         return;
     }
     RunEnded.Raise();
-    GameUIManager* ui = zelkor::NotNull(GameRegistry::uiManager.Get());
+    ScreenManagerBase* ui = zelkor::NotNull(GameRegistry::uiManager.Get());
     RunSettings* settings = zelkor::NotNull(currentSettings);
     if (settings->maxResurrections >= 0 && stats->resurrections >= settings->maxResurrections)
     {
         EndRun(runEnding);
-        ui->OpenScreen(ResultsScreenName());
+        ui->OpenScreen(ResultsScreenName(), nullptr);
         return;
     }
     ui->ShowPopup(ResurrectionOfferName(), 0);

@@ -314,7 +314,7 @@ void QMGameRunner::BuildLevel()
         ErrorPopup::ShowForCode(kNoItemAssetCode);
     LoadChaserPrefab();
     SpawnChaser(chaserPrefab.Get());
-    GameUIManager* ui = zelkor::NotNull(GameRegistry::uiManager.Get());
+    GameUIManager* ui = static_cast<GameUIManager*>(zelkor::NotNull(GameRegistry::uiManager.Get()));
     hud = ui->GetHud();
     if (hud)
         ui->Refresh();
@@ -595,7 +595,7 @@ void QMGameRunner::TearDownLevel()
         OrvexEngine::Object::DestroyNow(levelOptions->pacing->get_gameObject());
     if (levelOptions)
         levelOptions->pacing = nullptr;
-    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+    if (GameUIManager* ui = static_cast<GameUIManager*>(GameRegistry::uiManager.Get()))
     {
         ui->ResetForLevel();
         ui->Refresh();

@@ -17,7 +17,7 @@
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/ChaserFollowState.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
@@ -346,7 +346,7 @@ void QMGameRunner::TintChaser(bool immediate, bool regionColour)
 
 Vector3 QMGameRunner::ToCounterSpace(Vector3 world)
 {
-    GameUIManager* ui = GameRegistry::uiManager.Get();
+    ScreenManagerBase* ui = GameRegistry::uiManager.Get();
     OrvexEngine::Transform* counter = ui ? ui->FindCoinCounter() : nullptr;
     if (!OrvexEngine::Object::op_Implicit(counter))
         return Vector3(world.x, world.y, 0.0f);

@@ -660,7 +660,7 @@ void RunnerPowerupState::TickSelectedPower()
     const bool lively = running >= 2 || (kind4Active && kind4Distance > tuning->boostAWindDown) ||
                         (kind8Active && kind8Distance > tuning->boostBWindDown) ||
                         (kind7Active && kind7Time > kBlinkTime) || (kind3Active && kind3Time > kBlinkTime);
-    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+    if (GameUIManager* ui = static_cast<GameUIManager*>(GameRegistry::uiManager.Get()))
         if (RunHud* hud = ui->GetHud())
             hud->SetGlowPulseSpeed(lively ? 1.0f : 2.0f);
 }

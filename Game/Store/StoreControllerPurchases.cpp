@@ -6,7 +6,7 @@
 #include "Game/Data/Store/OfferCatalog.h"
 #include "Game/Data/Store/RewardedVideoOffer.h"
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Platform/PlatformServices.h"
 #include "Game/Services/Reports/RestoreReport.h"

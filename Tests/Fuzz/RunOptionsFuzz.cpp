@@ -98,7 +98,7 @@ QMGameRunner* MakeLevel()
     game->swipeInput = owner->AddComponent<Quenmoor::TouchInput>();
     OrvexEngine::GameObject* ui = fakehierarchy::Make("UI");
     Quenmoor::GameRegistry::uiManager = ui->AddComponent<Quenmoor::GameUIManager>();
-    Quenmoor::GameRegistry::uiManager->hud = ui->AddComponent<Quenmoor::RunHud>();
+    Quenmoor::GameUIManager::Current()->hud = ui->AddComponent<Quenmoor::RunHud>();
     Quenmoor::GameDataManager::instance = zelkor::New<Quenmoor::GameDataManager>();
     Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
     cataloguetest::SelectItemWithVariant(0);

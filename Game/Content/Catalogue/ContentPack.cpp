@@ -1,13 +1,12 @@
 #include "Game/Content/Catalogue/ContentPack.h"
 
 #include "Game/Data/ScreensJournal.h"
-#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Services/Core/Crc32.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/FileUtil.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Core/VersionNumber.h"
-#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
@@ -72,7 +71,7 @@ bool ContentFileEntry::FromDictionary(JsonObject* d)
 
 bool ContentFileEntry::DeviceTakesFullFiles()
 {
-    GameUIManager* ui = GameRegistry::uiManager.Get();
+    ScreenManagerBase* ui = GameRegistry::uiManager.Get();
     return ui && ui->atlasRequirement && ui->QualifiesForHighResolution();
 }
 

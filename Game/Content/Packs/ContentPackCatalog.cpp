@@ -8,7 +8,7 @@
 #include "Game/Data/Save/DocumentDigest.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/ScreensJournal.h"
-#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Data/Queue/CategorizedItemStore.h"
 #include "Game/Data/Queue/InboxItem.h"
 #include "Game/Services/Content/ContentManager.h"
@@ -16,7 +16,6 @@
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Core/PathUtil.h"
-#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/UIKit/UI/UIAtlas.h"
@@ -422,7 +421,7 @@ String* ContentPackCatalog::GetBundleName(ContentPack* pack, bool withFileSuffix
 {
     if (!pack)
         return nullptr;
-    GameUIManager* ui = GameRegistry::uiManager.Get();
+    ScreenManagerBase* ui = GameRegistry::uiManager.Get();
     const bool highResolution = ui && ui->atlasRequirement && ui->QualifiesForHighResolution();
     nameBuilder->Clear();
     nameBuilder->Append(pack->name);

@@ -4,7 +4,7 @@
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Pooling/PoolRegistry.h"
 #include "Game/Services/Pooling/SpawnPool.h"
@@ -465,7 +465,7 @@ void Pickup::StartFlight()
     RunnerController* runner = controller->GetRunnerController();
     const OrvexEngine::Vector3 screen = controller->ToCounterSpace(runner->get_transform()->get_position());
     if (!Alive(counterAnchor.Get()))
-        if (GameUIManager* ui = GameRegistry::uiManager.Get(); Alive(ui))
+        if (ScreenManagerBase* ui = GameRegistry::uiManager.Get(); Alive(ui))
             counterAnchor = ui->FindCoinCounter();
     OrvexEngine::Transform* anchor = counterAnchor.Get();
     if (!Alive(anchor))

@@ -1,7 +1,7 @@
 #include "Game/Content/Tables/ErrorMessageTable.h"
 
 #include "Game/Data/ScreensJournal.h"
-#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Services/Core/ResourceUtil.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -150,21 +150,21 @@ System::String* ErrorPopup::TextForCode(int32_t code, System::Object* argument, 
 
 void ErrorPopup::ShowForCode(int32_t code, System::Object* callback)
 {
-    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+    if (ScreenManagerBase* ui = GameRegistry::uiManager.Get())
         ui->ShowErrorPopup(System::String::New(kErrorTitle), TextForCode(code, nullptr, false),
                            System::String::New(kOkButtonLabel), callback, true);
 }
 
 void ErrorPopup::ShowForCodeWithArgument(int32_t code, System::Object* argument, System::Object* callback)
 {
-    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+    if (ScreenManagerBase* ui = GameRegistry::uiManager.Get())
         ui->ShowErrorPopup(System::String::New(kErrorTitle), TextForCode(code, argument, true),
                            System::String::New(kOkButtonLabel), callback, true);
 }
 
 void ErrorPopup::ShowNoticeForCode(int32_t code)
 {
-    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+    if (ScreenManagerBase* ui = GameRegistry::uiManager.Get())
         ui->ShowErrorNotice(System::String::New(kErrorTitle), TextForCode(code, nullptr, false));
 }
 

@@ -11,7 +11,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Manager/GameDataSettings.h"
 #include "Game/Data/Rewards/RewardManager.h"
-#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Data/Queue/CategorizedItemStore.h"
 #include "Game/Data/Queue/ServerMessageItem.h"
 #include "Game/Data/Config/ConfigScriptRunner.h"
@@ -177,7 +177,7 @@ List<String*>* RowOf(Fields* fields)
 // would hold the player.
 void ShowMessage(String* title, String* body, bool)
 {
-    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+    if (ScreenManagerBase* ui = GameRegistry::uiManager.Get())
         ui->ShowMessagePopup(title, body, ZSTR("OK"), nullptr, true);
 }
 

@@ -12,7 +12,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Data/Rewards/RewardManager.h"
-#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Data/Queue/CategorizedItemStore.h"
 #include "Game/Data/Queue/OfferPopupItems.h"
 #include "Game/Data/Queue/TierLostNotice.h"
@@ -69,7 +69,7 @@ ItemRecord* LocalRecord(EventDefinition* event)
     return profile && profile->itemRecords && event ? profile->itemRecords->Find(event->id) : nullptr;
 }
 
-GameUIManager* UiManager();
+ScreenManagerBase* UiManager();
 
 int32_t TierCount(List<EventRewardTier*>* tiers)
 {
@@ -534,12 +534,12 @@ void EventRules::ShowClaimPopup(EventDefinition* event)
     if (!tier)
     {
         DravikLog::LogError(LogTag(), ZSTR("No reward tier {0} to claim"), index);
-        if (GameUIManager* ui = UiManager())
+        if (ScreenManagerBase* ui = UiManager())
             ui->ShowMessagePopup(ZSTR("Event over"), ZSTR("There is nothing to claim for this event."), ZSTR("OK"),
                                  nullptr, true);
         return;
     }
-    auto* rewards = zelkor::New<GameUIManager::Rewards>();
+    auto* rewards = zelkor::New<ScreenManagerBase::Rewards>();
     List<RewardBundle*>* bundles = event->rewardBundles;
     if (bundles && index < bundles->get_Count())
         if (RewardDefinition* reward = ChooseAvailableReward((*bundles)[index]))
@@ -550,14 +550,14 @@ void EventRules::ShowClaimPopup(EventDefinition* event)
     // The popup grants what it reveals; closing it claims the event it
     // shows, whatever else is claimable by the time it closes.
     const int64_t eventId = event->id;
-    GameUIManager* ui = UiManager();
+    ScreenManagerBase* ui = UiManager();
     if (!ui || shownClaimId == eventId)
     {
         DravikLog::LogError(LogTag(), ZSTR("The claim of event {0} cannot be shown now"), eventId);
         return;
     }
     shownClaimId = eventId;
-    ui->OpenPromptScreen(title, rewards, GameUIManager::Callback::Create([eventId] { ClaimEvent(eventId); }), true);
+    ui->OpenPromptScreen(title, rewards, ScreenManagerBase::Callback::Create([eventId] { ClaimEvent(eventId); }), true);
 }
 
 bool EventRules::ClaimEvent(int64_t eventId)
@@ -639,9 +639,9 @@ QMGameRunner* Controller()
     return controller && OrvexEngine::Object::op_Implicit(controller) ? controller : nullptr;
 }
 
-GameUIManager* UiManager()
+ScreenManagerBase* UiManager()
 {
-    GameUIManager* ui = GameRegistry::uiManager.Get();
+    ScreenManagerBase* ui = GameRegistry::uiManager.Get();
     return ui && OrvexEngine::Object::op_Implicit(ui) ? ui : nullptr;
 }
 
@@ -773,7 +773,7 @@ int32_t EventRules::StartEventRun(EventDefinition* event, OrvexEngine::ZelkorBeh
     else
     {
         ReloadTransition(0);
-        if (GameUIManager* ui = UiManager())
+        if (ScreenManagerBase* ui = UiManager())
             ui->ShowModalOverlay();
         if (Live(host))
             host->StartCoroutine(SwitchToEventCoroutine(event));
@@ -810,7 +810,7 @@ System::Collections::IEnumerator* EventRules::SwitchBackCoroutine(String* entryN
 
 void EventRules::OnEntrySwitched(bool success, int32_t code)
 {
-    if (GameUIManager* ui = UiManager())
+    if (ScreenManagerBase* ui = UiManager())
         ui->HideModalOverlay();
     RemoveEntryHandlers(false);
     if (!success)
@@ -831,7 +831,7 @@ void EventRules::OnEntrySwitchFailed(int32_t code)
 void EventRules::ShowEventStartFailed()
 {
     DravikLog::LogError(LogTag(), ZSTR("The event could not be started"));
-    if (GameUIManager* ui = UiManager())
+    if (ScreenManagerBase* ui = UiManager())
         ui->CloseAllAndOpen(StartFailedScreen());
 }
 
@@ -848,12 +848,12 @@ void EventRules::ReturnFromEventRun(OrvexEngine::ZelkorBehaviour* host, int32_t 
     if (IsPlayable(entry))
     {
         RequestRunIn(event->entryName);
-        if (GameUIManager* ui = UiManager())
+        if (ScreenManagerBase* ui = UiManager())
             ui->CloseAllAndOpen(nullptr);
         return;
     }
     ReloadTransition(fade);
-    if (GameUIManager* ui = UiManager())
+    if (ScreenManagerBase* ui = UiManager())
         ui->ShowModalOverlay();
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
     String* own = profile ? profile->selectedRegionName : nullptr;
@@ -879,7 +879,7 @@ void EventRules::OnReturnSwitched(bool, int32_t code)
         DravikLog::LogError(LogTag(), ZSTR("Back from the event during a run: {0}"), code);
         return;
     }
-    if (GameUIManager* ui = UiManager())
+    if (ScreenManagerBase* ui = UiManager())
         ui->CloseGroupA();
 }
 
@@ -905,7 +905,7 @@ bool EventRules::OpenEventScreen(String* extra)
     const int64_t id = GetEventIdForScreen(true);
     if (!IsContentReady(id))
         return false;
-    GameUIManager* ui = UiManager();
+    ScreenManagerBase* ui = UiManager();
     if (!ui)
         return false;
     auto* context = zelkor::New<Dravik::JsonObject>();
@@ -917,7 +917,7 @@ bool EventRules::OpenEventScreen(String* extra)
 
 void EventRules::RefreshEventScreen()
 {
-    GameUIManager* ui = UiManager();
+    ScreenManagerBase* ui = UiManager();
     if (!ui || !ui->uiRoot)
         return;
     // Entering the open screen again makes it read the event anew.
@@ -1000,7 +1000,7 @@ void EventRules::LogEventWithContext(String* eventName)
 {
     auto* parameters = zelkor::New<GameAnalytics::Parameters>();
     std::string screens;
-    if (GameUIManager* ui = UiManager(); ui && ui->openStack)
+    if (ScreenManagerBase* ui = UiManager(); ui && ui->openStack)
         for (const auto& open : *ui->openStack)
             if (open && open->name)
                 screens += (screens.empty() ? "" : ScreenSeparator()->ToUtf8()) + open->name->ToUtf8();

@@ -5,7 +5,7 @@
 #include "Game/Data/Events/ItemRecord.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Data/Queue/CategorizedItemStore.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -181,7 +181,7 @@ String* OfferRules::CurrentOfferName()
 void OfferRules::OpenOfferScreen(String* text)
 {
     OfferRulesJournal().Record("OfferRules.OpenOfferScreen" + (text ? " " + text->ToUtf8() : std::string()));
-    GameUIManager* ui = GameRegistry::uiManager ? GameRegistry::uiManager.Get() : nullptr;
+    ScreenManagerBase* ui = GameRegistry::uiManager ? GameRegistry::uiManager.Get() : nullptr;
     if (!ui)
         return;
     Dravik::JsonObject* context = Dravik::JsonObject::New();

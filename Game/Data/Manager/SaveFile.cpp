@@ -7,7 +7,7 @@
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Data/Save/SaveHelper.h"
 #include "Game/Data/ScreensJournal.h"
-#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/FileUtil.h"
 #include "Game/Services/Core/Json.h"
@@ -96,7 +96,7 @@ void GameDataManager::HandleSaveFileError(int32_t kind)
     saveFileWritable = false;
     if (!wasWritable)
         return;
-    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+    if (ScreenManagerBase* ui = GameRegistry::uiManager.Get())
         ui->ShowMessagePopup(saveFailedTitle(), saveFailedMessage(), saveFailedButton(), nullptr, true);
 }
 

@@ -4,7 +4,7 @@
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/ScreensJournal.h"
-#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
@@ -55,7 +55,7 @@ void ReportChange(String* eventName, int32_t kind, int32_t amount, String* sourc
     parameters->Set(ZSTR("amount"), System::Int32::ToString(amount));
     parameters->Set(ZSTR("source"), source);
     GameAnalytics::LogEvent(eventName, parameters, 2);
-    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+    if (ScreenManagerBase* ui = GameRegistry::uiManager.Get())
         ui->RefreshCurrencyDisplays();
     if (save)
         if (SessionController* session = GameRegistry::sessionController.Get())

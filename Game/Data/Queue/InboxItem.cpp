@@ -1,6 +1,6 @@
 #include "Game/Data/Queue/InboxItem.h"
 
-#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
@@ -29,7 +29,7 @@ void InboxItem::Ctor()
 
 void InboxItem::Show()
 {
-    if (GameUIManager* ui = GameRegistry::uiManager ? GameRegistry::uiManager.Get() : nullptr)
+    if (ScreenManagerBase* ui = GameRegistry::uiManager ? GameRegistry::uiManager.Get() : nullptr)
         ui->ShowMessagePopup(title, message, acceptLabel, AcceptCallback(), true);
 }
 

@@ -5,7 +5,7 @@
 #include "Game/Data/Events/OfferRules.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Store/StoreController.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -64,7 +64,7 @@ using System::String;
 
 namespace
 {
-GameUIManager* UI()
+ScreenManagerBase* UI()
 {
     return GameRegistry::uiManager ? GameRegistry::uiManager.Get() : nullptr;
 }
@@ -122,7 +122,7 @@ void TimedOfferPopupItem::Show()
 {
     if (StoreController* store = GameRegistry::storeComponent ? GameRegistry::storeComponent.Get() : nullptr)
         store->MarkOfferShown(eventValue);
-    GameUIManager* ui = UI();
+    ScreenManagerBase* ui = UI();
     if (!ui)
         return;
     int32_t number = 0;
@@ -143,7 +143,7 @@ void TimedOfferPopupItem::Show()
 void TimedOfferPopupItem::OnAccept()
 {
     QueuedPopupItem::OnAccept();
-    if (GameUIManager* ui = UI())
+    if (ScreenManagerBase* ui = UI())
     {
         Dravik::JsonObject* context = Dravik::JsonObject::New();
         context->Add(contextKey(), zelkor::Box(kContextValue));
@@ -215,7 +215,7 @@ void UnlockPopupItem::Show()
     loadedPrefab = OrvexEngine::Resources::Load(prefabPath(), System::Type::Of<OrvexEngine::Object>());
     if (!OrvexEngine::Object::op_Implicit(loadedPrefab))
         return;
-    if (GameUIManager* ui = UI())
+    if (ScreenManagerBase* ui = UI())
         ui->ShowPrefabPicturePopup(title, zelkor::As<OrvexEngine::GameObject>(loadedPrefab), unlockText, secondText(),
                                    acceptLabel, AcceptCallback());
 }
@@ -260,7 +260,7 @@ void OfferPopupItem::Show()
     OfferRules::PrepareSubject(subject);
     if (OfferRules::hasService && OfferRules::runningOffer)
         sharedTitle = OfferRules::CurrentOfferName();
-    if (GameUIManager* ui = UI())
+    if (ScreenManagerBase* ui = UI())
         ui->ShowChoicePopup(sharedTitle, sharedMessage, firstLabel, DeclineCallback(), secondLabel, AcceptCallback(),
                             true);
 }
@@ -276,7 +276,7 @@ void OfferPopupItem::ShowNow(OfferRecord* offer)
     if (!sharedTitle)
         ResetTexts();
     OfferRules::PrepareSubject(offer);
-    if (GameUIManager* ui = UI())
+    if (ScreenManagerBase* ui = UI())
         ui->ShowMessagePopup(sharedTitle, sharedMessage, firstLabel, nullptr, true);
 }
 
@@ -326,7 +326,7 @@ void LimitedOfferPopupItem::Show()
         sharedTitle = subject->displayName;
         sharedMessage = OfferRules::BuildOfferText(subject);
     }
-    if (GameUIManager* ui = UI())
+    if (ScreenManagerBase* ui = UI())
         ui->ShowChoicePopup(sharedTitle, sharedMessage, firstLabel, DeclineCallback(), secondLabel, AcceptCallback(),
                             true);
 }

@@ -3,7 +3,7 @@
 #include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/SaveData.h"
-#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Data/Queue/CategorizedItemStore.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -86,14 +86,14 @@ using System::String;
 
 namespace
 {
-GameUIManager* UI()
+ScreenManagerBase* UI()
 {
     return GameRegistry::uiManager ? GameRegistry::uiManager.Get() : nullptr;
 }
 
 void OpenScreenWith(String* screen, String* key, System::Object* value)
 {
-    GameUIManager* ui = UI();
+    ScreenManagerBase* ui = UI();
     if (!ui)
         return;
     Dravik::JsonObject* context = nullptr;
@@ -190,7 +190,7 @@ QueuedPopupItem::Callback* QueuedPopupItem::DeclineCallback()
 
 void QueuedPopupItem::ShowDeclineFirstChoice()
 {
-    if (GameUIManager* ui = UI())
+    if (ScreenManagerBase* ui = UI())
         ui->ShowChoicePopup(title, message, declineLabel, DeclineCallback(), acceptLabel, AcceptCallback(), true);
 }
 
@@ -207,7 +207,7 @@ void InfoPopupItem::Ctor()
 
 void InfoPopupItem::Show()
 {
-    if (GameUIManager* ui = UI())
+    if (ScreenManagerBase* ui = UI())
         ui->ShowMessagePopup(title, message, acceptLabel, AcceptCallback(), true);
 }
 
@@ -230,7 +230,7 @@ void NamedListPopupItem::Ctor()
 
 void NamedListPopupItem::Show()
 {
-    if (GameUIManager* ui = UI())
+    if (ScreenManagerBase* ui = UI())
         ui->ShowChoicePopup(title, message, acceptLabel, AcceptCallback(), declineLabel, DeclineCallback(), true);
 }
 

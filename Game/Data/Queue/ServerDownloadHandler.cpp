@@ -1,6 +1,6 @@
 #include "Game/Data/Queue/ServerDownloadHandler.h"
 
-#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Data/Queue/CategorizedItemStore.h"
 #include "Game/Data/Queue/ServerMessageItem.h"
 #include "Game/Services/Core/DravikLog.h"
@@ -74,7 +74,7 @@ bool ForcedMessageHandler::OnMessage(String* text)
         return false;
     if (CategorizedItemStore* queue = Queue())
         queue->Pause();
-    if (GameUIManager* ui = GameRegistry::uiManager ? GameRegistry::uiManager.Get() : nullptr)
+    if (ScreenManagerBase* ui = GameRegistry::uiManager ? GameRegistry::uiManager.Get() : nullptr)
         ui->ShowUpdateRequired(JsonDict::GetString(message, titleKey(), String::Empty()),
                                JsonDict::GetString(message, versionKey(), String::Empty()),
                                JsonDict::GetBool(message, systemAlertKey(), false));

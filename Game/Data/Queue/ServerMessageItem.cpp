@@ -4,7 +4,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
-#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Data/Queue/AudienceAndLinks.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/JsonDict.h"
@@ -486,7 +486,7 @@ void ServerMessageItem::Show()
 {
     if (String::IsNullOrEmpty(acceptText) || String::IsNullOrEmpty(title) || String::IsNullOrEmpty(messageText))
         return;
-    GameUIManager* ui = GameRegistry::uiManager ? GameRegistry::uiManager.Get() : nullptr;
+    ScreenManagerBase* ui = GameRegistry::uiManager ? GameRegistry::uiManager.Get() : nullptr;
     const bool oneButton = String::IsNullOrEmpty(declineText);
     if (popupStyle == kTextStyle)
     {

@@ -2,7 +2,7 @@
 
 #include "Game/Data/Events/EventDefinition.h"
 #include "Game/Data/Events/EventRules.h"
-#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Data/Queue/CategorizedItemStore.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -42,7 +42,7 @@ void TierLostNotice::Ctor(EventDefinition* definition)
 
 void TierLostNotice::Show()
 {
-    if (GameUIManager* ui = GameRegistry::uiManager ? GameRegistry::uiManager.Get() : nullptr)
+    if (ScreenManagerBase* ui = GameRegistry::uiManager ? GameRegistry::uiManager.Get() : nullptr)
         ui->ShowMessagePopup(title, message, acceptLabel, AcceptCallback(), true);
 }
 

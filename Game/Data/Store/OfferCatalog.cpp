@@ -5,10 +5,9 @@
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/ScreensJournal.h"
-#include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Screens/Store/StoreItemCell.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Platform/ServiceHook.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Store/StoreController.h"
@@ -52,7 +51,7 @@ namespace
 // The offers ask through the game's two-button popup; without a manager, nothing shows.
 void ShowChoice(String* title, String* message, String* firstLabel, Action* first, String* secondLabel, Action* second)
 {
-    if (GameUIManager* ui = GameRegistry::uiManager.Get(); OrvexEngine::Object::op_Implicit(ui))
+    if (ScreenManagerBase* ui = GameRegistry::uiManager.Get(); OrvexEngine::Object::op_Implicit(ui))
         ui->ShowChoicePopup(title, message, firstLabel, first, secondLabel, second, true);
 }
 
@@ -190,7 +189,7 @@ void OfferCatalog::AcceptOffer(StoreItemInfo* item, String* service, bool second
         return;
     Dravik::ServiceHook::Notify(service, false);
     StoreItemEvent* event = item->GetCurrentEvent();
-    StoreItemCell::LogOfferEvent(event, OfferAction::PurchaseConfirmed);
+    StoreItemEvent::LogOfferEvent(event, OfferAction::PurchaseConfirmed);
     // The reward and the taken flag are saved together: a grant that fails
     // leaves the offer in the store, neither lost nor taken twice.
     if (!GrantPrices(item))
@@ -224,20 +223,20 @@ void OfferCatalog::AcceptSecondOffer()
 
 void OfferCatalog::DeclineFirstOffer()
 {
-    StoreItemCell::LogOfferEvent(firstOfferItem ? firstOfferItem->GetCurrentEvent() : nullptr,
-                                 OfferAction::PurchaseDeclined);
+    StoreItemEvent::LogOfferEvent(firstOfferItem ? firstOfferItem->GetCurrentEvent() : nullptr,
+                                  OfferAction::PurchaseDeclined);
 }
 
 void OfferCatalog::DeclineSecondOffer()
 {
-    StoreItemCell::LogOfferEvent(secondOfferItem ? secondOfferItem->GetCurrentEvent() : nullptr,
-                                 OfferAction::PurchaseDeclined);
+    StoreItemEvent::LogOfferEvent(secondOfferItem ? secondOfferItem->GetCurrentEvent() : nullptr,
+                                  OfferAction::PurchaseDeclined);
 }
 
 void OfferCatalog::DeclineLinkOffer()
 {
-    StoreItemCell::LogOfferEvent(linkOfferItem ? linkOfferItem->GetCurrentEvent() : nullptr,
-                                 OfferAction::PurchaseDeclined);
+    StoreItemEvent::LogOfferEvent(linkOfferItem ? linkOfferItem->GetCurrentEvent() : nullptr,
+                                  OfferAction::PurchaseDeclined);
 }
 
 void OfferCatalog::AskLinkOffer(StoreItemInfo* info)
@@ -303,7 +302,7 @@ bool OfferCatalog::FollowLink()
                             event->link);
         return false;
     }
-    StoreItemCell::LogOfferEvent(event, OfferAction::PurchaseConfirmed);
+    StoreItemEvent::LogOfferEvent(event, OfferAction::PurchaseConfirmed);
     if (event->linkAction == LinkAction::OpenUrl)
         OrvexEngine::Application::OpenURL(event->link);
     else
@@ -318,7 +317,7 @@ void OfferCatalog::OpenItemScreen(StoreItemInfo* info)
 {
     if (!info)
         return;
-    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+    if (ScreenManagerBase* ui = GameRegistry::uiManager.Get())
         ui->OpenScreenWithContext(ItemScreenName(), info->id, nullptr);
     TellItemUsed(info);
     RetireIfOneTime(info, info->GetCurrentEvent());

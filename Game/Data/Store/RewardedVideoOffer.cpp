@@ -7,7 +7,7 @@
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/ScreensJournal.h"
-#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -205,7 +205,7 @@ void RewardedVideoOffer::OnRewardEarned(int32_t kind, String*)
     if (StoreController::ItemUsedCallback && pendingItem)
         StoreController::ItemUsedCallback->Invoke(pendingItem);
     pendingItem = nullptr;
-    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+    if (ScreenManagerBase* ui = GameRegistry::uiManager.Get())
         ui->ShowMessagePopup(ZSTR("Thank you!"), message, ZSTR("OK"), nullptr, true);
     GameAnalytics::LogEventSimple(ZSTR("RewardedVideoReward"), 0);
 }
@@ -262,7 +262,7 @@ void RewardedVideoOffer::OnVideoFailed(int32_t kind, String*)
     const bool asked = showAsked;
     showAsked = false;
     if (asked)
-        if (GameUIManager* ui = GameRegistry::uiManager.Get())
+        if (ScreenManagerBase* ui = GameRegistry::uiManager.Get())
             ui->ShowMessagePopup(ZSTR("No video"), ZSTR("There is no video to watch right now."), ZSTR("OK"), nullptr,
                                  true);
     LogEvent(ZSTR("failed"));

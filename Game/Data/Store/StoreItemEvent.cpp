@@ -1,5 +1,6 @@
 #include "Game/Data/Store/StoreItemEvent.h"
 
+#include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Queue/CategorizedItemStore.h"
@@ -19,6 +20,15 @@ ZELKOR_REGISTER_ENUM(Quenmoor::StoreProductKind, "", "StoreProductKind", "Game")
     b.Value("CatalogItem", StoreProductKind::CatalogItem);
     b.Value("Kind2", StoreProductKind::Kind2);
     b.Value("None", StoreProductKind::None);
+}
+
+ZELKOR_REGISTER_ENUM(Quenmoor::OfferAction, "", "OfferAction", "Game")
+{
+    b.Value("Shown", Quenmoor::OfferAction::Shown);
+    b.Value("PurchaseConfirmed", Quenmoor::OfferAction::PurchaseConfirmed);
+    b.Value("PurchaseDeclined", Quenmoor::OfferAction::PurchaseDeclined);
+    b.Value("NotEnoughCoins", Quenmoor::OfferAction::NotEnoughCoins);
+    b.Value("NotEnoughGems", Quenmoor::OfferAction::NotEnoughGems);
 }
 
 ZELKOR_REGISTER_ENUM(Quenmoor::StoreEventSlot, "", "StoreEventSlot", "Game")
@@ -187,6 +197,19 @@ bool StoreItemEvent::VersionSupported(Dravik::VersionRange* range)
         return false;
     Dravik::VersionNumber* version = GameDataManager::GetDataContext();
     return version && range && range->Contains(version);
+}
+
+void StoreItemEvent::LogOfferEvent(StoreItemEvent* offer, OfferAction action)
+{
+    if (!offer)
+        return;
+    auto either = [](String* text) { return String::IsNullOrEmpty(text) ? String::Empty() : text; };
+    auto* parameters = GameAnalytics::Parameters::New();
+    parameters->Add(OfferIdKey(), String::Format(ZSTR("{0}"), offer->eventId));
+    parameters->Add(OfferKindKey(), either(offer->announceTitle));
+    parameters->Add(OfferDescriptionKey(), either(offer->detailText));
+    parameters->Add(OfferActionKey(), zelkor::Box(action)->ToString());
+    GameAnalytics::LogEvent(OfferEventName(), parameters, kOfferEventLevel);
 }
 
 bool StoreItemEvent::FromDictionary(JsonObject* dictionary)

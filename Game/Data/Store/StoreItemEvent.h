@@ -33,6 +33,16 @@ enum class StoreEventSlot : int32_t
     Slot2 = 2,
 };
 
+// The action sent with the offer analytics event, by its name.
+enum class OfferAction : int32_t
+{
+    Shown = 0,
+    PurchaseConfirmed = 1,
+    PurchaseDeclined = 2,
+    NotEnoughCoins = 3,
+    NotEnoughGems = 4,
+};
+
 enum class PaymentKind : int32_t
 {
     CurrencyKind0 = 0,
@@ -94,6 +104,15 @@ class StoreItemEvent final : public System::Object, public Dravik::IJsonSerializ
     static void ReadDate(Dravik::JsonObject* dictionary, System::String* key, System::DateTime& date, bool local);
     static void WriteDate(Dravik::JsonObject* dictionary, System::String* key, System::DateTime date, bool local);
     static bool VersionSupported(Dravik::VersionRange* range);
+    // The offer analytics event of an action on the offer; none without one.
+    static void LogOfferEvent(StoreItemEvent* offer, OfferAction action);
+    // The analytics event's type: no common parameters added.
+    static constexpr int32_t kOfferEventLevel = 2;
+    static System::String* OfferEventName() { return ZSTR("store_offer_action"); }
+    static System::String* OfferIdKey() { return ZSTR("offerId"); }
+    static System::String* OfferKindKey() { return ZSTR("kind"); }
+    static System::String* OfferDescriptionKey() { return ZSTR("description"); }
+    static System::String* OfferActionKey() { return ZSTR("action"); }
 
     bool IsVersionSupported() { return VersionSupported(versionRange); }
     bool HasEndedBy(System::DateTime date) { return date >= end; }
@@ -196,5 +215,6 @@ class StoreItemEvent final : public System::Object, public Dravik::IJsonSerializ
 
 ZELKOR_ENUM(Quenmoor::StoreProductKind);
 ZELKOR_ENUM(Quenmoor::StoreEventSlot);
+ZELKOR_ENUM(Quenmoor::OfferAction);
 ZELKOR_ENUM(Quenmoor::PaymentKind);
 ZELKOR_ENUM(Quenmoor::LinkAction);

@@ -82,7 +82,7 @@ void CardSequenceScreen::ShowInterstitial(String* placement, bool force)
     }
     LogAdEvent(ShownResult());
     ads->ShowAd(kInterstitialType, placement, kInterstitialKind);
-    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+    if (GameUIManager* ui = GameUIManager::Current().Get())
         ui->ShowModalOverlay();
 }
 
@@ -120,7 +120,7 @@ void OnInterstitialNotice(int32_t adType, String* result)
     if (adType != CardSequenceScreen::kInterstitialType)
         return;
     CardSequenceScreen::LogAdEvent(result);
-    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+    if (GameUIManager* ui = GameUIManager::Current().Get())
         ui->HideModalOverlay();
 }
 } // namespace
@@ -177,7 +177,7 @@ void CardSequenceScreen::ShowFirstPrompt()
     }
     if (chosen)
     {
-        if (GameUIManager* ui = GameRegistry::uiManager.Get())
+        if (GameUIManager* ui = GameUIManager::Current().Get())
         {
             ScreenBase::Callback* accept = nullptr;
             if (chosen->target == PromptTarget::Offer)
@@ -200,7 +200,7 @@ void CardSequenceScreen::ShowFirstPrompt()
     else if (N::rateAppPromptArmed)
     {
         OrvexEngine::Debug::Log(ZSTR("Rate prompt armed after the run"));
-        if (GameUIManager* ui = GameRegistry::uiManager.Get())
+        if (GameUIManager* ui = GameUIManager::Current().Get())
             ui->ShowRatingPrompt(false);
         ShowInterstitial(GetInterstitialPlacement(), false);
     }

@@ -94,7 +94,7 @@ namespace
 
 GameUIManager* UI()
 {
-    return GameRegistry::uiManager.Get();
+    return GameUIManager::Current().Get();
 }
 
 void PlaySound(int32_t id)
@@ -159,7 +159,7 @@ void CardSequenceScreen::Build()
 
 void CardSequenceScreen::BackToMainMenu()
 {
-    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+    if (GameUIManager* ui = GameUIManager::Current().Get())
         ui->ShowMainMenu(0);
 }
 

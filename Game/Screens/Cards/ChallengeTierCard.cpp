@@ -482,7 +482,7 @@ void ChallengeTierCard::ShowTierUp()
     if (rewardSprite)
         rewardSprite->set_spriteName(sprite);
     GrantTierReward();
-    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+    if (GameUIManager* ui = GameUIManager::Current().Get())
         ui->ShowPrefabPicturePopup(ZSTR("Tier up!"), rewardImage.Get(),
                                    String::Format(ZSTR("You reached tier {0}"), shownTier), rewardText, ZSTR("OK"),
                                    ScreenBase::Callback::Bind<&ChallengeTierCard::OnTierUpClosed>(this));

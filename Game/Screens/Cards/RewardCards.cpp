@@ -375,7 +375,7 @@ void DailyRewardCard::GrantAndLog()
 void DailyRewardCard::OpenRewardScreen()
 {
     SetShown(bigRewardRoot.Get(), false);
-    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+    if (GameUIManager* ui = GameUIManager::Current().Get())
         ui->OpenScreenWithContext(RewardScreenKey(), GiftSchedule::GetDayRewardContext(day),
                                   ScreenBase::Callback::Bind<&DailyRewardCard::OnRewardScreenDone>(this));
 }
@@ -413,7 +413,7 @@ void RewardScreenCard::SetCallback(Callback* callback)
     PlaySound(1);
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
     int32_t tier = profile ? profile->GetTierFromCount() : 0;
-    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+    if (GameUIManager* ui = GameUIManager::Current().Get())
         ui->OpenScreenWithContext(DailyRewardCard::RewardScreenKey(), GiftSchedule::GetTierRewardContext(tier),
                                   ScreenBase::Callback::Bind<&RewardScreenCard::OnRewardScreenDone>(this));
 }

@@ -327,7 +327,7 @@ void RunSummaryCard::StartChallenge()
 
 void RunSummaryCard::ShowChallengeSentPopup()
 {
-    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+    if (GameUIManager* ui = GameUIManager::Current().Get())
         ui->ShowMessagePopup(ZSTR("Challenge sent"), ZSTR("Your friends have been challenged to beat your score."),
                              ZSTR("OK"), nullptr, true);
 }

@@ -65,14 +65,14 @@ System::Collections::IEnumerator* ScoreSharing::ShareRoutine(String* messageForm
 
 void ScoreSharing::ShowBusy(String* title, String* message)
 {
-    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+    if (GameUIManager* ui = GameUIManager::Current().Get())
         ui->ShowModalOverlay();
     BusyIndicator::Show(title, message, true, false);
 }
 
 void ScoreSharing::HideBusy()
 {
-    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+    if (GameUIManager* ui = GameUIManager::Current().Get())
         ui->HideModalOverlay();
     BusyIndicator::Hide(true);
 }

@@ -143,7 +143,7 @@ void ChallengeScreen::Refresh()
         {
             if (ChallengeHostNeeds::requiresUpdate)
             {
-                if (GameUIManager* ui = GameRegistry::uiManager.Get())
+                if (GameUIManager* ui = GameUIManager::Current().Get())
                     ui->ShowUpdateAvailablePopup(ZSTR("Update needed"),
                                                  ZSTR("This challenge needs a newer version of the game."));
             }
@@ -198,7 +198,7 @@ void ChallengeScreen::OnChallengeButton()
         ReportChallengeStatus();
         return;
     }
-    GameUIManager* ui = GameRegistry::uiManager.Get();
+    GameUIManager* ui = GameUIManager::Current().Get();
     if (!ui)
         return;
     ui->ShowChoicePopup(ZSTR("New here?"), ZSTR("Try a run first to learn the moves."), ZSTR("No thanks"),
@@ -216,7 +216,7 @@ void ChallengeScreen::ReportChallengeStatus()
     switch (status)
     {
     case 1:
-        if (GameUIManager* ui = GameRegistry::uiManager.Get())
+        if (GameUIManager* ui = GameUIManager::Current().Get())
             ui->ShowMessagePopup(ZSTR("Download needed"),
                                  String::Format(ZSTR("Get {0} to play this challenge."), challenge->entryName),
                                  ZSTR("OK"), nullptr, true);

@@ -48,7 +48,7 @@ inline TweenScale* ScaleBetween(OrvexEngine::GameObject* target, float duration,
 
 inline GameUIManager* UiManager()
 {
-    return GameRegistry::uiManager.Get();
+    return GameUIManager::Current().Get();
 }
 
 inline bool IntroductionShown()

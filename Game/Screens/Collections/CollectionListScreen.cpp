@@ -168,7 +168,7 @@ void CollectionSetCell::OnClicked()
         return;
     auto* context = Dravik::JsonObject::New();
     context->Set(CollectionSetScreen::SetKey(), set);
-    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+    if (GameUIManager* ui = GameUIManager::Current().Get())
         ui->OpenScreen(CollectionSetScreen::ScreenName(), context);
 }
 
@@ -236,7 +236,7 @@ void CollectionListScreen::Ctor()
 
 void CollectionListScreen::OpenCollectionList()
 {
-    GameUIManager* ui = GameRegistry::uiManager.Get();
+    GameUIManager* ui = GameUIManager::Current().Get();
     auto* parameters = GameAnalytics::Parameters::New();
     if (ui)
         parameters->Set(ScreenPathKey(), ui->DescribeScreenStack());
@@ -267,7 +267,7 @@ void CollectionListScreen::BuildReferenceAtlasMap()
 
 String* CollectionListScreen::AtlasResourcePath(String* key, UIAtlas*)
 {
-    GameUIManager* ui = GameRegistry::uiManager.Get();
+    GameUIManager* ui = GameUIManager::Current().Get();
     String* suffix = ui && ui->QualifiesForHighResolution() ? HighDetailSuffix() : LowDetailSuffix();
     return System::IO::Path::Combine(AtlasFolder(), String::Format(AtlasPattern(), key, suffix));
 }

@@ -377,7 +377,7 @@ void CollectionSetScreen::OnBack()
 {
     if (modelViewer)
         modelViewer->Reset();
-    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+    if (GameUIManager* ui = GameUIManager::Current().Get())
         ui->CloseTopScreen(nullptr);
 }
 

@@ -149,7 +149,7 @@ void DebugPage::Enter(Dravik::JsonObject* context)
 
 void DebugPage::OnBack()
 {
-    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+    if (GameUIManager* ui = GameUIManager::Current().Get())
         ui->CloseTopScreen(nullptr);
 }
 

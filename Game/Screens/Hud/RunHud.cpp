@@ -515,7 +515,7 @@ void RunHud::OnPauseButton()
 {
     if (QMGameRunner* game = controller.Get())
         game->PauseRun();
-    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+    if (GameUIManager* ui = GameUIManager::Current().Get())
         ui->ShowPauseScreen(false);
     if (pauseHighlight)
         pauseHighlight->get_gameObject()->SetActive(false);

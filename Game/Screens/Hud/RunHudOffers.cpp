@@ -226,7 +226,7 @@ void RunHud::OnTutorialSkipConfirmed()
     QMGameRunner::SetTutorialEnabled(false);
     if (QMGameRunner* game = controller.Get())
         game->EndRun(false);
-    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+    if (GameUIManager* ui = GameUIManager::Current().Get())
         ui->RunTextCommand(TutorialSkipCommand());
 }
 

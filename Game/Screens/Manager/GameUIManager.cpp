@@ -171,6 +171,11 @@ void GameUIManager::Ctor()
     auxScreenNameB = ZSTR("Settings");
 }
 
+zelkor::EngineRef<GameUIManager> GameUIManager::Current()
+{
+    return zelkor::As<GameUIManager>(GameRegistry::uiManager);
+}
+
 void GameUIManager::Awake()
 {
     // The first manager to wake is the registry's; an unset HUD is the one

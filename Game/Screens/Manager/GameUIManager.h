@@ -43,15 +43,17 @@ class GameUIManager : public ScreenManagerBase
 {
     ZELKOR_CLASS(GameUIManager, ScreenManagerBase)
 
-    using Callback = ScreenBase::Callback;
     using TextCallback = System::Delegate<void(System::String*)>;
-    using Rewards = System::Collections::Generic::List<System::Object*>;
 
     // The rating prompt's usage rule: after this many events, this many hours apart.
     static constexpr int32_t kRatingEventCount = 10;
     static constexpr int32_t kRatingHoursBetween = 48;
     // The back key on a picture popup's one-button forms runs that button.
     static constexpr int32_t kPictureBackChoice = 2;
+
+    // The registry's UI manager as this class (the rest of the game holds it
+    // by its base); null when there is none.
+    static zelkor::EngineRef<GameUIManager> Current();
 
     void Ctor();
     void Awake();
@@ -68,29 +70,29 @@ class GameUIManager : public ScreenManagerBase
     void CloseAllAndOpen(System::String* screenName) override;
     void ShowOverlay(OrvexEngine::GameObject* prefab) override;
     void RemoveOverlay() override;
-    void OpenScreenWithContext(System::String* title, System::String* rewardSetKey, Callback* onClosed);
-    void OpenPromptScreen(System::String* title, Rewards* rewards, Callback* onClosed, bool primaryBox);
+    void OpenScreenWithContext(System::String* title, System::String* rewardSetKey, Callback* onClosed) override;
+    void OpenPromptScreen(System::String* title, Rewards* rewards, Callback* onClosed, bool primaryBox) override;
     OrvexEngine::GameObject* AttachMarker(OrvexEngine::GameObject* target);
     System::String* DescribeScreenStack();
 
     // The pause screen; with true its context holds the suppress key, so the
     // pause is neither counted nor offered an interstitial.
-    void ShowPauseScreen(bool suppressInterstitial);
+    void ShowPauseScreen(bool suppressInterstitial) override;
     static System::String* SuppressInterstitialKey() { return ZSTR("suppressInterstitial"); }
     // Leaves the current screen.
     using ScreenManagerBase::CloseScreen;
     virtual void CloseScreen(bool flag);
 
     // The modal overlay: on or off, no count.
-    void ShowModalOverlay();
-    void HideModalOverlay();
+    void ShowModalOverlay() override;
+    void HideModalOverlay() override;
 
     // Popups: each activates its popup, then fills it; nothing without it.
     void ShowMessagePopup(System::String* title, System::String* message, System::String* buttonLabel,
-                          Callback* callback, bool hideOnPress);
+                          Callback* callback, bool hideOnPress) override;
     void ShowChoicePopup(System::String* title, System::String* message, System::String* firstLabel,
                          Callback* firstCallback, System::String* secondLabel, Callback* secondCallback,
-                         bool hideOnPress);
+                         bool hideOnPress) override;
     void ShowSecondMessagePopup(System::String* title, System::String* message, System::String* buttonLabel,
                                 Callback* callback, bool hideOnPress);
     void ShowSecondChoicePopup(System::String* title, System::String* message, System::String* firstLabel,
@@ -100,8 +102,8 @@ class GameUIManager : public ScreenManagerBase
     // The error reports' forms: the second popup with one button, or texts
     // only. The callback is a no-argument delegate or null.
     void ShowErrorPopup(System::String* title, System::String* text, System::String* button, System::Object* callback,
-                        bool hideOnPress);
-    void ShowErrorNotice(System::String* title, System::String* text);
+                        bool hideOnPress) override;
+    void ShowErrorNotice(System::String* title, System::String* text) override;
     void ShowDownloadProgress();
     void ShowAtlasPicturePopup(System::String* title, UIAtlas* atlas, System::String* spriteName, System::String* text1,
                                System::String* text2, System::String* label, Callback* callback, bool nativeSize);
@@ -110,13 +112,14 @@ class GameUIManager : public ScreenManagerBase
                                      Callback* firstCallback, System::String* secondLabel, Callback* secondCallback,
                                      bool nativeSize);
     void ShowRemotePicturePopup(System::String* title, System::String* url, bool requestFlag, System::String* text1,
-                                System::String* text2, System::String* label, Callback* callback, bool matchSize);
+                                System::String* text2, System::String* label, Callback* callback,
+                                bool matchSize) override;
     void ShowRemotePictureChoicePopup(System::String* title, System::String* url, bool requestFlag,
                                       System::String* text1, System::String* text2, System::String* firstLabel,
                                       Callback* firstCallback, System::String* secondLabel, Callback* secondCallback,
-                                      bool matchSize, int32_t backChoice);
+                                      bool matchSize, int32_t backChoice) override;
     void ShowPrefabPicturePopup(System::String* title, OrvexEngine::GameObject* prefab, System::String* text1,
-                                System::String* text2, System::String* label, Callback* callback);
+                                System::String* text2, System::String* label, Callback* callback) override;
     void ShowPrefabPictureChoicePopup(System::String* title, OrvexEngine::GameObject* prefab, System::String* text1,
                                       System::String* text2, System::String* firstLabel, Callback* firstCallback,
                                       System::String* secondLabel, Callback* secondCallback, int32_t backChoice);
@@ -128,21 +131,21 @@ class GameUIManager : public ScreenManagerBase
     void OpenStorePage();
     void OpenStorePageAndQuit();
     void ShowUpdateAvailablePopup(System::String* title, System::String* message);
-    void ShowUpdateRequired(System::String* title, System::String* versionText, bool useSystemAlert);
+    void ShowUpdateRequired(System::String* title, System::String* versionText, bool useSystemAlert) override;
     void ShowRatingPrompt(bool now);
     void RegisterAlertHandler();
     void UnregisterAlertHandler();
     void OnUpdateAlertButton(int32_t index, System::String* buttonTitle);
 
     // The balances on the open header screens, after every change.
-    void RefreshCurrencyDisplays();
+    void RefreshCurrencyDisplays() override;
     void CoverTrackedScreen();
     void UncoverTrackedScreen();
 
     // The back key.
     void HandleBack() override;
     // The input's back event reaches HandleBack through OnBackKey.
-    void HookBackKey(TouchInput* input, bool hook);
+    void HookBackKey(TouchInput* input, bool hook) override;
     void OnBackKey();
 
     System::String* auxScreenNameA;
@@ -181,24 +184,24 @@ class GameUIManager : public ScreenManagerBase
     // hidden), the menus hidden, the HUD shown and filled for a run and
     // hidden at the level's reset, and a screen opened by name with an int
     // (its context's "value").
-    virtual void SetUpWithScene(System::Object* uiSetup);
-    virtual void Refresh();
-    virtual void TearDown();
-    virtual void ShowPopup(System::String* popupName, int32_t value);
+    void SetUpWithScene(System::Object* uiSetup) override;
+    void Refresh() override;
+    void TearDown() override;
+    void ShowPopup(System::String* popupName, int32_t value) override;
     static System::String* PopupValueKey() { return ZSTR("value"); }
     void OnGameControllerReady(System::Object* screenObject) override;
-    void ShowMainMenu(int32_t menu);
-    void HideMenus();
-    void SetUpForRun();
-    void RefreshHud();
-    void ResetForLevel();
+    void ShowMainMenu(int32_t menu) override;
+    void HideMenus() override;
+    void SetUpForRun() override;
+    void RefreshHud() override;
+    void ResetForLevel() override;
     // The text command the run HUD sends after the tutorial skip.
     void RunTextCommand(System::String* text);
     // The run's HUD, on an object of its own under the manager's.
     RunHud* GetHud() { return hud.Get(); }
     // The transform of the coin counter under the manager, to which flying
     // coins are parented; null when it has none.
-    OrvexEngine::Transform* FindCoinCounter();
+    OrvexEngine::Transform* FindCoinCounter() override;
 
     zelkor::EngineRef<RunHud> hud;
 

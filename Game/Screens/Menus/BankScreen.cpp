@@ -72,7 +72,7 @@ bool Alive(OrvexEngine::Object* object)
 
 bool CurrentIsBank()
 {
-    GameUIManager* ui = GameRegistry::uiManager.Get();
+    GameUIManager* ui = GameUIManager::Current().Get();
     if (!Alive(ui))
         return false;
     ManagedScreen* current = ui->GetCurrent();
@@ -81,7 +81,7 @@ bool CurrentIsBank()
 
 void CloseTop()
 {
-    if (GameUIManager* ui = GameRegistry::uiManager.Get(); Alive(ui))
+    if (GameUIManager* ui = GameUIManager::Current().Get(); Alive(ui))
         ui->CloseTopScreen(nullptr);
 }
 } // namespace
@@ -235,7 +235,7 @@ void BankScreen::Show()
     {
         zelkor::NotNull(contentContainer.Get())->SetActive(false);
         zelkor::NotNull(loadingIndicator.Get())->SetActive(false);
-        if (GameUIManager* ui = GameRegistry::uiManager.Get(); Alive(ui))
+        if (GameUIManager* ui = GameUIManager::Current().Get(); Alive(ui))
             ui->ShowModalOverlay();
         BusyIndicator::Show(String::Empty(), BusyMessage(), true, false);
     }
@@ -272,7 +272,7 @@ void BankScreen::Hide()
 
 void BankScreen::HideBusy()
 {
-    if (GameUIManager* ui = GameRegistry::uiManager.Get(); Alive(ui))
+    if (GameUIManager* ui = GameUIManager::Current().Get(); Alive(ui))
         ui->HideModalOverlay();
     BusyIndicator::Hide(true);
 }
@@ -482,7 +482,7 @@ void BankScreen::OnBack()
 
 void BankScreen::SelectFromButton(int32_t tab)
 {
-    if (GameUIManager* ui = GameRegistry::uiManager.Get(); Alive(ui))
+    if (GameUIManager* ui = GameUIManager::Current().Get(); Alive(ui))
     {
         // The bank itself opens under the store's name: a tab of it never
         // closes it, only a store screen over it.
@@ -586,7 +586,7 @@ void BankScreen::OnStoreNotification8()
     StoreController* store = GameRegistry::storeComponent.Get();
     if (Alive(store) && store->purchasePending)
         return;
-    if (GameUIManager* ui = GameRegistry::uiManager.Get(); Alive(ui))
+    if (GameUIManager* ui = GameUIManager::Current().Get(); Alive(ui))
         ui->ShowMessagePopup(RestoreTitle(), RestoreMessage(), RestoreButton(), nullptr, true);
 }
 

@@ -189,7 +189,7 @@ void ChallengesScreen::ShowChallengesView()
 void ChallengesScreen::GoToMainScreen()
 {
     GameAnalytics::LogEvent(NavigationEventName(), nullptr);
-    GameUIManager* ui = GameRegistry::uiManager.Get();
+    GameUIManager* ui = GameUIManager::Current().Get();
     if (!ui)
         return;
     Dravik::JsonObject* context = Dravik::JsonObject::New();

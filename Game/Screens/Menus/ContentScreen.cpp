@@ -48,7 +48,7 @@ void ScreenLinkButton::Awake()
 
 void ScreenLinkButton::OnClick()
 {
-    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+    if (GameUIManager* ui = GameUIManager::Current().Get())
         ui->OpenScreen(targetScreen, nullptr);
 }
 

@@ -124,7 +124,7 @@ String* ChallengesScreenKey()
 
 void OpenOnTab(int32_t tab)
 {
-    GameUIManager* ui = GameRegistry::uiManager.Get();
+    GameUIManager* ui = GameUIManager::Current().Get();
     if (!ui)
         return;
     Dravik::JsonObject* context = Dravik::JsonObject::New();

@@ -99,7 +99,7 @@ void MainMenuScreen::Open(Dravik::JsonObject* context)
     }
     StartCoroutine(SlideIn(this));
     if (CardSequenceNeeds::rateAppPromptArmed)
-        if (GameUIManager* ui = GameRegistry::uiManager.Get())
+        if (GameUIManager* ui = GameUIManager::Current().Get())
             ui->ShowRatingPrompt(false);
     if (menuPanel)
         menuPanel->Open(nullptr);
@@ -157,13 +157,13 @@ void MainMenuScreen::OnPlayButton()
 
 void MainMenuScreen::OnStoreButton()
 {
-    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+    if (GameUIManager* ui = GameUIManager::Current().Get())
         ui->OpenScreen(StoreScreenName(), nullptr);
 }
 
 void MainMenuScreen::OnQuitButton()
 {
-    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+    if (GameUIManager* ui = GameUIManager::Current().Get())
         ui->ShowChoicePopup(QuitTitle(), QuitMessage(), StayLabel(), nullptr, QuitLabel(),
                             Callback::Bind<&MainMenuScreen::QuitApplication>(this), true);
 }

@@ -135,7 +135,7 @@ void PlayUiSound(int32_t id)
 
 GameUIManager* Ui()
 {
-    return GameRegistry::uiManager.Get();
+    return GameUIManager::Current().Get();
 }
 
 void Message(String* title, String* message, ScreenBase::Callback* callback)

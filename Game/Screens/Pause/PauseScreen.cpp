@@ -71,7 +71,7 @@ using AdHandler = System::Delegate<void(int32_t, String*)>;
 
 GameUIManager* UI()
 {
-    return GameRegistry::uiManager.Get();
+    return GameUIManager::Current().Get();
 }
 
 QMGameRunner* Game()

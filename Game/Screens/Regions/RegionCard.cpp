@@ -421,7 +421,7 @@ bool RegionCard::RefusedHere(ContentCatalogEntry* entry, String* updateMessage)
     Dravik::VersionNumber* installed = GameDataManager::GetDataContext();
     if (minimum && minimum->IsValid() && installed && minimum->IsGreaterThan(installed))
     {
-        if (GameUIManager* ui = GameRegistry::uiManager.Get())
+        if (GameUIManager* ui = GameUIManager::Current().Get())
             ui->ShowUpdateAvailablePopup(ZSTR("Update needed"), updateMessage);
         return true;
     }
@@ -443,7 +443,7 @@ void RegionCard::OnBuy()
     }
     if (RefusedHere(entry, ZSTR("Update the game to unlock this region.")))
         return;
-    GameUIManager* ui = GameRegistry::uiManager.Get();
+    GameUIManager* ui = GameUIManager::Current().Get();
     if (!ui)
         return;
     if (ContentCatalog::CanAfford(entry))
@@ -488,7 +488,7 @@ void RegionCard::ConfirmPurchase()
 
 void RegionCard::OpenCurrencyStore()
 {
-    GameUIManager* ui = GameRegistry::uiManager.Get();
+    GameUIManager* ui = GameUIManager::Current().Get();
     if (!ui)
         return;
     Dravik::JsonObject* context = Dravik::JsonObject::New();
@@ -528,7 +528,7 @@ void RegionCard::OnPlay()
 void RegionCard::OnOfferPressed()
 {
     LogCardEvent(OfferEventName());
-    GameUIManager* ui = GameRegistry::uiManager.Get();
+    GameUIManager* ui = GameUIManager::Current().Get();
     if (ui && String::Equals(hostScreenName, OfferScreenName()))
         ui->CloseTopScreen(nullptr);
     else
@@ -553,7 +553,7 @@ System::Collections::IEnumerator* RegionCard::RegionSwitch(String* key)
         owner->ShowLoadingOverlay();
     if (cardPanel)
         cardPanel->set_depth(kSwitchingDepth);
-    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+    if (GameUIManager* ui = GameUIManager::Current().Get())
         ui->ShowModalOverlay();
     if (downloadBar)
     {
@@ -580,7 +580,7 @@ void RegionCard::OnRegionLoaded(bool success, int32_t)
         owner->HideLoadingOverlay();
     if (cardPanel)
         cardPanel->set_depth(kRestingDepth);
-    GameUIManager* ui = GameRegistry::uiManager.Get();
+    GameUIManager* ui = GameUIManager::Current().Get();
     if (ui)
         ui->HideModalOverlay();
     if (downloadBar)

@@ -35,7 +35,7 @@ void ResumeCountdownScreen::Update()
         return;
     leavePending = false;
     // Left from its own frame, not from inside the opening that entered it.
-    GameUIManager* ui = GameRegistry::uiManager.Get();
+    GameUIManager* ui = GameUIManager::Current().Get();
     if (OrvexEngine::Object::op_Implicit(ui) && ui->GetCurrent() == this)
         ui->CloseTopScreen(nullptr);
 }

@@ -76,7 +76,7 @@ AdMediationManager* Ads()
 
 GameUIManager* UI()
 {
-    return GameRegistry::uiManager.Get();
+    return GameUIManager::Current().Get();
 }
 
 int32_t RunResurrections(QMGameRunner* game)

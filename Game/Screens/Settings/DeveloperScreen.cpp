@@ -82,7 +82,7 @@ void DeveloperScreen::CloseScreen()
 
 void DeveloperScreen::OpenSetPreview()
 {
-    GameUIManager* ui = GameRegistry::uiManager.Get();
+    GameUIManager* ui = GameUIManager::Current().Get();
     if (!ui)
         return;
     Dravik::JsonObject* context = Dravik::JsonObject::New();
@@ -92,7 +92,7 @@ void DeveloperScreen::OpenSetPreview()
 
 void DeveloperScreen::ShowTrackSections()
 {
-    GameUIManager* ui = GameRegistry::uiManager.Get();
+    GameUIManager* ui = GameUIManager::Current().Get();
     if (!ui || !trackSectionViewPrefab)
         return;
     if (ui->overlay)

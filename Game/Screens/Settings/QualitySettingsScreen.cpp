@@ -335,7 +335,7 @@ void QualitySettingsScreen::Revert()
 
 void QualitySettingsScreen::Leave()
 {
-    GameUIManager* ui = zelkor::NotNull(GameRegistry::uiManager.Get());
+    GameUIManager* ui = zelkor::NotNull(GameUIManager::Current().Get());
     if (DeviceSettings::GetCurrent()->Equals(editedSettings))
     {
         ui->CloseTopScreen(nullptr);

@@ -161,7 +161,7 @@ void CatalogueItemCell::OnBuyPressed()
         ContentItem* entry = manager ? manager->FindEntryByKey(object->requiredItemId) : nullptr;
         if (entry)
             message = String::Concat(message, RequiredNamePrefix(), Either(entry->title, String::Empty()));
-        if (GameUIManager* ui = GameRegistry::uiManager.Get())
+        if (GameUIManager* ui = GameUIManager::Current().Get())
             ui->ShowMessagePopup(RequiredTitle(), message, RequiredButton(), nullptr, true);
         return;
     }

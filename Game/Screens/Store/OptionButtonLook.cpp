@@ -123,7 +123,7 @@ void CollectionLinkButton::WireButton()
 
 void CollectionLinkButton::OpenTarget()
 {
-    GameUIManager* ui = GameRegistry::uiManager.Get();
+    GameUIManager* ui = GameUIManager::Current().Get();
     auto* parameters = GameAnalytics::Parameters::New();
     if (OrvexEngine::Object::op_Implicit(ui))
         parameters->Set(ScreenPathKey(), ui->DescribeScreenStack());

@@ -1,6 +1,5 @@
 #include "Game/Screens/Store/StoreItemCell.h"
 
-#include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Manager/GameUIManager.h"
@@ -19,15 +18,6 @@
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
-
-ZELKOR_REGISTER_ENUM(Quenmoor::OfferAction, "", "OfferAction", "Game")
-{
-    b.Value("Shown", Quenmoor::OfferAction::Shown);
-    b.Value("PurchaseConfirmed", Quenmoor::OfferAction::PurchaseConfirmed);
-    b.Value("PurchaseDeclined", Quenmoor::OfferAction::PurchaseDeclined);
-    b.Value("NotEnoughCoins", Quenmoor::OfferAction::NotEnoughCoins);
-    b.Value("NotEnoughGems", Quenmoor::OfferAction::NotEnoughGems);
-}
 
 ZELKOR_REGISTER_CLASS(Quenmoor::StoreItemCell, "", "StoreItemCell", "Game")
 {
@@ -431,7 +421,7 @@ void StoreItemCell::OnBuyPressed()
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
     const int32_t balance = profile ? (coins ? profile->GetCurrencyKind0() : profile->GetCurrencyKind1()) : 0;
     const int32_t price = GetPrice();
-    GameUIManager* ui = GameRegistry::uiManager.Get();
+    GameUIManager* ui = GameUIManager::Current().Get();
     using Callback = GameUIManager::Callback;
     if (balance < price)
     {
@@ -460,24 +450,12 @@ void StoreItemCell::OnPurchaseConfirmed()
     StoreItemEvent* offer = CurrentOffer();
     if (StoreController* store = Store())
         store->BuyItem(item, 1);
-    LogOfferEvent(offer, OfferAction::PurchaseConfirmed);
+    StoreItemEvent::LogOfferEvent(offer, OfferAction::PurchaseConfirmed);
 }
 
 void StoreItemCell::LogOfferAction(OfferAction action)
 {
-    LogOfferEvent(CurrentOffer(), action);
-}
-
-void StoreItemCell::LogOfferEvent(StoreItemEvent* offer, OfferAction action)
-{
-    if (!offer)
-        return;
-    auto* parameters = GameAnalytics::Parameters::New();
-    parameters->Add(OfferIdKey(), String::Format(ZSTR("{0}"), offer->eventId));
-    parameters->Add(OfferKindKey(), Either(offer->announceTitle, String::Empty()));
-    parameters->Add(OfferDescriptionKey(), Either(offer->detailText, String::Empty()));
-    parameters->Add(OfferActionKey(), zelkor::Box(action)->ToString());
-    GameAnalytics::LogEvent(OfferEventName(), parameters, kOfferEventLevel);
+    StoreItemEvent::LogOfferEvent(CurrentOffer(), action);
 }
 
 void StoreItemCell::LoadRemoteImage(String* address, bool imageFlag)

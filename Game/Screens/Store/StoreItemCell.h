@@ -40,16 +40,6 @@ class UILabel;
 class UIPressButton;
 class UITextureWidget;
 
-// The action sent with the offer analytics event, by its name.
-enum class OfferAction : int32_t
-{
-    Shown = 0,
-    PurchaseConfirmed = 1,
-    PurchaseDeclined = 2,
-    NotEnoughCoins = 3,
-    NotEnoughGems = 4,
-};
-
 class StoreItemCell : public OrvexEngine::ZelkorBehaviour
 {
     ZELKOR_CLASS(StoreItemCell, OrvexEngine::ZelkorBehaviour)
@@ -58,8 +48,6 @@ class StoreItemCell : public OrvexEngine::ZelkorBehaviour
 
     static constexpr float kLeastProgress = 0.01f;
     static constexpr int32_t kNoPrice = -1;
-    // The analytics event's type: no common parameters added.
-    static constexpr int32_t kOfferEventLevel = 2;
 
     void Ctor();
 
@@ -81,7 +69,6 @@ class StoreItemCell : public OrvexEngine::ZelkorBehaviour
     void OnPurchaseDeclined();
     void OnPurchaseConfirmed();
     void LogOfferAction(OfferAction action);
-    static void LogOfferEvent(StoreItemEvent* offer, OfferAction action);
     void OnImageProgress(System::String* address, float fraction);
     void OnImageLoaded(System::String* address);
     void OnImageFailed(System::String* address, System::String* error);
@@ -145,11 +132,6 @@ class StoreItemCell : public OrvexEngine::ZelkorBehaviour
     {
         return coins ? ZSTR("You need more coins for this item.") : ZSTR("You need more gems for this item.");
     }
-    static System::String* OfferEventName() { return ZSTR("store_offer_action"); }
-    static System::String* OfferIdKey() { return ZSTR("offerId"); }
-    static System::String* OfferKindKey() { return ZSTR("kind"); }
-    static System::String* OfferDescriptionKey() { return ZSTR("description"); }
-    static System::String* OfferActionKey() { return ZSTR("action"); }
     static System::String* CurrencyIconName(bool coins) { return coins ? ZSTR("icon_coin") : ZSTR("icon_gem"); }
     static System::String* DurationDayText() { return ZSTR("days"); }
 
@@ -203,5 +185,3 @@ protected:
 };
 
 } // namespace Quenmoor
-
-ZELKOR_ENUM(Quenmoor::OfferAction);

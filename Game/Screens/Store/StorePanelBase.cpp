@@ -70,7 +70,7 @@ void StorePanelBase::ShowStatus(String* text)
 
 void StoreEntryPanel::OpenStoreScreen(bool highlight)
 {
-    if (GameUIManager* ui = GameRegistry::uiManager.Get(); OrvexEngine::Object::op_Implicit(ui))
+    if (GameUIManager* ui = GameUIManager::Current().Get(); OrvexEngine::Object::op_Implicit(ui))
         ui->OpenScreen(StoreScreenName(), StoreContext(highlight));
 }
 
@@ -87,7 +87,7 @@ Dravik::JsonObject* StoreEntryPanel::StoreContext(bool highlight)
 
 void LinkedScreenEntryPanel::OpenLinkedScreen()
 {
-    if (GameUIManager* ui = GameRegistry::uiManager.Get(); OrvexEngine::Object::op_Implicit(ui))
+    if (GameUIManager* ui = GameUIManager::Current().Get(); OrvexEngine::Object::op_Implicit(ui))
         ui->OpenScreen(LinkedScreenName(), nullptr);
 }
 

@@ -5,7 +5,6 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Menus/MenuScreenNeeds.h"
 #include "Game/Services/Core/DateTimeUtil.h"
-#include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Game/UIKit/UI/UILabel.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/DateTime.h"
@@ -14,14 +13,6 @@
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Math/Vector3.h"
 #include "ScriptingAPI/Particles/ParticleSystem.h"
-
-ZELKOR_REGISTER_CLASS(Quenmoor::ButtonIcon, "", "ButtonIcon", "Game")
-{
-    using Quenmoor::ButtonIcon;
-    ZELKOR_FIELD(sprite, Private).NotSerialized();
-    ZELKOR_METHOD(Show);
-    ZELKOR_METHOD(Hide);
-}
 
 ZELKOR_REGISTER_CLASS(Quenmoor::DailyCountdownLabel, "", "DailyCountdownLabel", "Game")
 {
@@ -48,25 +39,6 @@ namespace Quenmoor
 
 using System::DateTime;
 using System::TimeSpan;
-
-void ButtonIcon::Awake()
-{
-    sprite = GetComponent<UIAtlasSprite>();
-}
-
-void ButtonIcon::Show(System::String* spriteName)
-{
-    if (!sprite)
-        return;
-    sprite->set_enabled(true);
-    sprite->set_spriteName(spriteName);
-}
-
-void ButtonIcon::Hide()
-{
-    if (sprite)
-        sprite->set_enabled(false);
-}
 
 void DailyCountdownLabel::Begin()
 {

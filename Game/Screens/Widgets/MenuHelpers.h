@@ -1,9 +1,8 @@
 #pragma once
-// Small behaviours the menus place on their objects: ButtonIcon (a button
-// shows a sprite in place of its text), DailyCountdownLabel (the time to
-// the next local midnight, refreshed once per second of real time) and
-// MenuParticleEffect (scales a decoration's particles and keeps them moving
-// while the game is paused).
+// Small behaviours the menus place on their objects: DailyCountdownLabel
+// (the time to the next local midnight, refreshed once per second of real
+// time) and MenuParticleEffect (scales a decoration's particles and keeps
+// them moving while the game is paused).
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "ScriptingAPI/Core/Behaviour.h"
@@ -17,19 +16,7 @@ class ParticleSystem;
 namespace Quenmoor
 {
 
-class UIAtlasSprite;
 class UILabel;
-
-class ButtonIcon : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(ButtonIcon, OrvexEngine::ZelkorBehaviour)
-
-    void Awake();
-    void Show(System::String* spriteName);
-    void Hide();
-
-    zelkor::EngineRef<UIAtlasSprite> sprite;
-};
 
 class DailyCountdownLabel : public OrvexEngine::ZelkorBehaviour
 {

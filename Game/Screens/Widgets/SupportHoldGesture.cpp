@@ -65,7 +65,7 @@ void SupportHoldGesture::OnReleased()
             ErrorPopup::ShowForCode(kNoInternet);
             return;
         }
-        GameRegistry::uiManager->ShowTextInputPopup(
+        GameUIManager::Current()->ShowTextInputPopup(
             ZSTR("Support"), ZSTR("Enter your support code"), String::Empty(),
             String::New(InfoPopupButton::kDefaultButtonLabel),
             TextCallback::Bind<&SupportHoldGesture::OnCodeEntered>(this), ZSTR("Cancel"),

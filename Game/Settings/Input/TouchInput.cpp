@@ -4,7 +4,7 @@
 #include "Game/Flow/ControllerBase.h"
 #include "Game/Flow/FlowBases.h"
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -642,7 +642,7 @@ void InputBlockZone::Unregister()
 
 void InputBlockZone::ComputeRectangle()
 {
-    GameUIManager* ui = GameRegistry::uiManager.operator->();
+    ScreenManagerBase* ui = GameRegistry::uiManager.operator->();
     auto* camera = zelkor::NotNull(ui->GetComponentInChildren<OrvexEngine::Camera>());
     rectTransform.operator->()->GetWorldCorners(corners);
     // World corners: bottom-left, top-left, top-right, bottom-right.

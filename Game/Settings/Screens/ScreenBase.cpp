@@ -4,7 +4,7 @@
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
-#include "Game/Screens/Widgets/MenuHelpers.h"
+#include "Game/Settings/Screens/ButtonIcon.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Internal/UITools.h"

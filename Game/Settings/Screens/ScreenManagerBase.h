@@ -5,6 +5,13 @@
 // action, loads and unloads groups of screens together, owns one overlay
 // panel, and at start-up points the reference atlases and fonts at their
 // variants for this device. The game's UI manager derives from it.
+//
+// It is also what the rest of the game asks of the menus (the popups, the
+// modal overlay, the main menu and the HUD around a run): the registry holds
+// the UI manager by this class, and the operations below do nothing until
+// the UI manager overrides them.
+#include "Game/Settings/Screens/ScreenBase.h"
+
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
@@ -17,12 +24,14 @@ class JsonObject;
 namespace OrvexEngine
 {
 class GameObject;
-}
+class Transform;
+} // namespace OrvexEngine
 
 namespace Quenmoor
 {
 
 class ManagedScreen;
+class TouchInput;
 class UIAtlas;
 class UIFont;
 
@@ -93,6 +102,8 @@ class ScreenManagerBase : public OrvexEngine::ZelkorBehaviour
     using ScreenList = List<zelkor::EngineRef<ManagedScreen>>;
     using Names = System::Array<System::String*>;
     using JsonObject = Dravik::JsonObject;
+    using Callback = ScreenBase::Callback;
+    using Rewards = List<System::Object*>;
 
     // The context key that opens a screen over the current one.
     static System::String* OverlayKey();
@@ -116,6 +127,47 @@ class ScreenManagerBase : public OrvexEngine::ZelkorBehaviour
     // Hooks for the derived manager.
     virtual void OnStartHook() {}
     virtual void OnGameControllerReady(System::Object*) {}
+
+    // What the rest of the game asks of the menus; the UI manager's own
+    // header says what each does.
+    virtual void OpenScreenWithContext(System::String*, System::String*, Callback*) {}
+    virtual void OpenPromptScreen(System::String*, Rewards*, Callback*, bool) {}
+    virtual void ShowPauseScreen(bool) {}
+    virtual void ShowModalOverlay() {}
+    virtual void HideModalOverlay() {}
+    virtual void ShowMessagePopup(System::String*, System::String*, System::String*, Callback*, bool) {}
+    virtual void ShowChoicePopup(System::String*, System::String*, System::String*, Callback*, System::String*,
+                                 Callback*, bool)
+    {
+    }
+    virtual void ShowErrorPopup(System::String*, System::String*, System::String*, System::Object*, bool) {}
+    virtual void ShowErrorNotice(System::String*, System::String*) {}
+    virtual void ShowRemotePicturePopup(System::String*, System::String*, bool, System::String*, System::String*,
+                                        System::String*, Callback*, bool)
+    {
+    }
+    virtual void ShowRemotePictureChoicePopup(System::String*, System::String*, bool, System::String*, System::String*,
+                                              System::String*, Callback*, System::String*, Callback*, bool, int32_t)
+    {
+    }
+    virtual void ShowPrefabPicturePopup(System::String*, OrvexEngine::GameObject*, System::String*, System::String*,
+                                        System::String*, Callback*)
+    {
+    }
+    virtual void ShowUpdateRequired(System::String*, System::String*, bool) {}
+    virtual void RefreshCurrencyDisplays() {}
+    virtual void HookBackKey(TouchInput*, bool) {}
+    // The game flow's calls around a run.
+    virtual void SetUpWithScene(System::Object*) {}
+    virtual void Refresh() {}
+    virtual void TearDown() {}
+    virtual void ShowPopup(System::String*, int32_t) {}
+    virtual void ShowMainMenu(int32_t) {}
+    virtual void HideMenus() {}
+    virtual void SetUpForRun() {}
+    virtual void RefreshHud() {}
+    virtual void ResetForLevel() {}
+    virtual OrvexEngine::Transform* FindCoinCounter() { return nullptr; }
 
     void Initialize();
     ManagedScreen* GetOrLoadScreen(System::String* screenName, bool hide);

@@ -15,7 +15,7 @@
 #include "Game/Data/ScreensJournal.h"
 #include "Game/Flow/ContentProgress.h"
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Data/Queue/CategorizedItemStore.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Content/ContentManager.h"
@@ -112,7 +112,7 @@ void RunNotificationOperations()
 int32_t GameRegistry::pendingUnloadCount = 0;
 int32_t GameRegistry::pendingCollectCount = 0;
 zelkor::EngineRef<SessionController> GameRegistry::sessionController;
-zelkor::EngineRef<GameUIManager> GameRegistry::uiManager;
+zelkor::EngineRef<ScreenManagerBase> GameRegistry::uiManager;
 zelkor::EngineRef<QMGameRunner> GameRegistry::gameController;
 zelkor::EngineRef<StoreController> GameRegistry::storeComponent;
 zelkor::EngineRef<CategorizedItemStore> GameRegistry::storeItemsComponent;

@@ -20,7 +20,7 @@ namespace Quenmoor
 class ContentCatalog;
 class EventDownloader;
 class EventManager;
-class GameUIManager;
+class ScreenManagerBase;
 class QMGameRunner;
 class RegionManager;
 class SessionController;
@@ -85,7 +85,7 @@ class GameRegistry final : public GameBehaviourBase
     static int32_t pendingUnloadCount;
     static int32_t pendingCollectCount;
     static zelkor::EngineRef<SessionController> sessionController;
-    static zelkor::EngineRef<GameUIManager> uiManager;
+    static zelkor::EngineRef<ScreenManagerBase> uiManager;
     static zelkor::EngineRef<QMGameRunner> gameController;
     static zelkor::EngineRef<StoreController> storeComponent;
     static zelkor::EngineRef<CategorizedItemStore> storeItemsComponent;

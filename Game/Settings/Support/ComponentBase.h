@@ -17,7 +17,6 @@
 namespace Quenmoor
 {
 
-class GameUIManager;
 class QMGameRunner;
 class RegionManager;
 

@@ -1,7 +1,7 @@
 #include "Game/Settings/Support/SupportTools.h"
 
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Data/Config/ConfigScriptRunner.h"
 #include "ScriptingAPI/Core/SystemInfo.h"
 #include "Game/Data/Manager/CatalogueEntry.h"
@@ -118,7 +118,7 @@ JsonObject* SupportTools::ToDictionary()
 
 void SupportTools::ShowConfirmation(String* title, String* text)
 {
-    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+    if (ScreenManagerBase* ui = GameRegistry::uiManager.Get())
         ui->ShowMessagePopup(title, text, ZSTR("OK"), nullptr, true);
 }
 
@@ -145,7 +145,7 @@ bool SupportTools::HandleCode(String* text)
         return true;
     }
     case 4:
-        if (GameUIManager* ui = GameRegistry::uiManager.Get())
+        if (ScreenManagerBase* ui = GameRegistry::uiManager.Get())
             ui->OpenScreen(DeveloperScreenName(), nullptr);
         return true;
     case 0:

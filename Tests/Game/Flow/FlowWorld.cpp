@@ -50,7 +50,7 @@ void FlowTest::SetUp()
     // The parts the countdown and the milestones need; the rest stay unset.
     hud->countdownSprite = fakehierarchy::Make("Countdown", ui)->AddComponent<Quenmoor::UIAtlasSprite>();
     hud->milestoneDisplay = fakehierarchy::Make("Milestone", ui)->AddComponent<Quenmoor::MilestoneDisplay>();
-    GameRegistry::uiManager->hud = hud;
+    Quenmoor::GameUIManager::Current()->hud = hud;
     game->hud = hud;
     Quenmoor::GameDataManager::instance = zelkor::New<Quenmoor::GameDataManager>();
     profile = zelkor::New<Quenmoor::PlayerProfile>();

@@ -234,7 +234,7 @@ TEST_F(SmallBehavioursTest, AClosingTweenHidesThePopupWhenItFinishes)
             return true;
         }));
     popup->Show(false);
-    EXPECT_TRUE(Quenmoor::GameRegistry::uiManager->overlayShown);
+    EXPECT_TRUE(Quenmoor::GameUIManager::Current()->overlayShown);
     popup->Close();
     EXPECT_TRUE(tween->get_enabled());
     EXPECT_EQ(closings, 0);
@@ -242,7 +242,7 @@ TEST_F(SmallBehavioursTest, AClosingTweenHidesThePopupWhenItFinishes)
     tween->Update();
     EXPECT_EQ(closings, 1);
     EXPECT_EQ(tween->finishedCallbacks->Count(), 0);
-    EXPECT_FALSE(Quenmoor::GameRegistry::uiManager->overlayShown);
+    EXPECT_FALSE(Quenmoor::GameUIManager::Current()->overlayShown);
 }
 
 TEST_F(SmallBehavioursTest, TheTallIPhoneGetsLayoutTwoAndOtherIPhonesLayoutThree)

@@ -227,7 +227,7 @@ TEST_F(CardSequenceTest, NoReadyAdLogsNotReadyAndKeepsTheOverlayDown)
     CardSequenceScreen::ShowInterstitial(CardSequenceScreen::PlacementDefault(), false);
     EXPECT_EQ(Logged("GameAnalytics.LogEvent interstitial", "result=shown"), 1);
     EXPECT_EQ(ads->shown, 1);
-    EXPECT_TRUE(Quenmoor::GameRegistry::uiManager->overlayShown);
+    EXPECT_TRUE(Quenmoor::GameUIManager::Current()->overlayShown);
 }
 
 TEST_F(CardSequenceTest, OnlyAnInterstitialNoticeTakesTheOverlayDown)
@@ -236,15 +236,15 @@ TEST_F(CardSequenceTest, OnlyAnInterstitialNoticeTakesTheOverlayDown)
     screen->Open(nullptr);
     Quenmoor::GameRegistry::uiManager->ShowModalOverlay();
     ads->OnAdClosed.Raise(0, ZSTR("video"));
-    EXPECT_TRUE(Quenmoor::GameRegistry::uiManager->overlayShown);
+    EXPECT_TRUE(Quenmoor::GameUIManager::Current()->overlayShown);
     ads->OnAdClosed.Raise(1, ZSTR("after_run"));
-    EXPECT_FALSE(Quenmoor::GameRegistry::uiManager->overlayShown);
+    EXPECT_FALSE(Quenmoor::GameUIManager::Current()->overlayShown);
     EXPECT_EQ(Logged("GameAnalytics.LogEvent interstitial", "result=closed"), 1);
     // Unsubscribed on close: a later notice is not heard.
     screen->Close();
     Quenmoor::GameRegistry::uiManager->ShowModalOverlay();
     ads->OnAdNotCompleted.Raise(1, ZSTR("after_run"));
-    EXPECT_TRUE(Quenmoor::GameRegistry::uiManager->overlayShown);
+    EXPECT_TRUE(Quenmoor::GameUIManager::Current()->overlayShown);
 }
 
 TEST_F(CardSequenceTest, TheFirstPromptThatHoldsIsShownAndAnEventShowsNone)

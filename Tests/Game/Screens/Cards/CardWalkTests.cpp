@@ -76,7 +76,7 @@ protected:
         CardSequenceScreen::cardExitPosition = Vector3();
         fakehierarchy::AddResource(kScreenPath, prefab->get_gameObject());
 
-        ui = Quenmoor::GameRegistry::uiManager.Get();
+        ui = Quenmoor::GameUIManager::Current().Get();
         ui->uiRoot = fakehierarchy::Make("Root");
         auto* definitions = System::Array<Quenmoor::ScreenDefinition*>::New(1);
         (*definitions)[0] = zelkor::New<Quenmoor::ScreenDefinition>();

@@ -93,7 +93,7 @@ protected:
         prefab->AddComponent<CharacterCard>();
         fakehierarchy::AddResource("UI/CharacterCard", prefab);
         gameworld::InstallErrorUi();
-        ui = Quenmoor::GameRegistry::uiManager.Get();
+        ui = Quenmoor::GameUIManager::Current().Get();
         store = fakehierarchy::Make("DravikStoreManager")->AddComponent<RecordingStore>();
         Dravik::StoreManager::instance = store;
         fakescene::Get().platform = 8;

@@ -141,7 +141,7 @@ TEST_F(MainMenuScreenTest, QuittingAsksFirstAndOnlyTheSecondButtonQuitsOnceTheSa
     popup->leftButton = popuptests::MakeButton("Left", popupObject);
     popup->rightButton = popuptests::MakeButton("Right", popupObject);
     popup->ResetButtons();
-    Quenmoor::GameRegistry::uiManager->messagePopup = popup;
+    Quenmoor::GameUIManager::Current()->messagePopup = popup;
 
     char pattern[] = "/tmp/orvex-menu-quit-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);

@@ -304,7 +304,7 @@ TEST_F(PauseScreenTest, TheManagersSuppressKeyLeavesThePauseUncountedAndTheClose
     (*definitions)[0] = zelkor::New<Quenmoor::ScreenDefinition>();
     (*definitions)[0]->name = PauseScreen::ScreenName();
     (*definitions)[0]->prefabPath = ZSTR("Screens/Pause");
-    Quenmoor::GameUIManager* ui = Quenmoor::GameRegistry::uiManager.Get();
+    Quenmoor::GameUIManager* ui = Quenmoor::GameUIManager::Current().Get();
     ui->screenDefinitions = definitions;
 
     ui->ShowPauseScreen(true);

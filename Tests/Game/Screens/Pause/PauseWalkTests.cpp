@@ -51,7 +51,7 @@ protected:
         (*definitions)[0] = zelkor::New<Quenmoor::ScreenDefinition>();
         (*definitions)[0]->name = PauseScreen::ScreenName();
         (*definitions)[0]->prefabPath = ZSTR("UI/Pause/PauseScreen");
-        ui = Quenmoor::GameRegistry::uiManager.Get();
+        ui = Quenmoor::GameUIManager::Current().Get();
         ui->screenDefinitions = definitions;
         ui->openStack = Quenmoor::ScreenManagerBase::ScreenList::New();
         ui->loadedScreens = Quenmoor::ScreenManagerBase::ScreenList::New();

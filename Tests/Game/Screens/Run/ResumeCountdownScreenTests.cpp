@@ -41,7 +41,7 @@ protected:
             definition->prefabPath = System::String::New(std::string("Screens/") + names[i]);
             (*definitions)[i] = definition;
         }
-        ui = GameRegistry::uiManager.Get();
+        ui = Quenmoor::GameUIManager::Current().Get();
         ui->screenDefinitions = definitions;
         ui->uiRoot = fakehierarchy::Make("Screens");
         ui->Initialize();

@@ -108,14 +108,14 @@ TEST_F(StoreItemCellTest, AnItemPaidOtherwiseGoesStraightToTheStoreWithoutPopupO
 
 TEST_F(StoreItemCellTest, TheOfferEventSendsItsFourParametersInOrderAndNothingWithoutAnOffer)
 {
-    StoreItemCell::LogOfferEvent(nullptr, OfferAction::PurchaseConfirmed);
+    StoreItemEvent::LogOfferEvent(nullptr, OfferAction::PurchaseConfirmed);
     EXPECT_TRUE(OfferEvents().empty());
 
     auto* offer = zelkor::New<StoreItemEvent>();
     offer->eventId = 42;
     offer->announceTitle = ZSTR("weekend");
     offer->detailText = ZSTR("Two for one");
-    StoreItemCell::LogOfferEvent(offer, OfferAction::NotEnoughGems);
+    StoreItemEvent::LogOfferEvent(offer, OfferAction::NotEnoughGems);
     EXPECT_EQ(OfferEvents(), std::vector<std::string>{"GameAnalytics.LogEvent store_offer_action 2 offerId=42 "
                                                       "kind=weekend description=Two for one action=NotEnoughGems"});
 }

@@ -1,7 +1,7 @@
 // The screens' button wiring over the stand-in scene: click lists bound to
 // a method or a callback with their parameters, label and icon content, and
 // hiding.
-#include "Game/Screens/Widgets/MenuHelpers.h"
+#include "Game/Settings/Screens/ButtonIcon.h"
 #include "Game/Settings/Screens/ScreenBase.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/EventDelegate.h"

@@ -409,12 +409,12 @@ TEST_F(GameRegistryTest, AnInterruptionInARunPausesItAndItsEndRestoresTheRun)
     Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
 
     registry->BeginInterruption();
-    EXPECT_TRUE(GameRegistry::uiManager->overlayShown);
+    EXPECT_TRUE(Quenmoor::GameUIManager::Current()->overlayShown);
     EXPECT_TRUE(controller->IsPaused());
     EXPECT_TRUE(ScreensOneJournal().Contains("GameUIManager.ShowPauseScreen true"));
     registry->EndInterruption();
 
-    EXPECT_FALSE(GameRegistry::uiManager->overlayShown);
+    EXPECT_FALSE(Quenmoor::GameUIManager::Current()->overlayShown);
     EXPECT_EQ(sessionworld::Get().sleepTimeout, -1);
     EXPECT_TRUE(FlowJournal().Contains("GameController.RestoreSavedValue"));
     // Only once: the pending resume was used up.

@@ -229,7 +229,7 @@ protected:
         ASSERT_TRUE(Alive(prefab));
         m_Interface = api::Object::Instantiate(prefab);
         Frames(2);
-        m_Ui = Quenmoor::GameRegistry::uiManager.Get();
+        m_Ui = Quenmoor::GameUIManager::Current().Get();
         ASSERT_TRUE(Alive(m_Ui));
     }
     void TearDown() override
