@@ -2,6 +2,7 @@
 // level (run records, camera rig, pacing, start track, runner and chaser),
 // rebuilding it after every run, swapping the runner's character or the
 // chaser, the track's piece changes and the tear-down.
+#include "Game/Content/Downloads/RegionContentDescriptor.h"
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Content/Tables/ErrorMessageTable.h"
@@ -30,7 +31,6 @@
 #include "Game/Track/PacingController.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/PropSpawners.h"
-#include "Game/Track/RegionContentDescriptor.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/RegionPacing.h"
 #include "Game/Track/RegionRecord.h"

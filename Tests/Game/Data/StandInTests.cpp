@@ -4,6 +4,7 @@
 // the catalogue and the character's content row from the data text, and the
 // UI manager logs its calls and keeps whether the main menu shows.
 #include "Game/Content/Catalogue/CatalogueObject.h"
+#include "Game/Content/Downloads/RegionContentDescriptor.h"
 #include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Data/Catalogue/CatalogDataItem.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
@@ -16,7 +17,6 @@
 #include "Game/Runner/CharacterRecord.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Settings/Support/ComponentBase.h"
-#include "Game/Track/RegionContentDescriptor.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"

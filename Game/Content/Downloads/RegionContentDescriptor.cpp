@@ -1,4 +1,4 @@
-#include "Game/Track/RegionContentDescriptor.h"
+#include "Game/Content/Downloads/RegionContentDescriptor.h"
 
 #include "Game/Data/Json/RecordJson.h"
 #include "Game/Data/Manager/CatalogueEntry.h"
@@ -7,7 +7,6 @@
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/PathUtil.h"
 #include "Game/Services/Core/VersionNumber.h"
-#include "Game/Track/TrackQueue.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
@@ -230,7 +229,7 @@ RegionLoadMode ReadLoadMode(JsonObject* dictionary)
 
 String* ZoneContentDescriptor::IdKey()
 {
-    return TrackQueue::EntryKeyKey();
+    return ZSTR("key");
 }
 
 void ZoneContentDescriptor::Ctor()
