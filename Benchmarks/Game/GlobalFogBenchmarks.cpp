@@ -13,7 +13,7 @@
 // software rasteriser's fill of the target is nearly all of both.
 #include "Classes/EngineRegistration.h"
 #include "Classes/Orvex/MainDisplay.h"
-#include "Game/Flow/GlobalFog.h"
+#include "Game/Settings/Quality/GlobalFog.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/TrackManager.h"
 #include "Platform/OS/Screen.h"

@@ -5,9 +5,9 @@
 // them, once; the engine comes from the track benchmarks' rig (one engine
 // a program). Targets: the touch frame within 4x of the reads, the faders
 // within 2x of the writes.
-#include "Game/Flow/NamedPrefabPool.h"
 #include "Game/Settings/Input/TouchInput.h"
 #include "Game/Settings/Sounds/SoundFader.h"
+#include "Game/Settings/Support/NamedPrefabPool.h"
 
 #include "Runtime/Platform/iOS/TouchPool.h"
 #include "ScriptingAPI/Audio/Audio.h"

@@ -6,10 +6,11 @@
 // start of the next frame. The states' work is in GameFlow.cpp, the level's
 // building and tear-down in LevelSetUp.cpp, the run's records and results in
 // RunStatistics.cpp.
-#include "Game/Flow/ControllerBase.h"
-#include "Game/Flow/RunSettings.h"
+#include "Game/Data/Config/RunSettings.h"
+#include "Game/Data/Stats/GameStats.h"
 #include "Game/Runner/RunnerInputController.h"
 #include "Game/Screens/Hud/RunHud.h"
+#include "Game/Settings/Support/ControllerBase.h"
 #include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionFog.h"
 
@@ -40,7 +41,7 @@ class QMGameRunner : public ControllerBase
     ZELKOR_CLASS(QMGameRunner, ControllerBase)
 
     class GameState;
-    class GameStats;
+    using GameStats = ::Quenmoor::GameStats;
     class RunnerAction;
 
     using RunStartedHandler = System::Delegate<void()>;
@@ -439,45 +440,6 @@ class QMGameRunner::RunnerAction final : public System::Object
 
     int32_t kind;
     int32_t amount;
-};
-
-// The record of one run.
-class QMGameRunner::GameStats final : public System::Object
-{
-    ZELKOR_CLASS(GameStats, System::Object)
-
-    static constexpr int32_t kPieceKinds = 10;
-    // The pick-up kinds (the power-up kinds' values 0 to 10).
-    static constexpr int32_t kPickupKinds = 11;
-
-    void Ctor();
-    // Every field but resurrectionCost, goalReachedNotified, previousBest and
-    // pickupCounts.
-    void CopyFrom(GameStats* other);
-
-    int32_t stumbles;
-    int32_t resurrections;
-    int32_t resurrectionCost;
-    int32_t headStarts;
-    int32_t megaHeadStarts;
-    float distance;
-    float distanceCarry;
-    float time;
-    int32_t powerUses;
-    int32_t spare;
-    float distanceBeforeFirstCoin;
-    int32_t firstCoinDistance;
-    bool goalReachedNotified;
-    bool newBestNotified;
-    int32_t previousBest;
-    int32_t score;
-    int32_t scoreMultiplier;
-    int32_t coinMultiplier;
-    int32_t coins;
-    int32_t gems;
-    System::Collections::Generic::List<int32_t>* pickupCounts;
-    int32_t characterId;
-    System::Array<int32_t>* pieceKindCounts;
 };
 
 } // namespace Quenmoor

@@ -1,12 +1,12 @@
 #include "Game/Runner/PowerUpItem.h"
 
+#include "Game/Data/Json/RecordJson.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GenericJson.h"
 #include "Game/Settings/Session/GameRegistry.h"
-#include "Game/Track/RecordJson.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"

@@ -1,9 +1,9 @@
 #include "Game/Track/PacingRecords.h"
 
+#include "Game/Data/Json/RecordJson.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Track/PacingController.h"
 #include "Game/Track/PieceDefinition.h"
-#include "Game/Track/RecordJson.h"
 #include "Game/Track/TrackQueue.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/Core/TypeOf.h"

@@ -1,8 +1,8 @@
 #include "Game/Track/PieceDefinition.h"
 
+#include "Game/Data/Json/RecordJson.h"
 #include "Game/Data/Random/RandomUtil.h"
 #include "Game/Services/Core/DravikLog.h"
-#include "Game/Track/RecordJson.h"
 #include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"

@@ -1,10 +1,10 @@
 #include "Game/Track/RegionFog.h"
 
+#include "Game/Data/Json/RecordJson.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Support/ComponentBase.h"
-#include "Game/Track/RecordJson.h"
 #include "Game/Track/RegionRecord.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Graphics/Camera.h"

@@ -1,11 +1,11 @@
 // RegionManager: choosing a region, loading its records from content bundles
 // or local resources, and the bundle callbacks.
+#include "Game/Content/Downloads/RegionContentDescriptor.h"
 #include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/GameDataAndRules.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Track/PieceDefinition.h"
-#include "Game/Track/RegionContentDescriptor.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/ZoneRecord.h"
 #include "Platform/ScriptRuntime/System/IO/Path.h"

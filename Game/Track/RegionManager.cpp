@@ -1,7 +1,8 @@
 #include "Game/Track/RegionManager.h"
 
-#include "Game/Content/Run/Pickup.h"
+#include "Game/Track/Pickup.h"
 
+#include "Game/Content/Downloads/RegionContentDescriptor.h"
 #include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Manager/GameDataManager.h"
@@ -12,7 +13,6 @@
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Support/ConfiguredBehaviour.h"
 #include "Game/Track/PacingController.h"
-#include "Game/Track/RegionContentDescriptor.h"
 #include "Game/Track/RegionFog.h"
 #include "Game/Track/RegionLightMode.h"
 #include "Game/Track/TrackManager.h"

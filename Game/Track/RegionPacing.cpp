@@ -1,12 +1,12 @@
 #include "Game/Track/RegionPacing.h"
 
 #include "Game/Content/Run/RunTuning.h"
+#include "Game/Data/Json/RecordJson.h"
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Random/RandomUtil.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Track/PieceDefinition.h"
-#include "Game/Track/RecordJson.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"

@@ -1,9 +1,9 @@
 // RegionManager: filling the piece pool and the prop pool from the loaded
 // zones, and emptying them again.
-#include "Game/Content/Run/Pickup.h"
 #include "Game/Content/Track/PooledTrackObject.h"
 #include "Game/Services/Pooling/PoolRegistry.h"
 #include "Game/Services/Pooling/SpawnPool.h"
+#include "Game/Track/Pickup.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackPiece.h"

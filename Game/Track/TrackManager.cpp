@@ -2,8 +2,8 @@
 #include "Game/Settings/Quality/ShaderKeywordController.h"
 #include "Game/Track/RegionManager.h"
 
-#include "Game/Content/Run/CameraClipSettings.h"
 #include "Game/Content/Track/TrackObject.h"
+#include "Game/Flow/CameraClipSettings.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Support/ConfiguredBehaviour.h"

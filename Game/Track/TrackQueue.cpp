@@ -1,6 +1,6 @@
 #include "Game/Track/TrackQueue.h"
 
-#include "Game/Track/RecordJson.h"
+#include "Game/Data/Json/RecordJson.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"

@@ -6,7 +6,7 @@
 // fog within their ranges (near below far, a field of view inside 0 to 180,
 // values of a sane size) always draw, and the linear terms are 0 unless the
 // end lies past the start.
-#include "Game/Flow/GlobalFog.h"
+#include "Game/Settings/Quality/GlobalFog.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 
 #include <cmath>

@@ -3,8 +3,8 @@
 // one both ways, its zones asked whether they can be loaded and where they
 // live, and written back; what is written reads back to the same text. No
 // crash, no failure out of the reader.
+#include "Game/Content/Downloads/RegionContentDescriptor.h"
 #include "Game/Services/Core/Json.h"
-#include "Game/Track/RegionContentDescriptor.h"
 #include "Tests/Fuzz/Common/CompiledContentSeeds.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 

@@ -6,12 +6,13 @@
 // of the set-up: the options give a built level (a runner on it) or ask for
 // a region (the title's road), and never leave the level half built.
 #include "Game/Content/Sound/SoundJournal.h"
+#include "Game/Data/Config/RunSettings.h"
+#include "Game/Data/Json/RecordJson.h"
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/ScreensJournal.h"
 #include "Game/Flow/CameraRig.h"
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Flow/RunSettings.h"
 #include "Game/GameRegistration.h"
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/RunnerController.h"
@@ -19,7 +20,6 @@
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Settings/Session/GameRegistry.h"
-#include "Game/Track/RecordJson.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"

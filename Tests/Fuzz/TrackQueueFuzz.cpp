@@ -3,7 +3,7 @@
 // the queue key as a list), as a piece key and as run settings, and written
 // back; what is written reads back to the same text. No crash, no failure
 // out of the readers.
-#include "Game/Flow/RunSettings.h"
+#include "Game/Data/Config/RunSettings.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Track/TrackQueue.h"
 #include "Tests/Fuzz/Common/CompiledContentSeeds.h"

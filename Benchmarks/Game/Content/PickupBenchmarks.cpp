@@ -7,11 +7,11 @@
 // updates within 3x of the plain tests. A third benchmark times only the
 // engine work no update can skip: each pick-up's world position read and
 // each coin's rotation step.
-#include "Game/Content/Run/Pickup.h"
 #include "Game/Data/SeamJournal.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Track/Pickup.h"
 
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"

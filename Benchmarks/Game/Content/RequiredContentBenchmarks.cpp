@@ -1,10 +1,10 @@
 // The missing files of 2,000 required region ids, half of them in a cache
 // folder on disk, beside a plain loop asking the content manager the same
 // 2,000 cache questions.
+#include "Game/Content/Downloads/RegionContentDescriptor.h"
 #include "Game/Content/Downloads/RequiredContent.h"
 #include "Game/Data/SeamJournal.h"
 #include "Game/Services/Content/ContentManager.h"
-#include "Game/Track/RegionContentDescriptor.h"
 #include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/System/IO/Path.h"

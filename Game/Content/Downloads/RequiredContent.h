@@ -88,6 +88,11 @@ class RequiredContent final : public System::Object
 
     static RequiredContent* Instance;
 
+    // The player settings' key of the content server's root URL (empty:
+    // none), and the downloads' cache folder under the player's data.
+    static System::String* ContentServerKey() { return ZSTR("ContentServerUrl"); }
+    static System::String* ContentCacheFolder() { return ZSTR("ContentCache"); }
+
     IdSet* requiredIds;
     BundleList* pendingBundles;
     int32_t completedCount;

@@ -2,7 +2,7 @@
 #include "Game/Data/DataTableRegistry.h"
 #include "Game/Data/GameDataAndRules.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Track/RegionContentDescriptor.h"
+#include "Game/Content/Downloads/RegionContentDescriptor.h"
 
 #include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Data/Catalogue/CatalogDataItem.h"

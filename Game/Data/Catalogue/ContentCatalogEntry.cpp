@@ -1,10 +1,10 @@
 #include "Game/Data/Catalogue/ContentCatalogEntry.h"
 
+#include "Game/Content/Downloads/RegionContentDescriptor.h"
 #include "Game/Data/Catalogue/CatalogDataItem.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GenericJson.h"
 #include "Game/Services/Core/JsonDict.h"
-#include "Game/Track/RegionContentDescriptor.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
 #include "ScriptingAPI/Core/SystemInfo.h"

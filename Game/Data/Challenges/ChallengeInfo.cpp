@@ -318,7 +318,7 @@ ChallengeList* ChallengeCatalog::ProfileChallenges()
 int32_t ChallengeCatalog::RunCounter(int32_t index)
 {
     QMGameRunner* runner = GameRegistry::gameController.Get();
-    QMGameRunner::GameStats* run = runner ? runner->GetRunStats() : nullptr;
+    GameStats* run = runner ? runner->GetRunStats() : nullptr;
     if (!run || !run->pieceKindCounts || index < 0 || index >= run->pieceKindCounts->Length())
         return 0;
     return (*run->pieceKindCounts)[index];

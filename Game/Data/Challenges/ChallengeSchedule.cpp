@@ -783,7 +783,7 @@ bool ChallengeSchedule::AddOrUpdateExternalSlot(int32_t target, uint64_t externa
     return true;
 }
 
-void ChallengeSchedule::UpdateExternalProgress(QMGameRunner::GameStats* source, bool keepFirst)
+void ChallengeSchedule::UpdateExternalProgress(GameStats* source, bool keepFirst)
 {
     if (!source)
         return;

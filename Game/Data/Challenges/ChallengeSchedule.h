@@ -7,7 +7,7 @@
 // The queries of what is active now and the stat events first let the
 // daily objective dealer deal the day's set when it is due.
 #include "Game/Data/Challenges/ChallengeInfo.h"
-#include "Game/Flow/QMGameRunner.h"
+#include "Game/Data/Stats/GameStats.h"
 
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/DateTime.h"
@@ -114,10 +114,10 @@ class ChallengeSchedule final : public System::Object
     // session configuration's second text takes the first counter (left as
     // it is with keepFirst), one counting its third text the second counter,
     // any other the first counter. A null record changes nothing.
-    static void UpdateExternalProgress(QMGameRunner::GameStats* source, bool keepFirst);
+    static void UpdateExternalProgress(GameStats* source, bool keepFirst);
     // The run record's two counters the external slots count.
-    static int32_t FirstCounter(QMGameRunner::GameStats* source) { return source->score; }
-    static int32_t SecondCounter(QMGameRunner::GameStats* source) { return source->coins; }
+    static int32_t FirstCounter(GameStats* source) { return source->score; }
+    static int32_t SecondCounter(GameStats* source) { return source->coins; }
     // Each active, complete, unclaimed slot reported to the local profile's
     // progress: a weekly one as stat 16 (and 17 once all weekly slots are
     // complete), a daily one as stats 15 and 14. Nothing without a profile.

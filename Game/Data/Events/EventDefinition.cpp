@@ -4,12 +4,12 @@
 
 #include "Game/Data/Challenges/ChallengeInfo.h"
 
+#include "Game/Data/Config/RunSettings.h"
 #include "Game/Data/Events/EventRules.h"
 #include "Game/Data/Events/EventTierSchedule.h"
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
-#include "Game/Flow/RunSettings.h"
 #include "Game/Services/Conditions/TargetingRequirement.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GenericJson.h"

@@ -6,8 +6,9 @@
 // every profile has claimed them or never played them. During a run for the
 // current event it scores the run by the event's goal, follows the live tier
 // and adds the finished run to the player's totals.
-#include "Game/Flow/QMGameRunner.h"
+#include "Game/Data/Stats/GameStats.h"
 
+#include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/DateTime.h"
 #include "Platform/ScriptRuntime/System/Delegate.h"
@@ -26,7 +27,7 @@ class EventManager final : public System::Object
     ZELKOR_CLASS(EventManager, System::Object)
 
     using DefinitionHandler = System::Delegate<void(EventDefinition*)>;
-    using RunStats = QMGameRunner::GameStats;
+    using RunStats = GameStats;
     using GameStatsHandler = System::Delegate<void(RunStats*)>;
     // (event, the record's tier before, the tier reached).
     using TierHandler = System::Delegate<void(EventDefinition*, int32_t, int32_t)>;

@@ -3,6 +3,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 
 #include "Game/Content/Catalogue/CatalogueObject.h"
+#include "Game/Content/Downloads/RequiredContent.h"
 #include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/Config/RemoteConfig.h"
 #include "Game/Data/Config/RemoteConfigDownloader.h"
@@ -10,7 +11,6 @@
 #include "Game/Data/Save/SaveHelper.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
-#include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/System/IO/Path.h"
 #include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/PlayerPrefs.h"
@@ -35,14 +35,14 @@ String* GameDataManager::ContentServerUrl()
 {
     // Endpoints are the player's settings, empty unless set: the built-in
     // base address names no server this build talks to.
-    return OrvexEngine::PlayerPrefs::GetString(RegionManager::ContentServerKey(), String::Empty());
+    return OrvexEngine::PlayerPrefs::GetString(RequiredContent::ContentServerKey(), String::Empty());
 }
 
 void GameDataManager::ConfigureContentFolders()
 {
     using Dravik::ContentManager;
     ContentManager::set_CacheRoot(
-        WithSeparator(Path::Combine(DeviceSettings::GetPersistentDataPath(), RegionManager::ContentCacheFolder())));
+        WithSeparator(Path::Combine(DeviceSettings::GetPersistentDataPath(), RequiredContent::ContentCacheFolder())));
     ContentManager::set_RemoteRoot(ContentServerUrl());
     // The compiled Data folder keeps the shipped bundles at the top of the
     // streaming assets, under their platform folder.

@@ -8,9 +8,9 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Profile/MissionDefinitions.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Data/Stats/RunRecordExtras.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Flow/RunRecordExtras.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
@@ -198,7 +198,7 @@ int32_t GameDataManager::GetBestGap()
     StatTotals* totals = profile ? profile->GetStatTotals() : nullptr;
     QMGameRunner* game = GameRegistry::gameController.Get();
     const int32_t best = totals ? totals->GetTotal(12) : 0;
-    QMGameRunner::GameStats* run = game ? game->GetRunStats() : nullptr;
+    GameStats* run = game ? game->GetRunStats() : nullptr;
     return run ? best - run->score : best;
 }
 

@@ -1,6 +1,6 @@
 #include "Game/Settings/Behaviours/StateStack.h"
 
-#include "Game/Flow/ControllerBase.h"
+#include "Game/Settings/Support/ControllerBase.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Type.h"

@@ -1,11 +1,11 @@
 #include "Game/Settings/Input/TouchInput.h"
 
 #include "Game/Data/ScreensJournal.h"
-#include "Game/Flow/ControllerBase.h"
-#include "Game/Flow/FlowBases.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Support/ControllerBase.h"
+#include "Game/Settings/Support/FlowBases.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Type.h"

@@ -1,6 +1,6 @@
 #include "Game/Settings/Quality/ShaderKeywordController.h"
 
-#include "Game/Flow/GlobalFog.h"
+#include "Game/Settings/Quality/GlobalFog.h"
 #include "Game/UIKit/UI/UICamera.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/Resources.h"

@@ -7,8 +7,8 @@
 // application's pause and resume, interruptions, and offers an unloading of
 // unused assets and a collection that run once at the end of the frame
 // however often they are asked for.
-#include "Game/Flow/FlowBases.h"
 #include "Game/Flow/GameControllerRef.h"
+#include "Game/Settings/Support/FlowBases.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Collections/Interfaces.h"

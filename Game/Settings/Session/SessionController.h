@@ -7,8 +7,8 @@
 //
 // SessionConfig and its two records read the session configuration text;
 // they are never written (ToDictionary gives an empty dictionary).
-#include "Game/Flow/FlowBases.h"
 #include "Game/Services/Core/Json.h"
+#include "Game/Settings/Support/FlowBases.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"

@@ -5,7 +5,7 @@
 // and hands its object back to its pool in the same frame step. SoundPool
 // is the named prefab pool of these objects, with play, fade and stop by
 // sound name.
-#include "Game/Flow/NamedPrefabPool.h"
+#include "Game/Settings/Support/NamedPrefabPool.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "ScriptingAPI/Core/Behaviour.h"

@@ -1,9 +1,7 @@
 #include "Game/Settings/Support/ComponentBase.h"
 
 #include "Game/Data/ScreensJournal.h"
-#include "Game/Flow/FlowBases.h"
-#include "Game/Flow/QMGameRunner.h"
-#include "Game/Track/RegionManager.h"
+#include "Game/Settings/Support/FlowBases.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "ScriptingAPI/Core/Application.h"

@@ -3,9 +3,9 @@
 // persistent prefabs and, at its start, the game level; levels are then
 // switched, reloaded and refused, and the prefabs the controller base loads
 // and spawns are real clones with their components.
-#include "Game/Flow/ApplicationRoot.h"
 #include "Game/GameRegistration.h"
 #include "Game/Runner/RunnerInputController.h"
+#include "Game/Settings/Support/ApplicationRoot.h"
 
 #include "Classes/EngineRegistration.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"

@@ -1,10 +1,10 @@
 // The controller base over the stand-in scene: type names resolved in three
 // steps, the main component, the player slot and the level prefab made (or
 // reported) one after another, spawned objects and the tear-down.
-#include "Game/Flow/ApplicationRoot.h"
-#include "Game/Flow/ControllerBase.h"
 #include "Game/Runner/AxisTouchInput.h"
 #include "Game/Runner/RunnerInputController.h"
+#include "Game/Settings/Support/ApplicationRoot.h"
+#include "Game/Settings/Support/ControllerBase.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Exception.h"

@@ -1,11 +1,11 @@
 #include "Tests/Game/Flow/FlowWorld.h"
 
 #include "Game/Data/SeamJournal.h"
-#include "Game/Flow/ControllerBase.h"
 #include "Game/Runner/Chaser.h"
 #include "Game/Screens/Hud/HudParts.h"
 #include "Game/Screens/Hud/RunHud.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Support/ControllerBase.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"

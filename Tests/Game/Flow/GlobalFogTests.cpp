@@ -2,7 +2,7 @@
 // bit against the formulas written out again here, the support checks and
 // their copy road, and the quads it draws (the immediate-mode calls are
 // recorded).
-#include "Game/Flow/GlobalFog.h"
+#include "Game/Settings/Quality/GlobalFog.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Core/SystemInfo.h"
 #include "ScriptingAPI/Core/Transform.h"

@@ -1,6 +1,6 @@
 // The named prefab pool over the stand-in scene: the list file, loading,
 // handing out one instance per name, releasing and clearing.
-#include "Game/Flow/NamedPrefabPool.h"
+#include "Game/Settings/Support/NamedPrefabPool.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/Zelkor.h"

@@ -1,6 +1,6 @@
 // Run settings through JSON: only what differs from the defaults is saved,
 // a load resets what the dictionary lacks, and bad values read as defaults.
-#include "Game/Flow/RunSettings.h"
+#include "Game/Data/Config/RunSettings.h"
 
 #include "Game/Services/Core/Json.h"
 #include "Tests/Game/Support/GameWorld.h"

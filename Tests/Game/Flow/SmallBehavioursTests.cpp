@@ -1,12 +1,12 @@
 // The small behaviours beside the game flow: the social status, remote
 // override lines, the content-progress popup and its controller, the screen
 // layouts and the swipe input's handler set-up.
+#include "Game/Content/Downloads/RegionContentDescriptor.h"
 #include "Game/Content/Downloads/RequiredContent.h"
-#include "Game/Track/RegionContentDescriptor.h"
 #include "Game/Flow/ContentProgress.h"
-#include "Game/Flow/FlowBases.h"
 #include "Game/Flow/FlowHelpers.h"
 #include "Game/Flow/ScreenLayoutAdapter.h"
+#include "Game/Settings/Support/FlowBases.h"
 #include "Game/Track/RegionManager.h"
 
 #include "Game/Content/Sound/SoundJournal.h"

@@ -1,7 +1,7 @@
 // Region and zone content descriptors: the reading defaults, the written form
 // read back, dropped zone elements, the content comparison, names refused
 // before they make a path, local paths and the version test.
-#include "Game/Track/RegionContentDescriptor.h"
+#include "Game/Content/Downloads/RegionContentDescriptor.h"
 
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"

@@ -5,12 +5,12 @@
 #include "Game/Content/Downloads/RequiredContent.h"
 
 #include "Game/Content/Catalogue/ContentItem.h"
+#include "Game/Content/Downloads/RegionContentDescriptor.h"
 #include "Game/Content/Sets/PrefabSet.h"
 #include "Game/Content/Sets/PrefabSetManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Services/Content/ContentManager.h"
-#include "Game/Track/RegionContentDescriptor.h"
 #include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/System/IO/Path.h"
 #include "Platform/ScriptRuntime/Zelkor.h"

@@ -4,7 +4,7 @@
 // power-up, a coin at the pick-up point itself, the flights to the coin
 // counter (one second, the device's flight level, no counter on screen), the
 // power-ups the special kinds start and the device's pick-up detail.
-#include "Game/Content/Run/Pickup.h"
+#include "Game/Track/Pickup.h"
 
 #include "Game/Content/Run/RunTuning.h"
 #include "Game/Flow/QMGameRunner.h"

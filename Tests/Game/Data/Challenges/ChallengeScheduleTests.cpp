@@ -360,7 +360,7 @@ TEST_F(ChallengeScheduleTest, ExternalSlotsTakeTheRunCounterTheirCounterNameSele
     Slot(4)->challenge->text5 = nullptr;
     // A daily slot is not external and keeps its progress.
     ChallengeSlot* daily = CompleteDaily(9, "2024-05-01 00:00");
-    auto* run = zelkor::New<QMGameRunner::GameStats>();
+    auto* run = zelkor::New<GameStats>();
     run->score = 120;
     run->coins = 7;
     struct Case

@@ -3,7 +3,7 @@
 // the two thunder sources, the keyword by quality), the rise, peak and fade
 // of a flash with its thunder, the second flash, the bolts chosen, pausing,
 // following the quality level, long intervals and equal intensity bounds.
-#include "Game/Data/Effects/RegionLightningController.h"
+#include "Game/Track/RegionLightningController.h"
 
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Settings/Quality/DeviceSettings.h"

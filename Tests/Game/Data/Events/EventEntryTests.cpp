@@ -1,14 +1,14 @@
 // Event runs in the event's own entry: in place when it is the current
 // region, else through a region switch with its handlers and the overlay;
 // the start codes, and the way back.
+#include "Game/Content/Downloads/RegionContentDescriptor.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Catalogue/ContentCatalogEntry.h"
 #include "Game/Data/Events/EventRules.h"
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Settings/Screens/ScreenManagerBase.h"
-#include "Game/Data/ScreensJournal.h"
 #include "Game/Settings/Session/GameRegistry.h"
-#include "Game/Track/RegionContentDescriptor.h"
 #include "Game/Track/RegionManager.h"
 #include "Tests/Game/Data/Events/EventWorld.h"
 #include "Tests/Game/Screens/PopupFixture.h"

@@ -4,6 +4,7 @@
 // manager, whose completion removes the handlers; and the reminders reach
 // the engine's own list of scheduled notifications; the definition
 // downloader answered by a loopback server.
+#include "Game/Content/Downloads/RegionContentDescriptor.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Catalogue/ContentCatalogEntry.h"
 #include "Game/Data/Events/EventDefinition.h"
@@ -16,7 +17,6 @@
 #include "Game/GameRegistration.h"
 #include "Game/Services/Notifications/LocalNotifications.h"
 #include "Game/Settings/Session/GameRegistry.h"
-#include "Game/Track/RegionContentDescriptor.h"
 #include "Game/Track/RegionManager.h"
 
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"

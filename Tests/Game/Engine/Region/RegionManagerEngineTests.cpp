@@ -3,6 +3,7 @@
 // fields, the environment on the real render settings, the pools filled
 // with real preloaded copies, and a zone bundle shipped under Raw/ loaded
 // through the content manager (or refused when its bytes are no bundle).
+#include "Game/Content/Downloads/RegionContentDescriptor.h"
 #include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Content/Track/PooledTrackObject.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
@@ -13,7 +14,6 @@
 #include "Game/Settings/Quality/ShaderKeywordController.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Support/ConfiguredBehaviour.h"
-#include "Game/Track/RegionContentDescriptor.h"
 #include "Game/Track/RegionLightMode.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackManager.h"

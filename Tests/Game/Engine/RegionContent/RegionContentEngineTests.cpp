@@ -6,8 +6,8 @@
 // the coast, from its shipped bundles through the content manager, which must
 // give the same records as the resources; the runner's effects resolve from
 // each region's table and the game level's effect pools.
+#include "Game/Content/Downloads/RegionContentDescriptor.h"
 #include "Game/Content/Packs/ContentPackCatalog.h"
-#include "Game/Content/Run/Pickup.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/GameRegistration.h"
@@ -19,9 +19,9 @@
 #include "Game/Services/Pooling/SpawnPool.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/PacingRecords.h"
+#include "Game/Track/Pickup.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/PropSpawners.h"
-#include "Game/Track/RegionContentDescriptor.h"
 #include "Game/Track/RegionFog.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/RegionPacing.h"

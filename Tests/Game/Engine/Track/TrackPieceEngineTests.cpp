@@ -3,13 +3,13 @@
 // transforms, placed at the exit of the piece before, spawned from and
 // returned to a spawn pool, a damaged prefab answering every question, and
 // the coins and pick-ups the spawners take from their pool onto a piece.
-#include "Game/Content/Run/Pickup.h"
 #include "Game/Content/Run/RunTuning.h"
 #include "Game/Content/Track/PooledTrackObject.h"
 #include "Game/Content/Track/TrackObject.h"
 #include "Game/GameRegistration.h"
 #include "Game/Services/Pooling/SpawnPool.h"
 #include "Game/Track/CoinSetRecord.h"
+#include "Game/Track/Pickup.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/PropSpawners.h"
 #include "Game/Track/TrackManager.h"

@@ -3,9 +3,9 @@
 // found once by type, the global values by enumeration name; the scene's
 // shader warm-up; the quality material switcher's choice of the normal,
 // alternative and low materials and its panel materials with their tints.
-#include "Game/Flow/GlobalFog.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
+#include "Game/Settings/Quality/GlobalFog.h"
 #include "Game/Settings/Quality/ImageEffectMode.h"
 #include "Game/Settings/Quality/QualityMaterialSwitcher.h"
 #include "Game/Settings/Quality/ShaderKeywordController.h"

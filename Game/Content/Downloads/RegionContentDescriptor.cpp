@@ -1,13 +1,12 @@
-#include "Game/Track/RegionContentDescriptor.h"
+#include "Game/Content/Downloads/RegionContentDescriptor.h"
 
+#include "Game/Data/Json/RecordJson.h"
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/PathUtil.h"
 #include "Game/Services/Core/VersionNumber.h"
-#include "Game/Track/RecordJson.h"
-#include "Game/Track/TrackQueue.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
@@ -230,7 +229,7 @@ RegionLoadMode ReadLoadMode(JsonObject* dictionary)
 
 String* ZoneContentDescriptor::IdKey()
 {
-    return TrackQueue::EntryKeyKey();
+    return ZSTR("key");
 }
 
 void ZoneContentDescriptor::Ctor()

@@ -1,4 +1,4 @@
-#include "Game/Content/Run/Pickup.h"
+#include "Game/Track/Pickup.h"
 
 #include "Game/Content/Run/RunTuning.h"
 #include "Game/Content/Sound/GameSoundManager.h"

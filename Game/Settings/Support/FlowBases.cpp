@@ -1,4 +1,4 @@
-#include "Game/Flow/FlowBases.h"
+#include "Game/Settings/Support/FlowBases.h"
 
 #include "Game/Services/Core/ResourceUtil.h"
 #include "Game/Settings/Input/TouchInput.h"

@@ -1,4 +1,4 @@
-#include "Game/Content/Run/CameraClipSettings.h"
+#include "Game/Flow/CameraClipSettings.h"
 
 #include "Game/Flow/CameraRig.h"
 #include "Game/Flow/QMGameRunner.h"

@@ -1,4 +1,4 @@
-#include "Game/Flow/GameModeFlags.h"
+#include "Game/Data/Profile/GameModeFlags.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 

@@ -1,4 +1,4 @@
-#include "Game/Flow/ApplicationRoot.h"
+#include "Game/Settings/Support/ApplicationRoot.h"
 
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/ResourceUtil.h"

@@ -1,8 +1,8 @@
-#include "Game/Flow/ControllerBase.h"
+#include "Game/Settings/Support/ControllerBase.h"
 
-#include "Game/Flow/ApplicationRoot.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/ResourceUtil.h"
+#include "Game/Settings/Support/ApplicationRoot.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Number.h"

@@ -1,7 +1,7 @@
-#include "Game/Flow/RunSettings.h"
+#include "Game/Data/Config/RunSettings.h"
 
+#include "Game/Data/Json/RecordJson.h"
 #include "Game/Services/Core/GenericJson.h"
-#include "Game/Track/RecordJson.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
 #include "ScriptingAPI/Core/Component.h"

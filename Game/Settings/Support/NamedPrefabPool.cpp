@@ -1,4 +1,4 @@
-#include "Game/Flow/NamedPrefabPool.h"
+#include "Game/Settings/Support/NamedPrefabPool.h"
 
 #include "Game/Services/Core/ResourceUtil.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"

@@ -1,4 +1,4 @@
-#include "Game/Track/RecordJson.h"
+#include "Game/Data/Json/RecordJson.h"
 
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"

@@ -1,4 +1,4 @@
-#include "Game/Flow/RunRecordExtras.h"
+#include "Game/Data/Stats/RunRecordExtras.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 

@@ -1,4 +1,4 @@
-#include "Game/Data/Effects/RegionLightningController.h"
+#include "Game/Track/RegionLightningController.h"
 
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Content/Sound/SoundJournal.h"

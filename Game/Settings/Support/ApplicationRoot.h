@@ -4,7 +4,7 @@
 // it wakes and switches between levels, each a prefab whose main component
 // is a level controller: leaving one tears its controller down, destroys it
 // and releases what nothing uses any more before the next one is made.
-#include "Game/Flow/ControllerBase.h"
+#include "Game/Settings/Support/ControllerBase.h"
 
 namespace Quenmoor
 {

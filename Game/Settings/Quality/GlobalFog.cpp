@@ -1,4 +1,4 @@
-#include "Game/Flow/GlobalFog.h"
+#include "Game/Settings/Quality/GlobalFog.h"
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
