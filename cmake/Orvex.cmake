@@ -1,15 +1,20 @@
 # Helpers shared by every subsystem's CMakeLists.txt.
 #
-#   orvex_library(<name> [SCRIPT] [SCRIPT_CLASSES] [FOLDERS <folders>...]
-#                 [EXCLUDE <subfolders>...] [DEPS <targets>...])
+#   orvex_library(<name> [SCRIPT] [SCRIPT_CLASSES] [FOLDERS_ONLY]
+#                 [FOLDERS <folders>...] [EXCLUDE <subfolders>...] [DEPS <targets>...])
 #       Static library orvex_<name> from every .cpp under the calling folder,
 #       and under FOLDERS (from the repository root), less the EXCLUDE
-#       subfolders of the calling folder.
+#       subfolders of the calling folder. FOLDERS_ONLY: the FOLDERS alone,
+#       nothing of the calling folder (the second library of a folder, whose
+#       own library EXCLUDEs those subfolders).
 #       SCRIPT marks script-side code (script runtime, scripting API, game):
 #       integers wrap and null checks are never optimised away.
 #       SCRIPT_CLASSES marks a library of script classes: every test and
 #       benchmark that names it links it whole, since its classes register
-#       from static initialisers and may be found only by name.
+#       from static initialisers and may be found only by name. A
+#       script-class library in DEPS is not linked from the library: every
+#       program links it whole itself, and a second, plain link beside that
+#       one would fail.
 #   orvex_test(<name> [DEPS <targets>...])
 #       One GoogleTest program test_<name> from every .cpp under the calling
 #       folder, registered with CTest as one test.
@@ -49,9 +54,12 @@ function(_orvex_sources out)
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 
-# _orvex_library_sources(out FOLDERS... EXCLUDE...): the library's sources.
-function(_orvex_library_sources out folders excluded)
-  _orvex_sources(srcs)
+# _orvex_library_sources(out FOLDERS... EXCLUDE... FOLDERS_ONLY): the library's sources.
+function(_orvex_library_sources out folders excluded folders_only)
+  set(srcs)
+  if(NOT folders_only)
+    _orvex_sources(srcs)
+  endif()
   foreach(sub IN LISTS excluded)
     list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${sub}/")
   endforeach()
@@ -85,8 +93,8 @@ function(_orvex_whole_script_classes out)
 endfunction()
 
 function(orvex_library name)
-  cmake_parse_arguments(ARG "SCRIPT;SCRIPT_CLASSES" "" "FOLDERS;EXCLUDE;DEPS" ${ARGN})
-  _orvex_library_sources(srcs "${ARG_FOLDERS}" "${ARG_EXCLUDE}")
+  cmake_parse_arguments(ARG "SCRIPT;SCRIPT_CLASSES;FOLDERS_ONLY" "" "FOLDERS;EXCLUDE;DEPS" ${ARGN})
+  _orvex_library_sources(srcs "${ARG_FOLDERS}" "${ARG_EXCLUDE}" "${ARG_FOLDERS_ONLY}")
   if(NOT srcs)
     message(FATAL_ERROR "orvex_library(${name}): the folder has no sources")
   endif()
@@ -95,7 +103,12 @@ function(orvex_library name)
   if(ARG_SCRIPT)
     target_compile_options(orvex_${name} PRIVATE ${ORVEX_SCRIPT_FLAGS})
   endif()
-  target_link_libraries(orvex_${name} PUBLIC ${ARG_DEPS} Threads::Threads ${CMAKE_DL_LIBS})
+  get_property(script_classes GLOBAL PROPERTY ORVEX_SCRIPT_CLASS_LIBRARIES)
+  set(deps ${ARG_DEPS})
+  if(script_classes)
+    list(REMOVE_ITEM deps ${script_classes})
+  endif()
+  target_link_libraries(orvex_${name} PUBLIC ${deps} Threads::Threads ${CMAKE_DL_LIBS})
   if(ARG_SCRIPT_CLASSES)
     set_property(GLOBAL APPEND PROPERTY ORVEX_SCRIPT_CLASS_LIBRARIES orvex_${name})
   endif()

@@ -6,7 +6,8 @@ usage: check_layers.py <root> [--layers FILE] [--link ARCHIVE...]
 The libraries come from the build: every orvex_library(<name> ...) call in a
 CMakeLists.txt below the root is a library of the files under its folder,
 less the subfolders with a CMakeLists.txt of their own and its EXCLUDE
-subfolders, plus its FOLDERS (from the root). Their order comes from the
+subfolders, plus its FOLDERS (from the root); with FOLDERS_ONLY, of its
+FOLDERS alone (a second library of the folder). Their order comes from the
 layers file (default <root>/Tools/Checks/layers.txt: one name a line,
 bottom-up). Fails, listing every case, when
   - a library's file includes a file of a library above it, or a file of
@@ -59,7 +60,7 @@ def library_calls(text):
             continue
         args, key = {"": []}, ""
         for word in words[1:]:
-            if word in ("DEPS", "FOLDERS", "EXCLUDE", "SCRIPT", "SCRIPT_CLASSES"):
+            if word in ("DEPS", "FOLDERS", "EXCLUDE", "SCRIPT", "SCRIPT_CLASSES", "FOLDERS_ONLY"):
                 key = word
                 args.setdefault(key, [])
             else:
@@ -148,7 +149,8 @@ def main(argv):
 
     owner = {}  # folder prefix -> library, longest prefix wins
     for name, (path, folder, call) in libraries.items():
-        owner[folder + "/"] = name
+        if "FOLDERS_ONLY" not in call:
+            owner[folder + "/"] = name
         for sub in call.get("EXCLUDE", []):
             owner.setdefault(folder + "/" + sub.rstrip("/") + "/", None)
     # A subfolder with its own CMakeLists.txt but no library of its own

@@ -36,6 +36,34 @@ CLEAN = {
 }
 
 
+def check_tree(files):
+    """The check's status and output on a tree of these files."""
+    with tempfile.TemporaryDirectory() as root:
+        make_tree(root, files)
+        result = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
+        return result.returncode, result.stdout
+
+
+# The game's shape: Game/ holds two libraries. Its own, the top, is the
+# screens and the registration beside them; the model below is the second
+# library, made of the folders it names alone (declared last here, so the
+# folder's files go by FOLDERS_ONLY, not by the order of the calls).
+GAME = {
+    "Tools/Checks/layers.txt": "game_widgets\ngame_model\ngame\n",
+    "Game/UIKit/CMakeLists.txt": "orvex_library(game_widgets SCRIPT SCRIPT_CLASSES)\n",
+    "Game/UIKit/UI/UILabel.h": "#pragma once\n",
+    "Game/CMakeLists.txt": "orvex_library(game SCRIPT SCRIPT_CLASSES EXCLUDE Data Flow\n"
+                           "              DEPS orvex_game_model orvex_game_widgets)\n"
+                           "orvex_library(game_model SCRIPT SCRIPT_CLASSES FOLDERS_ONLY\n"
+                           "              FOLDERS Game/Data Game/Flow DEPS orvex_game_widgets)\n",
+    "Game/Data/Save/SaveData.h": '#pragma once\n#include "Game/UIKit/UI/UILabel.h"\n',
+    "Game/Flow/RunFlow.h": '#pragma once\n#include "Game/Data/Save/SaveData.h"\n',
+    "Game/Flow/RunFlow.cpp": '#include "Game/Flow/RunFlow.h"\n',
+    "Game/Screens/Hud/RunHud.h": '#pragma once\n#include "Game/Flow/RunFlow.h"\n',
+    "Game/GameRegistration.cpp": '#include "Game/Screens/Hud/RunHud.h"\n#include "Game/Flow/RunFlow.h"\n',
+}
+
+
 class CheckLayersTest(unittest.TestCase):
     def run_check(self, changes):
         with tempfile.TemporaryDirectory() as root:
@@ -105,6 +133,20 @@ class CheckLayersTest(unittest.TestCase):
         self.assertIn("Game/UIKit/UI/UILabel.cpp:2: includes Game/Data/Save/SaveData.h: orvex_game_widgets (layer 2) "
                       "may not include orvex_game (layer 3), which is above it", result.stdout)
         self.assertIn("check_layers: 1 upward", result.stdout)
+
+    def test_the_games_shape_a_model_of_folders_alone_below_the_screens_passes(self):
+        status, output = check_tree(GAME)
+        self.assertEqual(status, 0, output)
+        self.assertIn("3 libraries", output)
+
+    def test_a_model_file_that_includes_a_screens_header_fails(self):
+        status, output = check_tree(dict(GAME, **{
+            "Game/Flow/RunFlow.cpp": '#include "Game/Flow/RunFlow.h"\n#include "Game/Screens/Hud/RunHud.h"\n',
+        }))
+        self.assertEqual(status, 1)
+        self.assertIn("Game/Flow/RunFlow.cpp:2: includes Game/Screens/Hud/RunHud.h: orvex_game_model (layer 2) "
+                      "may not include orvex_game (layer 3), which is above it", output)
+        self.assertIn("check_layers: 1 upward", output)
 
     def test_a_call_into_an_archive_above_fails_the_link_check(self):
         with tempfile.TemporaryDirectory() as root:
