@@ -315,7 +315,7 @@ void QMGameRunner::BuildLevel()
     LoadChaserPrefab();
     SpawnChaser(chaserPrefab.Get());
     GameUIManager* ui = zelkor::NotNull(GameRegistry::uiManager.Get());
-    hud = ui->GetHud();
+    hud = ui->GetGameHud();
     if (hud)
         ui->Refresh();
     else
@@ -599,7 +599,7 @@ void QMGameRunner::TearDownLevel()
     {
         ui->ResetForLevel();
         ui->Refresh();
-        if (RunHud* shown = ui->GetHud())
+        if (GameHud* shown = ui->GetGameHud())
             shown->HideRunWidgets();
     }
     runActive = false;

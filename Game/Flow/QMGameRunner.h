@@ -7,9 +7,9 @@
 // building and tear-down in LevelSetUp.cpp, the run's records and results in
 // RunStatistics.cpp.
 #include "Game/Flow/ControllerBase.h"
+#include "Game/Flow/GameHud.h"
 #include "Game/Flow/RunSettings.h"
 #include "Game/Runner/RunnerInputController.h"
-#include "Game/Screens/Hud/RunHud.h"
 #include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionFog.h"
 
@@ -335,7 +335,7 @@ class QMGameRunner : public ControllerBase
     zelkor::EngineRef<OrvexEngine::Component> runner;
     zelkor::EngineRef<OrvexEngine::Component> chaserFollow;
     zelkor::EngineRef<OrvexEngine::Component> chaser;
-    zelkor::EngineRef<RunHud> hud;
+    zelkor::EngineRef<GameHud> hud;
     zelkor::EngineRef<OrvexEngine::GameObject> menuSceneInstance;
     bool runActive;
     bool paused;

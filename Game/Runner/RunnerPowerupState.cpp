@@ -5,10 +5,10 @@
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/ScreensJournal.h"
+#include "Game/Flow/GameHud.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/PowerUpItem.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Screens/Hud/RunHud.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -661,7 +661,7 @@ void RunnerPowerupState::TickSelectedPower()
                         (kind8Active && kind8Distance > tuning->boostBWindDown) ||
                         (kind7Active && kind7Time > kBlinkTime) || (kind3Active && kind3Time > kBlinkTime);
     if (GameUIManager* ui = GameRegistry::uiManager.Get())
-        if (RunHud* hud = ui->GetHud())
+        if (GameHud* hud = ui->GetGameHud())
             hud->SetGlowPulseSpeed(lively ? 1.0f : 2.0f);
 }
 

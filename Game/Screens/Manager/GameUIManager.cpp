@@ -185,6 +185,11 @@ void GameUIManager::Awake()
     CreateInstances();
 }
 
+GameHud* GameUIManager::GetGameHud()
+{
+    return hud.Get();
+}
+
 OrvexEngine::Transform* GameUIManager::FindCoinCounter()
 {
     CoinCounter* counter = GetComponentInChildren<CoinCounter>();

@@ -22,6 +22,7 @@ class GameObject;
 namespace Quenmoor
 {
 
+class GameHud;
 class ManagedScreen;
 class UIAtlas;
 class UIFont;
@@ -116,6 +117,8 @@ class ScreenManagerBase : public OrvexEngine::ZelkorBehaviour
     // Hooks for the derived manager.
     virtual void OnStartHook() {}
     virtual void OnGameControllerReady(System::Object*) {}
+    // What shows the run while it runs (null: nothing).
+    virtual GameHud* GetGameHud() { return nullptr; }
 
     void Initialize();
     ManagedScreen* GetOrLoadScreen(System::String* screenName, bool hide);
