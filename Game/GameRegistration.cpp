@@ -36,12 +36,14 @@
 #include "Game/Data/SeamJournal.h"
 #include "Game/Data/Stats/RunRecordExtras.h"
 #include "Game/Flow/GameControllerRef.h"
+#include "Game/Flow/InterstitialPlacementSource.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/CharacterRecord.h"
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/RideProp.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Runner/TutorialSupport.h"
+#include "Game/Screens/Cards/CardSequenceScreen.h"
 #include "Game/Screens/Challenges/ChallengeLadderNeeds.h"
 #include "Game/Screens/Characters/CharacterStoreNeeds.h"
 #include "Game/Screens/Menus/MenuScreenNeeds.h"
@@ -111,10 +113,25 @@ public:
 
 const SavedEffectsVolume savedEffectsVolume;
 
-// The interfaces the kit declares, filled when the game's classes register
-// (the library is linked whole), before any scene runs; a test's reset of
-// the statics leaves them.
+// The run loads the after-run interstitial under the placement the card
+// sequence shows it under.
+class CardSequencePlacement final : public InterstitialPlacementSource
+{
+public:
+    System::String* GetInterstitialPlacement() const override
+    {
+        return CardSequenceScreen::GetInterstitialPlacement();
+    }
+};
+
+const CardSequencePlacement cardSequencePlacement;
+
+// The interfaces the kit and the run declare, filled when the game's
+// classes register (the library is linked whole), before any scene runs; a
+// test's reset of the statics leaves them.
 [[maybe_unused]] const bool kitInterfacesInstalled = (SetEffectsVolumeSource(&savedEffectsVolume), true);
+[[maybe_unused]] const bool runInterfacesInstalled =
+    (SetInterstitialPlacementSource(&cardSequencePlacement), true);
 
 } // namespace
 

@@ -78,7 +78,7 @@ System::Collections::IEnumerator* DelayedRunStart(QMGameRunner* self, int32_t ge
         if (RunnerInputController* input2 = self->runnerInput.Get())
             input2->StartInput(input, true);
     }
-    if (RunHud* hud = self->hud.Get())
+    if (GameHud* hud = self->hud.Get())
     {
         hud->SetPauseButtonVisible(true);
         const bool tutorial = self->IsTutorialSection();
@@ -268,7 +268,7 @@ void QMGameRunner::BeginRun()
     SendRunStartEvent();
     nextState = runStartState;
     stats->previousBest = profile->GetStatTotals()->GetTotal(12);
-    if (RunHud* shown = hud.Get())
+    if (GameHud* shown = hud.Get())
         shown->ResetForRun();
 }
 
@@ -289,7 +289,7 @@ void QMGameRunner::StartRun()
         RefreshPowerupIcon();
         ui->SetUpForRun();
         ui->RefreshHud();
-        if (RunHud* shown = hud.Get())
+        if (GameHud* shown = hud.Get())
             shown->SetPauseButtonVisible(false);
     }
     runActive = true;
@@ -423,7 +423,7 @@ void QMGameRunner::StartDying()
 {
     ResetInputState();
     runEnding = false;
-    if (RunHud* shown = hud.Get())
+    if (GameHud* shown = hud.Get())
     {
         shown->SetPauseButtonVisible(false);
         if (IsTutorialSection())
@@ -510,7 +510,7 @@ void QMGameRunner::RestartCountdown()
     countdownSecondOnePlayed = false;
     countdownSecondTwoPlayed = false;
     System::GC::Collect();
-    if (RunHud* shown = hud.Get())
+    if (GameHud* shown = hud.Get())
         shown->SetPauseButtonVisible(false);
     if (GameSoundManager* sounds = GameSoundManager::GetInstance())
     {
@@ -523,7 +523,7 @@ void QMGameRunner::CountDown()
 {
     FollowCameraAnchor();
     const float e = OrvexEngine::Time::get_realtimeSinceStartup() - countdownStartRealtime;
-    RunHud* shown = hud.Get();
+    GameHud* shown = hud.Get();
     if (shown)
         shown->ShowCountdown(CountdownDigit(e));
     GameSoundManager* sounds = GameSoundManager::GetInstance();
@@ -572,7 +572,7 @@ void QMGameRunner::PauseRun()
     if (GameSoundManager* sounds = GameSoundManager::GetInstance())
         sounds->PauseRunSounds();
     ResetInputState();
-    if (RunHud* shown = hud.Get())
+    if (GameHud* shown = hud.Get())
         shown->SetPauseButtonVisible(false);
     UpdateChallengeProgress();
     Paused.Raise();
@@ -603,7 +603,7 @@ void QMGameRunner::Resume()
         if (runActive && !runEnding && currentState != runStartState && runnerInput)
             runnerInput->StartInput(input, false);
     }
-    if (RunHud* shown = hud.Get())
+    if (GameHud* shown = hud.Get())
         shown->SetPauseButtonVisible(true);
 }
 

@@ -24,8 +24,8 @@
 #include "Game/Runner/RunnerController.h"
 #include "Game/Runner/RunnerModelSetup.h"
 #include "Game/Runner/TutorialSupport.h"
-#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Track/PacingController.h"
@@ -314,8 +314,8 @@ void QMGameRunner::BuildLevel()
         ErrorPopup::ShowForCode(kNoItemAssetCode);
     LoadChaserPrefab();
     SpawnChaser(chaserPrefab.Get());
-    GameUIManager* ui = static_cast<GameUIManager*>(zelkor::NotNull(GameRegistry::uiManager.Get()));
-    hud = ui->GetHud();
+    ScreenManagerBase* ui = zelkor::NotNull(GameRegistry::uiManager.Get());
+    hud = ui->GetGameHud();
     if (hud)
         ui->Refresh();
     else
@@ -595,11 +595,11 @@ void QMGameRunner::TearDownLevel()
         OrvexEngine::Object::DestroyNow(levelOptions->pacing->get_gameObject());
     if (levelOptions)
         levelOptions->pacing = nullptr;
-    if (GameUIManager* ui = static_cast<GameUIManager*>(GameRegistry::uiManager.Get()))
+    if (ScreenManagerBase* ui = GameRegistry::uiManager.Get())
     {
         ui->ResetForLevel();
         ui->Refresh();
-        if (RunHud* shown = ui->GetHud())
+        if (GameHud* shown = ui->GetGameHud())
             shown->HideRunWidgets();
     }
     runActive = false;

@@ -8,8 +8,8 @@
 // RunStatistics.cpp.
 #include "Game/Data/Config/RunSettings.h"
 #include "Game/Data/Stats/GameStats.h"
+#include "Game/Flow/GameHud.h"
 #include "Game/Runner/RunnerInputController.h"
-#include "Game/Screens/Hud/RunHud.h"
 #include "Game/Settings/Support/ControllerBase.h"
 #include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionFog.h"
@@ -336,7 +336,7 @@ class QMGameRunner : public ControllerBase
     zelkor::EngineRef<OrvexEngine::Component> runner;
     zelkor::EngineRef<OrvexEngine::Component> chaserFollow;
     zelkor::EngineRef<OrvexEngine::Component> chaser;
-    zelkor::EngineRef<RunHud> hud;
+    zelkor::EngineRef<GameHud> hud;
     zelkor::EngineRef<OrvexEngine::GameObject> menuSceneInstance;
     bool runActive;
     bool paused;

@@ -7,6 +7,7 @@
 #include "Game/Data/Profile/OwnedItem.h"
 #include "Game/Data/GameDataAndRules.h"
 #include "Game/Flow/GoalService.h"
+#include "Game/Flow/InterstitialPlacementSource.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
@@ -23,6 +24,8 @@ using Parameters = GameAnalytics::Parameters;
 
 namespace
 {
+
+const InterstitialPlacementSource* interstitialPlacementSource = nullptr;
 
 String* RunStartEvent()
 {
@@ -152,6 +155,16 @@ void QMGameRunner::SendGoalEndEvent()
             parameters->Add(ZSTR("selectedItemValue"),
                             System::Single::ToString(static_cast<float>(entry->catalogueId)));
     GameAnalytics::LogEvent(GoalEndEvent(), parameters, false);
+}
+
+void SetInterstitialPlacementSource(const InterstitialPlacementSource* source)
+{
+    interstitialPlacementSource = source;
+}
+
+const InterstitialPlacementSource* GetInterstitialPlacementSource()
+{
+    return interstitialPlacementSource;
 }
 
 void QMGameRunner::OfferAfterRunInterstitial(String* placement)

@@ -298,7 +298,7 @@ void QMGameRunner::RestoreCheckpointCounts()
     stats->score = checkpoint->score;
     stats->coins = checkpoint->coins;
     stats->gems = checkpoint->gems;
-    if (RunHud* shown = hud.Get())
+    if (GameHud* shown = hud.Get())
     {
         shown->SetScore(stats->score);
         shown->SetCoins(stats->coins);
@@ -309,26 +309,26 @@ void QMGameRunner::RestoreCheckpointCounts()
 void QMGameRunner::ShowTutorialMessage(TutorialMessage* message)
 {
     if (OrvexEngine::Object::op_Implicit(message))
-        if (RunHud* shown = hud.Get())
+        if (GameHud* shown = hud.Get())
             shown->ShowTutorialPrompt(message->Id, message->Text);
 }
 
 void QMGameRunner::ShowPowerReady()
 {
-    if (RunHud* shown = hud.Get())
+    if (GameHud* shown = hud.Get())
         shown->ShowGlow();
 }
 
 // What the power gave is not shown: the HUD only fades its glow out.
 void QMGameRunner::NotifyPowerFinished(int32_t)
 {
-    if (RunHud* shown = hud.Get())
+    if (GameHud* shown = hud.Get())
         shown->FadeOutGlow();
 }
 
 void QMGameRunner::SetPowerMeter(float value)
 {
-    if (RunHud* shown = hud.Get())
+    if (GameHud* shown = hud.Get())
         shown->SetPowerFill(value);
 }
 

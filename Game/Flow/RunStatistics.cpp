@@ -6,10 +6,10 @@
 #include "Game/Data/Challenges/ChallengeSchedule.h"
 #include "Game/Data/Events/EventManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Flow/InterstitialPlacementSource.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Screens/Cards/CardSequenceScreen.h"
 #include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/GameDataAndRules.h"
@@ -251,7 +251,8 @@ void QMGameRunner::RecordRunResults()
     SocialScoreService::ReportScore(stats->score, HighScoreBoard());
     SocialScoreService::ReportScore(Truncate(stats->distance), DistanceBoard());
     SocialScoreService::ReportScore(stats->coins, CoinsBoard());
-    OfferAfterRunInterstitial(CardSequenceScreen::GetInterstitialPlacement());
+    if (const InterstitialPlacementSource* placements = GetInterstitialPlacementSource())
+        OfferAfterRunInterstitial(placements->GetInterstitialPlacement());
     SendRunEndEvent();
     // The outside-driven slots take this run's counters.
     ChallengeSchedule::UpdateExternalProgress(stats, false);

@@ -2,7 +2,7 @@
 
 #include "Game/Data/GameDataAndRules.h"
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Screens/Hud/SpeedDisplay.h"
+#include "Game/Runner/RunnerSpeedDisplay.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/PropSpawners.h"
@@ -34,6 +34,8 @@ ZELKOR_REGISTER_ENUM(Quenmoor::RunnerState, "", "RunnerState", "Game")
     b.Value("SurfaceFollowRide", RunnerState::SurfaceFollowRide);
     b.Value("RollRide", RunnerState::RollRide);
 }
+
+ZELKOR_REGISTER_CLASS(Quenmoor::RunnerSpeedDisplay, "", "RunnerSpeedDisplay", "Game") {}
 
 ZELKOR_REGISTER_CLASS(Quenmoor::RunnerController, "", "RunnerController", "Game")
 {
@@ -596,7 +598,7 @@ Quaternion RunnerController::GetModelWorldRotation()
     return modelTransform ? modelTransform->get_rotation() : Quaternion::get_identity();
 }
 
-void RunnerController::ShowSpeedOn(SpeedDisplay* display)
+void RunnerController::ShowSpeedOn(RunnerSpeedDisplay* display)
 {
     if (display)
         display->ShowValue(speed);

@@ -42,7 +42,7 @@ namespace Quenmoor
 {
 
 class RegionRecord;
-class SpeedDisplay;
+class RunnerSpeedDisplay;
 class TrackTrigger;
 
 enum class RunnerState : int32_t
@@ -147,7 +147,7 @@ class RunnerController : public CharacterBase
     System::Object* GetCharacterRecord() { return characterRecord; }
     OrvexEngine::Vector3 GetModelWorldPosition();
     OrvexEngine::Quaternion GetModelWorldRotation();
-    void ShowSpeedOn(SpeedDisplay* display);
+    void ShowSpeedOn(RunnerSpeedDisplay* display);
     RunnerPowerupState* GetPowerups() { return powerups.Get(); }
     RunnerEffectAttachments* GetEffects() { return effects.Get(); }
     RunnerState GetState() { return state; }

@@ -5,12 +5,12 @@
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/ScreensJournal.h"
+#include "Game/Flow/GameHud.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/PowerUpItem.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Screens/Hud/RunHud.h"
-#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/TrackPiece.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
@@ -660,8 +660,8 @@ void RunnerPowerupState::TickSelectedPower()
     const bool lively = running >= 2 || (kind4Active && kind4Distance > tuning->boostAWindDown) ||
                         (kind8Active && kind8Distance > tuning->boostBWindDown) ||
                         (kind7Active && kind7Time > kBlinkTime) || (kind3Active && kind3Time > kBlinkTime);
-    if (GameUIManager* ui = static_cast<GameUIManager*>(GameRegistry::uiManager.Get()))
-        if (RunHud* hud = ui->GetHud())
+    if (ScreenManagerBase* ui = GameRegistry::uiManager.Get())
+        if (GameHud* hud = ui->GetGameHud())
             hud->SetGlowPulseSpeed(lively ? 1.0f : 2.0f);
 }
 

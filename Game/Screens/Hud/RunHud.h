@@ -1,11 +1,12 @@
 #pragma once
-// RunHud: the overlay while the runner runs. The game controller pushes
-// every value into it (score, coins, power fill, countdown digit,
-// milestones, notices); a pushed value equal to the one shown writes
-// nothing. It also carries the two timed offers of a run, the head starts
-// outside tutorial runs and the tutorial skip in them, on game-time timers
-// that stand still while the game is paused (RunHudOffers.cpp).
-#include "Game/Settings/Screens/ScreenManagerBase.h"
+// RunHud: the overlay while the runner runs, the run's GameHud. The
+// game controller pushes every value into it (score, coins, power fill,
+// countdown digit, milestones, notices); a pushed value equal to the one
+// shown writes nothing. It also carries the two timed offers of a run, the
+// head starts outside tutorial runs and the tutorial skip in them, on
+// game-time timers that stand still while the game is paused
+// (RunHudOffers.cpp).
+#include "Game/Flow/GameHud.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
@@ -39,9 +40,9 @@ class UILabel;
 class UIPressButton;
 class UITweenBase;
 
-class RunHud : public OverlayPanel
+class RunHud : public GameHud
 {
-    ZELKOR_CLASS(RunHud, OverlayPanel)
+    ZELKOR_CLASS(RunHud, GameHud)
 
     static constexpr float kGlowSeconds = 0.167f;
     static constexpr float kHighlightSeconds = 0.1f;
@@ -63,23 +64,23 @@ class RunHud : public OverlayPanel
     void Hide() override;
 
     // What the controller pushes.
-    void ResetForRun();
-    void SetScore(int32_t score);
-    void SetCoins(int32_t coins);
-    void SetSecondCurrency(int32_t count);
-    void SetPowerFill(float fill);
-    void SetPowerIcon(System::String* spriteName);
-    void ShowGlow();
-    void PulseGlow();
-    void FadeOutGlow();
-    void SetGlowPulseSpeed(float factor);
-    void SetPauseButtonVisible(bool visible);
-    void ShowCountdown(int32_t digit);
-    void ShowMilestone(int32_t distance);
-    void ShowNotice(System::String* text);
+    void ResetForRun() override;
+    void SetScore(int32_t score) override;
+    void SetCoins(int32_t coins) override;
+    void SetSecondCurrency(int32_t count) override;
+    void SetPowerFill(float fill) override;
+    void SetPowerIcon(System::String* spriteName) override;
+    void ShowGlow() override;
+    void PulseGlow() override;
+    void FadeOutGlow() override;
+    void SetGlowPulseSpeed(float factor) override;
+    void SetPauseButtonVisible(bool visible) override;
+    void ShowCountdown(int32_t digit) override;
+    void ShowMilestone(int32_t distance) override;
+    void ShowNotice(System::String* text) override;
     void RefreshRegionChallenge();
-    void HideRunWidgets();
-    void ShowTutorialPrompt(int32_t id, System::String* text);
+    void HideRunWidgets() override;
+    void ShowTutorialPrompt(int32_t id, System::String* text) override;
     void SetDebugValue1(int32_t value);
     void SetDebugValue2(int32_t value);
     void SetDebugValue3(int32_t value);
@@ -97,16 +98,16 @@ class RunHud : public OverlayPanel
 
     // The timed offers (RunHudOffers.cpp).
     void CreateHeadStartButtons();
-    void ShowHeadStartOffer(int32_t balance);
+    void ShowHeadStartOffer(int32_t balance) override;
     void HideHeadStartOffer();
     void OnHeadStartOption1Chosen();
     void OnHeadStartOption2Chosen();
     void DismissHeadStartOffer();
     void SetHeadStartGroupActive(bool active);
     void SetUpTutorialSkipButton();
-    void ShowTutorialSkip();
+    void ShowTutorialSkip() override;
     void ShowTutorialSkipButton();
-    void HideTutorialSkip();
+    void HideTutorialSkip() override;
     void OnTutorialSkipButton();
     void OnTutorialSkipDeclined();
     void OnTutorialSkipConfirmed();

@@ -4,7 +4,10 @@
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
-ZELKOR_REGISTER_CLASS(Quenmoor::SpeedDisplay, "", "SpeedDisplay", "Game") {}
+ZELKOR_REGISTER_CLASS(Quenmoor::SpeedDisplay, "", "SpeedDisplay", "Game")
+{
+    b.Implements<Quenmoor::RunnerSpeedDisplay>();
+}
 
 namespace Quenmoor
 {

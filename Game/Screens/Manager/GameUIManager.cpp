@@ -190,6 +190,11 @@ void GameUIManager::Awake()
     CreateInstances();
 }
 
+GameHud* GameUIManager::GetGameHud()
+{
+    return hud.Get();
+}
+
 OrvexEngine::Transform* GameUIManager::FindCoinCounter()
 {
     CoinCounter* counter = GetComponentInChildren<CoinCounter>();

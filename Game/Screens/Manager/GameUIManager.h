@@ -199,6 +199,7 @@ class GameUIManager : public ScreenManagerBase
     void RunTextCommand(System::String* text);
     // The run's HUD, on an object of its own under the manager's.
     RunHud* GetHud() { return hud.Get(); }
+    GameHud* GetGameHud() override;
     // The transform of the coin counter under the manager, to which flying
     // coins are parented; null when it has none.
     OrvexEngine::Transform* FindCoinCounter() override;

@@ -30,6 +30,7 @@ class Transform;
 namespace Quenmoor
 {
 
+class GameHud;
 class ManagedScreen;
 class TouchInput;
 class UIAtlas;
@@ -127,6 +128,8 @@ class ScreenManagerBase : public OrvexEngine::ZelkorBehaviour
     // Hooks for the derived manager.
     virtual void OnStartHook() {}
     virtual void OnGameControllerReady(System::Object*) {}
+    // What shows the run while it runs (null: nothing).
+    virtual GameHud* GetGameHud() { return nullptr; }
 
     // What the rest of the game asks of the menus; the UI manager's own
     // header says what each does.

@@ -23,6 +23,7 @@
 #include "Game/Track/TutorialPacing.h"
 #include "Game/Track/ZoneRecord.h"
 #include "Game/Track/ZoneRunnerClips.h"
+#include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Audio/Audio.h"
 #include "ScriptingAPI/Core/Transform.h"

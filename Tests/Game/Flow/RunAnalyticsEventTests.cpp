@@ -5,6 +5,7 @@
 #include "Game/Screens/Cards/CardSequenceScreen.h"
 #include "Game/Runner/CharacterRecord.h"
 #include "Game/Flow/GoalService.h"
+#include "Game/Flow/InterstitialPlacementSource.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"
@@ -159,6 +160,22 @@ TEST_F(RunAnalyticsEventTest, TheRunsResultsSendTheRunEndAndOfferTheInterstitial
                              " source=after_run");
     EXPECT_EQ(events[1].rfind("GameAnalytics.LogEvent run_end 0 ", 0), 0u) << events[1];
     EXPECT_NE(ads->StateOf(Dravik::kInterstitial, placement), nullptr);
+}
+
+TEST_F(RunAnalyticsEventTest, WithoutAPlacementSourceTheRunsResultsLoadNoInterstitial)
+{
+    Dravik::AdMediationManager* ads = Dravik::AdMediationManager::get_Instance();
+    ASSERT_NE(ads, nullptr);
+    const Quenmoor::InterstitialPlacementSource* installed = Quenmoor::GetInterstitialPlacementSource();
+    ASSERT_NE(installed, nullptr);
+    Quenmoor::SetInterstitialPlacementSource(nullptr);
+    Quenmoor::ClearSeamJournals();
+    game->RecordRunResults();
+    Quenmoor::SetInterstitialPlacementSource(installed);
+    const Lines events = Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].rfind("GameAnalytics.LogEvent run_end 0 ", 0), 0u) << events[0];
+    EXPECT_EQ(ads->StateOf(Dravik::kInterstitial, Quenmoor::CardSequenceScreen::GetInterstitialPlacement()), nullptr);
 }
 
 } // namespace

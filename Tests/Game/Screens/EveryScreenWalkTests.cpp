@@ -76,9 +76,11 @@ std::vector<ZelkorClass*> RegisteredScreenClasses()
     for (ZelkorClass* klass : zelkor::detail::AllClasses())
     {
         // The game's classes sit in the global namespace; the tests' own
-        // screens register under a namespace of their own.
+        // screens register under a namespace of their own. An abstract
+        // class (the run's view of its HUD) has no objects to open.
         if (std::string(zelkor_image_get_name(zelkor_class_get_image(klass))) != "Game" ||
-            *zelkor_class_get_namespace(klass) || zelkor_class_is_generic(klass) || zelkor_class_is_interface(klass))
+            *zelkor_class_get_namespace(klass) || zelkor_class_is_generic(klass) || zelkor_class_is_interface(klass) ||
+            zelkor_class_is_abstract(klass))
             continue;
         if (Derives(klass, zelkor::ClassOf<Quenmoor::ScreenBase>()) ||
             Derives(klass, zelkor::ClassOf<Quenmoor::OverlayPanel>()))
