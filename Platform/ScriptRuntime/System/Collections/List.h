@@ -10,6 +10,12 @@
 #include "Platform/ScriptRuntime/System/Collections/Interfaces.h"
 
 #include <algorithm>
+#include <type_traits>
+
+namespace zelkor
+{
+template <class T> class EngineRef;
+} // namespace zelkor
 
 namespace zelkor::detail
 {
@@ -254,15 +260,34 @@ protected:
     int32_t m_Version;
 };
 
+// A list of engine references and a list of the plain pointers are one
+// script class; the one the runtime constructs is always the plain view, so
+// which C++ type a deserialized list has does not hang on which view asked
+// for the class first (the order the classes register in).
+template <class T> struct PlainListView
+{
+    using Type = T;
+};
+template <class T> struct PlainListView<zelkor::EngineRef<T>>
+{
+    using Type = T*;
+};
+
 template <class T> class List final : public ListImpl<T>
 {
 public:
     using ZelkorSelf = List;
     static ZelkorClass* ZelkorStaticClass()
     {
-        static ZelkorClass* const s_Class =
-            zelkor::detail::WithConstructorOf<List>(zelkor::detail::ListClassOf(zelkor::detail::DeclaredClass<T>()));
-        return s_Class;
+        using Plain = typename PlainListView<T>::Type;
+        if constexpr (!std::is_same_v<Plain, T>)
+            return List<Plain>::ZelkorStaticClass();
+        else
+        {
+            static ZelkorClass* const s_Class = zelkor::detail::WithConstructorOf<List>(
+                zelkor::detail::ListClassOf(zelkor::detail::DeclaredClass<T>()));
+            return s_Class;
+        }
     }
     static List* New() { return zelkor::New<List>(); }
 };
