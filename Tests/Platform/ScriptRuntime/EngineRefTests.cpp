@@ -1,6 +1,8 @@
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
+#include "Platform/ScriptRuntime/Zelkor.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +29,15 @@ class Lamp final : public System::Object
     float Brightness(zelkor::EngineRef<Light> light) { return light->intensity; }
 };
 
+// Asked for only by the list test below, so its lists' class is made there.
+class Bulb final : public EngineThing
+{
+    ZELKOR_CLASS(Bulb, EngineThing)
+};
+
 } // namespace Tests
+
+ZELKOR_REGISTER_CLASS(Tests::Bulb, "Tests", "Bulb", "Tests") {}
 
 ZELKOR_REGISTER_CLASS(Tests::EngineThing, "Tests", "EngineThing", "Tests")
 {
@@ -114,6 +124,19 @@ TEST(EngineRefs, FieldsAndParametersAreTheirClass)
     void* destroyed[] = {nullptr};
     zelkor_runtime_invoke(brightness, zelkor::New<Tests::Lamp>(), destroyed, &exception);
     EXPECT_EQ(zelkor_object_get_class(exception), zelkor::ClassOf<System::NullReferenceException>());
+}
+
+// The runtime makes a list of one class whichever C++ view asked for it
+// first: it is the plain-pointer view, which both views read alike.
+TEST(EngineRefs, AListOfReferencesAndAListOfPointersAreOneClassTheRuntimeMakesThePlainView)
+{
+    using System::Collections::Generic::List;
+    ZelkorClass* byReference = List<EngineRef<Tests::Bulb>>::ZelkorStaticClass();
+    EXPECT_EQ(byReference, List<Tests::Bulb*>::ZelkorStaticClass());
+    System::Object* made = zelkor_object_new(byReference);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(dynamic_cast<List<Tests::Bulb*>*>(made), nullptr);
+    EXPECT_EQ(dynamic_cast<List<EngineRef<Tests::Bulb>>*>(made), nullptr);
 }
 
 } // namespace
