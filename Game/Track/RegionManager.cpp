@@ -3,6 +3,7 @@
 #include "Game/Track/Pickup.h"
 
 #include "Game/Content/Downloads/RegionContentDescriptor.h"
+#include "Game/Content/Downloads/RequiredContent.h"
 #include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Manager/GameDataManager.h"
@@ -172,13 +173,13 @@ void RegionManager::Awake()
 // fetched from it into the cache under the player's data.
 void RegionManager::UseContentServer()
 {
-    String* url = OrvexEngine::PlayerPrefs::GetString(ContentServerKey(), String::Empty());
+    String* url = OrvexEngine::PlayerPrefs::GetString(RequiredContent::ContentServerKey(), String::Empty());
     if (String::IsNullOrEmpty(url))
         return;
     Dravik::ContentManager::set_RemoteRoot(url);
     if (String::IsNullOrEmpty(Dravik::ContentManager::get_CacheRoot()))
         Dravik::ContentManager::set_CacheRoot(
-            System::IO::Path::Combine(OrvexEngine::Application::get_persistentDataPath(), ContentCacheFolder()));
+            System::IO::Path::Combine(OrvexEngine::Application::get_persistentDataPath(), RequiredContent::ContentCacheFolder()));
     if (String::IsNullOrEmpty(Dravik::ContentManager::get_BuiltInRoot()))
         Dravik::ContentManager::set_BuiltInRoot(OrvexEngine::Application::get_streamingAssetsPath());
     ContentSource = kSourceBundles;

@@ -8,7 +8,6 @@
 // class-wide access point for the track manager, the track's one random
 // generator and the track's log tag. Loading is in RegionLoading.cpp, the
 // pools in RegionPools.cpp.
-#include "Game/Content/Downloads/RequiredContent.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Track/RegionRecord.h"
 #include "Game/Track/ZoneRecord.h"
@@ -148,11 +147,10 @@ class RegionManager : public OrvexEngine::ZelkorBehaviour
     static System::String* DefaultPacingName() { return ZSTR("DefaultPacing"); }
     static System::String* PiecePoolName() { return ZSTR("TrackPieces"); }
     static System::String* PropPoolName() { return ZSTR("TrackProps"); }
-    // The player settings: the content server's root URL (empty: none) and
-    // the region the first run starts in (empty: the catalogue's choice).
-    static System::String* ContentServerKey() { return RequiredContent::ContentServerKey(); }
+    // The player setting of the region the first run starts in (empty: the
+    // catalogue's choice); the content server's and the cache folder's are
+    // the content downloads' (RequiredContent).
     static System::String* StartRegionKey() { return ZSTR("StartRegion"); }
-    static System::String* ContentCacheFolder() { return RequiredContent::ContentCacheFolder(); }
     static void UseContentServer();
     static System::String* ExcludedReason() { return ZSTR("The region's content is not included in this build."); }
     static void ResetForTests();

@@ -5,6 +5,7 @@
 #include "Tests/Game/Track/TrackWorld.h"
 
 #include "Game/Content/Downloads/RegionContentDescriptor.h"
+#include "Game/Content/Downloads/RequiredContent.h"
 #include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Manager/GameDataManager.h"
@@ -253,16 +254,16 @@ TEST_F(RegionManagerTest, TheContentServerSettingPointsTheContentManagerAtItAndL
 {
     using OrvexEngine::PlayerPrefs;
     // Without the setting nothing changes.
-    PlayerPrefs::SetString(RegionManager::ContentServerKey(), ZSTR(""));
+    PlayerPrefs::SetString(Quenmoor::RequiredContent::ContentServerKey(), ZSTR(""));
     RegionManager::UseContentServer();
     EXPECT_EQ(RegionManager::ContentSource, RegionManager::kSourceLocal);
     EXPECT_TRUE(String::IsNullOrEmpty(Dravik::ContentManager::get_RemoteRoot()));
 
     // A cache root the content manager already has is kept.
     Dravik::ContentManager::set_CacheRoot(ZSTR("Cache"));
-    PlayerPrefs::SetString(RegionManager::ContentServerKey(), ZSTR("http://127.0.0.1:8000/content"));
+    PlayerPrefs::SetString(Quenmoor::RequiredContent::ContentServerKey(), ZSTR("http://127.0.0.1:8000/content"));
     RegionManager::UseContentServer();
-    PlayerPrefs::SetString(RegionManager::ContentServerKey(), ZSTR(""));
+    PlayerPrefs::SetString(Quenmoor::RequiredContent::ContentServerKey(), ZSTR(""));
     EXPECT_EQ(RegionManager::ContentSource, RegionManager::kSourceBundles);
     EXPECT_EQ(Dravik::ContentManager::get_RemoteRoot()->ToUtf8(), "http://127.0.0.1:8000/content");
     EXPECT_EQ(Dravik::ContentManager::get_CacheRoot()->ToUtf8(), "Cache");

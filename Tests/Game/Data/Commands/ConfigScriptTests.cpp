@@ -1,6 +1,7 @@
 // Whole configuration scripts through the runner over the stand-in scene:
 // the line format and its conditions, keyword registration, the closing
 // next-check date, the configuration commands and the gift command.
+#include "Game/Content/Downloads/RequiredContent.h"
 #include "Game/Data/Commands/ConfigCommands.h"
 #include "Game/Data/Commands/PlayerGiftCommand.h"
 
@@ -706,7 +707,7 @@ protected:
         fs::remove_all(root, ignored);
         ConfigScriptTest::TearDown();
     }
-    static String* RegionManagerKey() { return RegionManager::ContentServerKey(); }
+    static String* RegionManagerKey() { return RequiredContent::ContentServerKey(); }
     std::string Kept() const
     {
         std::ifstream in(ConfigScriptRunner::ScriptFilePath()->ToUtf8(), std::ios::binary);
