@@ -8,15 +8,33 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <type_traits>
 
 namespace System
 {
 class ArrayBase;
 }
 
+namespace zelkor
+{
+template <class T> class EngineRef;
+} // namespace zelkor
+
 namespace zelkor::detail
 {
 ZelkorClass* ArrayClassOf(ZelkorClass* elementClass);
+// An array or list of engine references and one of the plain pointers are
+// one script class; the view the runtime constructs is always the plain one,
+// so which C++ type a deserialized array or list has does not hang on which
+// view asked for the class first (the order the classes register in).
+template <class T> struct PlainView
+{
+    using Type = T;
+};
+template <class T> struct PlainView<EngineRef<T>>
+{
+    using Type = T*;
+};
 // Raises OverflowException when negative. Constructed by construct, else by
 // the class's constructor (the first typed view's).
 System::ArrayBase* NewArray(ZelkorClass* arrayClass, intptr_t length,
@@ -73,9 +91,15 @@ public:
     using ZelkorSelf = Array;
     static ZelkorClass* ZelkorStaticClass()
     {
-        static ZelkorClass* const s_Class =
-            zelkor::detail::WithConstructorOf<Array>(zelkor::detail::ArrayClassOf(zelkor::detail::DeclaredClass<T>()));
-        return s_Class;
+        using Plain = typename zelkor::detail::PlainView<T>::Type;
+        if constexpr (!std::is_same_v<Plain, T>)
+            return Array<Plain>::ZelkorStaticClass();
+        else
+        {
+            static ZelkorClass* const s_Class = zelkor::detail::WithConstructorOf<Array>(
+                zelkor::detail::ArrayClassOf(zelkor::detail::DeclaredClass<T>()));
+            return s_Class;
+        }
     }
 
     static Array* New(int32_t length)

@@ -126,8 +126,8 @@ TEST(EngineRefs, FieldsAndParametersAreTheirClass)
     EXPECT_EQ(zelkor_object_get_class(exception), zelkor::ClassOf<System::NullReferenceException>());
 }
 
-// The runtime makes a list of one class whichever C++ view asked for it
-// first: it is the plain-pointer view, which both views read alike.
+// The runtime makes an array or list of one class whichever C++ view asked
+// for it first: it is the plain-pointer view, which both views read alike.
 TEST(EngineRefs, AListOfReferencesAndAListOfPointersAreOneClassTheRuntimeMakesThePlainView)
 {
     using System::Collections::Generic::List;
@@ -137,6 +137,14 @@ TEST(EngineRefs, AListOfReferencesAndAListOfPointersAreOneClassTheRuntimeMakesTh
     ASSERT_NE(made, nullptr);
     EXPECT_NE(dynamic_cast<List<Tests::Bulb*>*>(made), nullptr);
     EXPECT_EQ(dynamic_cast<List<EngineRef<Tests::Bulb>>*>(made), nullptr);
+
+    using System::Array;
+    ZelkorClass* arrayByReference = Array<EngineRef<Tests::Bulb>>::ZelkorStaticClass();
+    EXPECT_EQ(arrayByReference, Array<Tests::Bulb*>::ZelkorStaticClass());
+    System::Object* array = zelkor_array_new(zelkor::ClassOf<Tests::Bulb>(), 2);
+    ASSERT_NE(array, nullptr);
+    EXPECT_NE(dynamic_cast<Array<Tests::Bulb*>*>(array), nullptr);
+    EXPECT_EQ(dynamic_cast<Array<EngineRef<Tests::Bulb>>*>(array), nullptr);
 }
 
 } // namespace

@@ -12,11 +12,6 @@
 #include <algorithm>
 #include <type_traits>
 
-namespace zelkor
-{
-template <class T> class EngineRef;
-} // namespace zelkor
-
 namespace zelkor::detail
 {
 ZelkorClass* ListClassOf(ZelkorClass* elementClass);
@@ -260,26 +255,14 @@ protected:
     int32_t m_Version;
 };
 
-// A list of engine references and a list of the plain pointers are one
-// script class; the one the runtime constructs is always the plain view, so
-// which C++ type a deserialized list has does not hang on which view asked
-// for the class first (the order the classes register in).
-template <class T> struct PlainListView
-{
-    using Type = T;
-};
-template <class T> struct PlainListView<zelkor::EngineRef<T>>
-{
-    using Type = T*;
-};
-
 template <class T> class List final : public ListImpl<T>
 {
 public:
     using ZelkorSelf = List;
     static ZelkorClass* ZelkorStaticClass()
     {
-        using Plain = typename PlainListView<T>::Type;
+        // The plain view constructs (zelkor::detail::PlainView).
+        using Plain = typename zelkor::detail::PlainView<T>::Type;
         if constexpr (!std::is_same_v<Plain, T>)
             return List<Plain>::ZelkorStaticClass();
         else
