@@ -119,19 +119,20 @@ template <class TransferFunction> void AnimatorController::Transfer(TransferFunc
         transfer.SetVersion(kAnimatorControllerVersion);
         transfer.Align();
         std::string readError;
-        const bool read =
-            animrt::TransferControllerConstantBlock(transfer, m_ControllerSize, m_Controller, m_Allocator, &readError);
+        animrt::ControllerReadChecks readChecks;
+        const bool read = animrt::TransferControllerConstantBlock(transfer, m_ControllerSize, m_Controller, m_Allocator,
+                                                                  &readError, &readChecks);
         TRANSFER(m_TOS);
         TRANSFER(m_AnimationClips);
         TRANSFER(m_StateMachineBehaviourVectorDescription);
         TransferBehaviours(m_StateMachineBehaviours, transfer);
         if constexpr (TransferFunction::IsReading())
-            AcceptBlock(read ? nullptr : readError.c_str());
+            AcceptBlock(read ? nullptr : readError.c_str(), &readChecks);
     }
 }
 ORVEX_IMPLEMENT_TRANSFER(AnimatorController)
 
-void AnimatorController::AcceptBlock(const char* readError)
+void AnimatorController::AcceptBlock(const char* readError, const animrt::ControllerReadChecks* readChecks)
 {
     const size_t dropped = m_StateMachineBehaviourVectorDescription.Repair();
     if (dropped != 0)
@@ -140,7 +141,7 @@ void AnimatorController::AcceptBlock(const char* readError)
                    this);
     std::string error = readError != nullptr ? readError : "";
     if (error.empty() && m_Controller != nullptr)
-        animrt::ValidateControllerConstant(*m_Controller, uint32_t(m_AnimationClips.size()), &error);
+        animrt::ValidateControllerConstant(*m_Controller, uint32_t(m_AnimationClips.size()), &error, readChecks);
     if (error.empty())
         return;
     LogError(Format("AnimatorController '%s' has an invalid block: %s", GetName(), error.c_str()), this);

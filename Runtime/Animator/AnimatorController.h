@@ -65,8 +65,9 @@ public:
 
 private:
     static void OnMotionChanged(Object* receiver, int messageID, MessageData& data);
-    // The checks after a read; a refused block is dropped with one error.
-    void AcceptBlock(const char* readError);
+    // The checks after a read (taken on the read's own where it vouched
+    // for the block); a refused block is dropped with one error.
+    void AcceptBlock(const char* readError, const animrt::ControllerReadChecks* readChecks = nullptr);
     void DropBlock();
 
     AnimationClipVector m_AnimationClips;

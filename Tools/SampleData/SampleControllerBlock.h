@@ -38,6 +38,8 @@ struct ControllerBlockOwner
     animrt::ChainedAllocator allocator;
     bool lastReadAccepted = true;
     std::string lastError;
+    // What the last read found of the load-time checks.
+    animrt::ControllerReadChecks lastReadChecks;
 
     ControllerBlockOwner() = default;
     ControllerBlockOwner(const ControllerBlockOwner&) = delete;
@@ -47,8 +49,8 @@ struct ControllerBlockOwner
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         lastError.clear();
-        lastReadAccepted =
-            animrt::TransferControllerConstantBlock(transfer, m_ControllerSize, m_Controller, allocator, &lastError);
+        lastReadAccepted = animrt::TransferControllerConstantBlock(transfer, m_ControllerSize, m_Controller, allocator,
+                                                                   &lastError, &lastReadChecks);
     }
 };
 

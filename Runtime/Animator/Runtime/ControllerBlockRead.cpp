@@ -1,5 +1,6 @@
 #include "Runtime/Animator/Runtime/ControllerBlockRead.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -21,12 +22,16 @@ static_assert(sizeof(ConditionConstant) == 16 && sizeof(Vector2f) == 8 && sizeof
 class FreshBlockReader
 {
 public:
-    FreshBlockReader(BlockCachedReader& reader, Allocator& allocator) : m_Reader(reader), m_Allocator(allocator)
+    FreshBlockReader(BlockCachedReader& reader, Allocator& allocator, bool checking)
+        : m_Reader(reader), m_Allocator(allocator), m_Passes(checking)
     {
         LoadSpan();
     }
 
     bool Declined() const { return m_Declined; }
+    // Whether every check run on the records passed (false when none ran).
+    bool Passes() const { return m_Passes; }
+    uint32_t ClipBound() const { return m_ClipBound; }
     // Hands the cursor back to the cached reader.
     void StoreSpan() { m_Reader.SetCursorInBlock(m_Cursor); }
 
@@ -34,6 +39,8 @@ public:
     {
         RecordArray<&FreshBlockReader::ReadLayer>(constant.m_LayerCount, constant.m_LayerArray);
         RecordArray<&FreshBlockReader::ReadMachine>(constant.m_StateMachineCount, constant.m_StateMachineArray);
+        if (Checking())
+            CheckLayers(constant);
     }
 
 private:
@@ -50,6 +57,7 @@ private:
     void Decline()
     {
         m_Declined = true;
+        m_Passes = false;
         // Nothing past here is read: every later run comes from the zeros.
         m_End = m_Cursor;
     }
@@ -264,6 +272,49 @@ private:
         }
     }
 
+    // The load-time checks, taken while the records are at hand. Arrays and
+    // records are all placed here, so the checks' null tests hold already;
+    // a destination's bound is known once its machine is read, a layer's
+    // once every machine is. A failed check only stops the vouching: the
+    // full checks then run after the read and name the field.
+    bool Checking() const
+    {
+        return m_Passes;
+    }
+    void Fail()
+    {
+        m_Passes = false;
+    }
+
+    void NoteDestination(uint32_t destination)
+    {
+        if (destination == kNoIndex)
+            return;
+        if (IsSelectorDestination(destination))
+            m_SelectorBound = std::max(m_SelectorBound, SelectorIndexOf(destination) + 1);
+        else
+            m_StateBound = std::max(m_StateBound, destination + 1);
+    }
+
+    void CheckLayers(const ControllerConstant& constant)
+    {
+        for (uint32_t l = 0; l < constant.m_LayerCount; ++l)
+        {
+            const LayerConstant& layer = *constant.m_LayerArray[l];
+            if (layer.m_StateMachineIndex >= constant.m_StateMachineCount)
+                return Fail();
+            const StateMachineConstant& machine = *constant.m_StateMachineArray[layer.m_StateMachineIndex];
+            const uint32_t motionSet = layer.m_StateMachineMotionSetIndex;
+            if (motionSet >= machine.m_MotionSetCount)
+                return Fail();
+            for (uint32_t s = 0; s < machine.m_StateConstantCount; ++s)
+            {
+                if (motionSet >= machine.m_StateConstantArray[s]->m_BlendTreeConstantIndexCount)
+                    return Fail();
+            }
+        }
+    }
+
     void ReadCondition(ConditionConstant& condition)
     {
         const uint8_t* run = Take(16);
@@ -313,6 +364,7 @@ private:
         transition.m_InterruptionSource = Field<int32_t>(run, 0);
         transition.m_OrderedInterruption = Flag(run, 4);
         transition.m_CanTransitionToSelf = Flag(run, 5);
+        NoteDestination(transition.m_DestinationState);
     }
 
     void ReadSelectorTransition(SelectorTransitionConstant& transition)
@@ -320,6 +372,7 @@ private:
         transition.m_Destination = Field<uint32_t>(Take(4), 0);
         RecordArray<&FreshBlockReader::ReadCondition>(transition.m_ConditionConstantCount,
                                                       transition.m_ConditionConstantArray);
+        NoteDestination(transition.m_Destination);
     }
 
     void ReadSelector(SelectorStateConstant& selector)
@@ -373,11 +426,33 @@ private:
         node.m_Duration = Field<float>(run, 4);
         node.m_CycleOffset = Field<float>(run, 8);
         node.m_Mirror = Flag(run, 12);
+        const uint32_t index = m_NodeIndex++;
+        if (!Checking())
+            return;
+        if (node.m_ClipID != kNoIndex)
+            m_ClipBound = std::max(m_ClipBound, node.m_ClipID + 1);
+        // A leaf (most nodes) passes exactly when its blend data is empty.
+        if (node.m_ChildCount == 0 ? BlendCounts(node) != 0 : !PassesNodeChecks(node, index, m_Tree->m_NodeCount))
+            Fail();
+    }
+
+    // The counts of a node's blend data or'ed together (every record is
+    // placed by the read).
+    static uint32_t BlendCounts(const BlendTreeNodeConstant& node)
+    {
+        const Blend2dDataConstant& data = *node.m_Blend2dData;
+        return node.m_Blend1dData->m_ChildThresholdCount | data.m_ChildPositionCount | data.m_ChildMagnitudeCount |
+               data.m_ChildPairVectorCount | data.m_ChildPairAvgMagInvCount | data.m_ChildNeighborListCount |
+               node.m_BlendDirectData->m_ChildBlendEventIDCount;
     }
 
     void ReadTree(BlendTreeConstant& tree)
     {
+        m_Tree = &tree;
+        m_NodeIndex = 0;
         RecordArray<&FreshBlockReader::ReadNode>(tree.m_NodeCount, tree.m_NodeArray);
+        if (tree.m_NodeCount == 0)
+            Fail();
     }
 
     void ReadState(StateConstant& state)
@@ -400,10 +475,20 @@ private:
         state.m_WriteDefaultValues = Flag(run, 37);
         state.m_Loop = Flag(run, 38);
         state.m_Mirror = Flag(run, 39);
+        if (!Checking())
+            return;
+        for (uint32_t i = 0; i < state.m_BlendTreeConstantIndexCount; ++i)
+        {
+            const int32_t tree = state.m_BlendTreeConstantIndexArray[i];
+            if (tree < -1 || (tree >= 0 && uint32_t(tree) >= state.m_BlendTreeConstantCount))
+                return Fail();
+        }
     }
 
     void ReadMachine(StateMachineConstant& machine)
     {
+        m_StateBound = 0;
+        m_SelectorBound = 0;
         RecordArray<&FreshBlockReader::ReadState>(machine.m_StateConstantCount, machine.m_StateConstantArray);
         RecordArray<&FreshBlockReader::ReadTransition>(machine.m_AnyStateTransitionConstantCount,
                                                        machine.m_AnyStateTransitionConstantArray);
@@ -412,6 +497,12 @@ private:
         const uint8_t* run = Take(8);
         machine.m_DefaultState = Field<uint32_t>(run, 0);
         machine.m_MotionSetCount = Field<uint32_t>(run, 4);
+        if (!Checking())
+            return;
+        if (m_StateBound > machine.m_StateConstantCount || m_SelectorBound > machine.m_SelectorStateConstantCount ||
+            (machine.m_StateConstantCount > 0 && machine.m_DefaultState >= machine.m_StateConstantCount) ||
+            !PassesSelectorChains(machine))
+            Fail();
     }
 
     BlockCachedReader& m_Reader;
@@ -420,20 +511,31 @@ private:
     uint8_t* m_Begin = nullptr;
     uint8_t* m_End = nullptr;
     bool m_Declined = false;
+    // Every check so far passed; false once one fails, the read declines,
+    // or when no checks are wanted.
+    bool m_Passes;
+    // One past the highest clip index of the nodes; one past the highest
+    // state and selector a destination of the machine being read names.
+    uint32_t m_ClipBound = 0;
+    uint32_t m_StateBound = 0;
+    uint32_t m_SelectorBound = 0;
+    // The tree being read and the index of its next node.
+    const BlendTreeConstant* m_Tree = nullptr;
+    uint32_t m_NodeIndex = 0;
     uint8_t m_Across[kLongestRun] = {};
     const uint8_t m_Zeros[kLongestRun] = {};
 };
 } // namespace
 
 bool ReadFreshControllerConstant(StreamReadTransfer& transfer, ControllerConstant& constant,
-                                 ChainedAllocator& allocator)
+                                 ChainedAllocator& allocator, ControllerReadChecks* checks)
 {
     BlockCachedReader& reader = transfer.GetCachedReader();
     if (reader.HasActiveResourceImage() || reader.HasError())
         return false;
     const size_t start = reader.GetPosition();
     const ChainedAllocator::Mark mark = allocator.GetMark();
-    FreshBlockReader read(reader, allocator);
+    FreshBlockReader read(reader, allocator, checks != nullptr);
     read.Read(constant);
     read.StoreSpan();
     if (read.Declined())
@@ -442,6 +544,11 @@ bool ReadFreshControllerConstant(StreamReadTransfer& transfer, ControllerConstan
         new (&constant) ControllerConstant();
         reader.SetPosition(start);
         return false;
+    }
+    if (checks != nullptr && read.Passes())
+    {
+        checks->constant = &constant;
+        checks->clipBound = read.ClipBound();
     }
     // The parameter declaration and its defaults: a few small arrays, read
     // by their own routines.

@@ -819,8 +819,22 @@ template <class F> bool CheckController(const ControllerConstant& constant, uint
 }
 } // namespace
 
-bool ValidateControllerConstant(const ControllerConstant& constant, uint32_t clipCount, std::string* error)
+bool PassesNodeChecks(const BlendTreeNodeConstant& node, uint32_t index, uint32_t nodeCount)
 {
+    // No clip index reaches kNoIndex: the clips are the caller's to bound.
+    return CheckBlendNode(node, index, nodeCount, kNoIndex, QuietField{}, nullptr);
+}
+
+bool PassesSelectorChains(const StateMachineConstant& machine)
+{
+    return CheckSelectorChains(machine, QuietField{}, nullptr);
+}
+
+bool ValidateControllerConstant(const ControllerConstant& constant, uint32_t clipCount, std::string* error,
+                                const ControllerReadChecks* read)
+{
+    if (read != nullptr && read->constant == &constant && read->clipBound <= clipCount)
+        return true;
     if (CheckController<QuietField>(constant, clipCount, nullptr))
         return true;
     if (error != nullptr)
@@ -830,8 +844,11 @@ bool ValidateControllerConstant(const ControllerConstant& constant, uint32_t cli
 
 template <class TransferFunction>
 bool TransferControllerConstantBlock(TransferFunction& transfer, uint32_t& controllerSize,
-                                     ControllerConstant*& constant, ChainedAllocator& allocator, std::string* error)
+                                     ControllerConstant*& constant, ChainedAllocator& allocator, std::string* error,
+                                     ControllerReadChecks* checks)
 {
+    if (checks != nullptr)
+        *checks = ControllerReadChecks{};
     transfer.Transfer(controllerSize, "m_ControllerSize");
     if constexpr (kIsTypeTree<TransferFunction>)
     {
@@ -870,7 +887,7 @@ bool TransferControllerConstantBlock(TransferFunction& transfer, uint32_t& contr
             transfer.SetUserData(static_cast<Allocator*>(&allocator));
             bool read = false;
             if constexpr (std::is_same_v<TransferFunction, StreamReadTransfer>)
-                read = fresh && ReadFreshControllerConstant(transfer, *constant, allocator);
+                read = fresh && ReadFreshControllerConstant(transfer, *constant, allocator, checks);
             if (!read)
                 transfer.Transfer(*constant, "m_Controller");
             transfer.SetUserData(previous);
@@ -880,6 +897,10 @@ bool TransferControllerConstantBlock(TransferFunction& transfer, uint32_t& contr
                 reason = "the data ends inside the block";
         }
         allocator.ClearBlockError();
+        if (checks != nullptr && checks->constant != nullptr &&
+            (reason != nullptr ||
+             !CheckValues<QuietField>(constant->m_Values.Get(), constant->m_DefaultValues.Get(), nullptr)))
+            *checks = ControllerReadChecks{};
         if (reason == nullptr)
             return true;
         if (error != nullptr)
@@ -889,15 +910,15 @@ bool TransferControllerConstantBlock(TransferFunction& transfer, uint32_t& contr
 }
 
 template bool TransferControllerConstantBlock(TypeTreeTransfer&, uint32_t&, ControllerConstant*&, ChainedAllocator&,
-                                              std::string*);
+                                              std::string*, ControllerReadChecks*);
 template bool TransferControllerConstantBlock(TypeCheckedReadTransfer&, uint32_t&, ControllerConstant*&,
-                                              ChainedAllocator&, std::string*);
+                                              ChainedAllocator&, std::string*, ControllerReadChecks*);
 template bool TransferControllerConstantBlock(StreamReadTransfer&, uint32_t&, ControllerConstant*&, ChainedAllocator&,
-                                              std::string*);
+                                              std::string*, ControllerReadChecks*);
 template bool TransferControllerConstantBlock(SwappedStreamReadTransfer&, uint32_t&, ControllerConstant*&,
-                                              ChainedAllocator&, std::string*);
+                                              ChainedAllocator&, std::string*, ControllerReadChecks*);
 template bool TransferControllerConstantBlock(StreamWriteTransfer&, uint32_t&, ControllerConstant*&, ChainedAllocator&,
-                                              std::string*);
+                                              std::string*, ControllerReadChecks*);
 
 #define ORVEX_CONTROLLER_TRANSFERS(Record)                                                                             \
     template void Record::Transfer(TypeTreeTransfer&);                                                                 \

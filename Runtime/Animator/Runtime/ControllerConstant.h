@@ -297,22 +297,36 @@ const OffsetPtrRecord<TransitionConstant>* GetTransitions(const StateMachineCons
 // The empty controller constant (no layers, no state machines, no values).
 ControllerConstant* CreateControllerConstant(Allocator& allocator);
 
+// What the native read of a fresh block found of the load-time checks below
+// while it placed the records: the block when every check but the clips'
+// passes (null otherwise), and one past the highest clip index its nodes
+// name.
+struct ControllerReadChecks
+{
+    const ControllerConstant* constant = nullptr;
+    uint32_t clipBound = 0;
+};
+
 // Refuses what the evaluation cannot follow safely: any index outside its
 // array (state machines, motion sets, default states, destinations,
 // selectors, blend trees, child nodes, values, clips against clipCount),
 // child nodes not after their parent, blend data of another length than
 // the children, and selector transitions that lead back into their own
-// chain. The reason, naming the field, in error.
-bool ValidateControllerConstant(const ControllerConstant& constant, uint32_t clipCount, std::string* error);
+// chain. The reason, naming the field, in error. A block the native read
+// vouched for (read) is taken on it, its clips checked against clipCount.
+bool ValidateControllerConstant(const ControllerConstant& constant, uint32_t clipCount, std::string* error,
+                                const ControllerReadChecks* read = nullptr);
 
 // The owner's "m_ControllerSize" and "m_Controller": a read reserves the
 // stored size when no block exists yet and places every piece in allocator.
 // A read that cannot place a piece or runs out of data answers false with
 // the reason in error; checking indices is the owner's step (it knows the
-// clips). One instantiation per transfer kind.
+// clips; with checks given, the read's findings for them are kept there).
+// One instantiation per transfer kind.
 template <class TransferFunction>
 bool TransferControllerConstantBlock(TransferFunction& transfer, uint32_t& controllerSize,
-                                     ControllerConstant*& constant, ChainedAllocator& allocator, std::string* error);
+                                     ControllerConstant*& constant, ChainedAllocator& allocator, std::string* error,
+                                     ControllerReadChecks* checks = nullptr);
 
 // The bytes the block takes when read into a fresh ChainedAllocator: the
 // value an owner stores in "m_ControllerSize".

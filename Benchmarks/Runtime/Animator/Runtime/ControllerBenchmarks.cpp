@@ -43,7 +43,7 @@ void BM_ControllerConstantStreamRead(benchmark::State& state)
             read.Transfer(transfer);
             transfer.GetCachedReader().EndRead();
             if (!read.lastReadAccepted || read.m_Controller == nullptr ||
-                !ValidateControllerConstant(*read.m_Controller, shape.clipCount, nullptr))
+                !ValidateControllerConstant(*read.m_Controller, shape.clipCount, nullptr, &read.lastReadChecks))
                 state.SkipWithError("refused");
             benchmark::DoNotOptimize(read.m_Controller);
         }

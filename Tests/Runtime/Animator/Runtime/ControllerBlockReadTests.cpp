@@ -198,3 +198,54 @@ TEST_F(ControllerBlockReadTest, DataTheRoutinesRefuseGetsTheirAnswerWithNothingL
         EXPECT_EQ(native.lastError, holder.lastError);
     }
 }
+
+TEST_F(ControllerBlockReadTest, TheChecksTakenDuringTheNativeReadAnswerAsTheFullChecks)
+{
+    ControllerBlockOwner written;
+    BuildRichBlock(written);
+    const std::vector<uint8_t> bytes = WriteControllerBlock(written);
+    {
+        ControllerBlockOwner read;
+        ASSERT_TRUE(ReadThroughBlocks(read, bytes, 7168));
+        EXPECT_EQ(read.lastReadChecks.constant, read.m_Controller) << "a sound block is vouched for";
+        EXPECT_EQ(read.lastReadChecks.clipBound, 3u);
+        // Vouching covers that block alone.
+        ControllerBlockOwner other;
+        MakeSampleControllerBlock(other, SampleControllerShape{});
+        other.m_Controller->m_StateMachineArray[0]->m_DefaultState = 9;
+        EXPECT_FALSE(ValidateControllerConstant(*other.m_Controller, 3, nullptr, &read.lastReadChecks));
+    }
+    // Every stored word replaced by values that aim indices past their
+    // arrays, at selectors, at a node's own parent or at nothing: where the
+    // read accepts the block, the verdict and the message are those of the
+    // full checks, for clips enough and one short.
+    const uint32_t values[] = {0, 1, 2, 3, 9, 30000, 30001, 30009, 0xFFFFFFFEu, 0xFFFFFFFFu};
+    size_t vouched = 0, refused = 0;
+    for (size_t at = 0; at + 4 <= bytes.size(); at += 4)
+    {
+        for (uint32_t value : values)
+        {
+            std::vector<uint8_t> damaged = bytes;
+            std::memcpy(damaged.data() + at, &value, 4);
+            ControllerBlockOwner read;
+            if (!ReadThroughBlocks(read, damaged, 7168) || read.m_Controller == nullptr)
+                continue;
+            for (uint32_t clips : {2u, 3u})
+            {
+                SCOPED_TRACE(testing::Message() << "word at " << at << " = " << value << ", " << clips << " clips");
+                std::string full, taken;
+                const bool fullVerdict = ValidateControllerConstant(*read.m_Controller, clips, &full);
+                const bool takenVerdict =
+                    ValidateControllerConstant(*read.m_Controller, clips, &taken, &read.lastReadChecks);
+                ASSERT_EQ(takenVerdict, fullVerdict);
+                EXPECT_EQ(taken, full);
+                if (read.lastReadChecks.constant != nullptr && takenVerdict)
+                    ++vouched;
+                if (!fullVerdict)
+                    ++refused;
+            }
+        }
+    }
+    EXPECT_GT(vouched, 0u);
+    EXPECT_GT(refused, 0u);
+}
