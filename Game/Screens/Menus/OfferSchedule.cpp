@@ -11,6 +11,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::OfferSchedule, "", "OfferSchedule", "Game")
     b.Sealed();
     ZELKOR_METHOD(Refresh);
     ZELKOR_METHOD(RefreshIfDue);
+    ZELKOR_METHOD(RefreshUiState);
     ZELKOR_METHOD(OpenCurrentOffer);
     ZELKOR_METHOD(PlayModeEntry);
 }
@@ -34,6 +35,11 @@ void OfferSchedule::Refresh()
 void OfferSchedule::RefreshIfDue()
 {
     OfferScheduleJournal().Record("OfferSchedule.RefreshIfDue");
+}
+
+void OfferSchedule::RefreshUiState()
+{
+    OfferScheduleJournal().Record("OfferSchedule.RefreshUiState");
 }
 
 void OfferSchedule::OpenCurrentOffer(System::String*)

@@ -3,7 +3,8 @@
 // its refreshes and the opening of the current offer stand in for the
 // registry's schedule, which the game does not have: tests raise the event,
 // the calls are journaled (OfferScheduleJournal(): "OfferSchedule.Refresh",
-// "OfferSchedule.RefreshIfDue", "OfferSchedule.OpenCurrentOffer"). The mode
+// "OfferSchedule.RefreshIfDue", "OfferSchedule.RefreshUiState",
+// "OfferSchedule.OpenCurrentOffer"). The mode
 // chooser's entry (PlayModeEntry) is the real one, over the registry's mode
 // object and the profile's records.
 #include "Game/Data/SeamJournal.h"
@@ -27,6 +28,8 @@ class OfferSchedule final : public System::Object
     static void RaiseChanged() { changed.Raise(); }
     static void Refresh();
     static void RefreshIfDue();
+    // The UI manager's offer state from the current offer.
+    static void RefreshUiState();
     static void OpenCurrentOffer(System::String* source);
 
     // Starts the mode's current entry when the profile's record of it allows
