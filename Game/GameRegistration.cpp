@@ -46,7 +46,7 @@
 #include "Game/Screens/Cards/CardSequenceScreen.h"
 #include "Game/Screens/Challenges/ChallengeLadderNeeds.h"
 #include "Game/Screens/Characters/CharacterStoreNeeds.h"
-#include "Game/Screens/Menus/MenuScreenNeeds.h"
+#include "Game/Screens/Menus/OfferSchedule.h"
 #include "Game/Screens/Menus/SetPreviewNeeds.h"
 #include "Game/Screens/Menus/StatsScreenNeeds.h"
 #include "Game/Screens/Pause/PauseModes.h"
@@ -182,9 +182,7 @@ void ResetGameStatics()
     RunRecordExtras::ResetForTests();
     MissionDefinitions::ResetForTests();
     GameModeFlags::ResetForTests();
-    GameModeObject::ResetForTests();
-    ItemGroupOwnership::ResetForTests();
-    MenuNeedsJournal().Clear();
+    OfferSchedule::ResetForTests();
     GameSettings::ResetForTests();
     QualityPresets::ResetForTests();
     ShaderKeywordController::ResetForTests();

@@ -93,6 +93,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ContentPackCatalog, "", "ContentPackCatalog", "G
     ZELKOR_METHOD(FindPackInfo);
     ZELKOR_METHOD(IndexOfPackInfo);
     ZELKOR_METHOD(IsPlacementSetAvailable);
+    ZELKOR_METHOD(IsItemOwned);
     ZELKOR_METHOD(HasPlacementSetPack);
     ZELKOR_METHOD(GetLatestPlacementSetPack);
     ZELKOR_METHOD(AddPendingGrant);
@@ -652,6 +653,20 @@ bool ContentPackCatalog::IsPlacementSetAvailable(int32_t placementSetId, int32_t
         return false;
     CatalogueObject* object = GameDataManager::FindCatalogObject(catalogueObjectId);
     return object && object->ContainsSetEntry(placementSetId);
+}
+
+bool ContentPackCatalog::IsItemOwned(int32_t itemId, int32_t)
+{
+    // The group does not narrow it: a completed pack's entry is the player's
+    // whichever character wears it.
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    if (!profile || !packDefinitions || itemId < 0)
+        return false;
+    for (PackDefinition* pack : *packDefinitions)
+        if (pack && pack->placementSetId == itemId && pack->partIds && pack->partIds->get_Count() > 0 &&
+            profile->CountOwnedParts(pack->packId) >= pack->partIds->get_Count())
+            return true;
+    return false;
 }
 
 bool ContentPackCatalog::HasPlacementSetPack()

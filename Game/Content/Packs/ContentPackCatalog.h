@@ -88,6 +88,9 @@ class ContentPackCatalog final : public OrvexEngine::ZelkorBehaviour
     ContentPack* FindPackInfo(int32_t packId);
     int32_t IndexOfPackInfo(int32_t packId);
     bool IsPlacementSetAvailable(int32_t placementSetId, int32_t catalogueObjectId);
+    // Whether the local profile holds every part of a pack whose set entry is
+    // the item.
+    bool IsItemOwned(int32_t itemId, int32_t group);
     bool HasPlacementSetPack();
     PackDefinition* GetLatestPlacementSetPack();
 

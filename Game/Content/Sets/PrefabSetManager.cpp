@@ -31,6 +31,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::PrefabSetManager, "", "PrefabSetManager", "Game"
     ZELKOR_METHOD(GetEntryAt);
     ZELKOR_METHOD(FindEntry);
     ZELKOR_METHOD(GetIndexesForAttachPoint);
+    ZELKOR_METHOD(GetItemIdsOfGroup);
     ZELKOR_METHOD(Refresh);
     ZELKOR_METHOD(SelectOwnedItems);
     ZELKOR_METHOD(SelectIndexes);
@@ -144,6 +145,15 @@ SetEntry* PrefabSetManager::GetForProfileSelection(int32_t index, int32_t itemId
             if (OrvexEngine::Object::op_Implicit(candidate) && candidate->placementSetId == index)
                 return candidate;
     return entry;
+}
+
+PrefabSetManager::IdList* PrefabSetManager::GetItemIdsOfGroup(int32_t group)
+{
+    CatalogueObject* object = group == -1 ? nullptr : GameDataManager::FindCatalogObject(group);
+    IdList* ids = IdList::New();
+    if (OrvexEngine::Object::op_Implicit(object) && object->idList)
+        ids->AddRange(object->idList);
+    return ids;
 }
 
 PrefabSet* PrefabSetManager::FindEntry(int32_t index)

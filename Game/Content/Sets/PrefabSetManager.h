@@ -41,6 +41,10 @@ class PrefabSetManager : public OrvexEngine::ZelkorBehaviour
     // index for the item when the generic one is missing.
     static SetEntry* GetForProfileSelection(int32_t index, int32_t itemId);
 
+    // The set entry indexes the group's catalogue object lists for its
+    // owners (its idList); empty without a live object.
+    static IdList* GetItemIdsOfGroup(int32_t group);
+
     // -1 gives the none entry; an index not below the count gives null.
     SetEntry* GetEntryAt(int32_t index);
     // The first set whose record id is the index, else null.

@@ -54,6 +54,8 @@ class ItemRecord final : public System::Object, public Dravik::IJsonSerializable
     void SetClaimed(bool on) { SetFlag(kClaimed, on); }
     bool IsDiscarded() { return HasFlag(kDiscarded); }
     void SetDiscarded(bool on) { SetFlag(kDiscarded, on); }
+    // Done once its rewards were claimed: nothing is left to play for.
+    bool IsDone() { return IsClaimed(); }
 
     static System::String* LogTag() { return ZSTR("ItemRecord"); }
     static System::String* IdKey() { return ZSTR("id"); }
@@ -93,6 +95,13 @@ class ItemRecordList final : public System::Object, public Dravik::IJsonSerializ
     Dravik::JsonObject* ToDictionary() override;
 
     ItemRecord* Find(int64_t id);
+    // A record keyed by two ints: the pair packed into one id.
+    ItemRecord* Find(int32_t keyA, int32_t keyB) { return Find(IdOf(keyA, keyB)); }
+    static int64_t IdOf(int32_t keyA, int32_t keyB)
+    {
+        return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(keyA)) << 32) |
+                                    static_cast<uint32_t>(keyB));
+    }
     bool Contains(int64_t id) { return Find(id) != nullptr; }
     ItemRecord* GetOrAdd(int64_t id, System::DateTime endTime, DeviceRequirement* requirement);
     int32_t GetValue(int64_t id, int32_t defaultValue);

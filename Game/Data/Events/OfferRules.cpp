@@ -92,8 +92,7 @@ void OfferRules::ResetForTests()
 
 int64_t OfferRules::RecordId(int32_t keyA, int32_t keyB)
 {
-    return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(keyA)) << 32) |
-                                static_cast<uint32_t>(keyB));
+    return ItemRecordList::IdOf(keyA, keyB);
 }
 
 OfferRecord* OfferRules::RecordOf(EventDefinition* event)

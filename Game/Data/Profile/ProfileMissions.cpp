@@ -401,6 +401,18 @@ void PlayerProfile::RefreshPackMissionProgress(MissionRecord* mission)
     mission->progress = CountOwnedParts(pack->packId);
 }
 
+int32_t PlayerProfile::CountUnfinishedSets()
+{
+    ContentPackCatalog* catalog = ContentPackCatalog::GetInstance();
+    if (!catalog || !activeMissions)
+        return 0;
+    int32_t count = 0;
+    for (MissionRecord* mission : *activeMissions)
+        if (IsPackMissionType(mission) && mission->progress < mission->target && catalog->FindByKind(mission->type))
+            ++count;
+    return count;
+}
+
 bool PlayerProfile::HasMissionNews()
 {
     for (MissionRecord* mission : *activeMissions)

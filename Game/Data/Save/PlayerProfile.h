@@ -333,6 +333,9 @@ class PlayerProfile final : public System::Object
     static bool IsPackMissionType(MissionRecord* mission);
     void RefreshPackMissionProgress(MissionRecord* mission);
     bool HasMissionNews();
+    // The active pack missions (the sets the player is collecting) short of
+    // their target whose pack the catalogue has.
+    int32_t CountUnfinishedSets();
     static System::String* missionEvent() { return ZSTR("missionEvent"); }
     static System::String* missionCompletedLabel() { return ZSTR("missionCompleted"); }
     static System::String* missionTextFormat() { return ZSTR("{0} {1}"); }

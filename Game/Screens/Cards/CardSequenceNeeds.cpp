@@ -85,16 +85,6 @@ void CardSequenceNeeds::RefreshChallenges(bool force)
     }
 }
 
-void CardSequenceNeeds::RefreshOfferScheduleIfDue()
-{
-    Note("OfferSchedule.RefreshIfDue");
-}
-
-void CardSequenceNeeds::RefreshOfferUiState()
-{
-    Note("OfferSchedule.RefreshUiState");
-}
-
 void CardSequenceNeeds::TouchTimedEvents()
 {
     Note("TimedEventSet.TouchCurrentEvents");

@@ -3,8 +3,8 @@
 // post-run prompt flags and share texts of the save data, the data manager's
 // intro and placement flags, the daily reward tuning, the tier challenges
 // with their progress and unlocked ids, the session's return, and the
-// refresh calls of the offer schedule, the track's timed events and the
-// tuning. Calls are journaled (CardSequenceJournal(), beside the gift
+// refresh calls of the track's timed events and the tuning (the offer
+// schedule's are OfferSchedule's). Calls are journaled (CardSequenceJournal(), beside the gift
 // schedule: "SessionController.SetMode true"); tests set the values. The
 // gift schedule and the global challenge service are in the data's rewards
 // and challenges.
@@ -51,8 +51,6 @@ class CardSequenceNeeds final : public System::Object
     static bool IsTierItemPending() { return tierItemPending; }
     static int32_t CountNewItems() { return newItemCount; }
     // Refresh calls of other parts.
-    static void RefreshOfferScheduleIfDue();
-    static void RefreshOfferUiState();
     static void TouchTimedEvents();
     static void RefreshTuning(bool force);
     // The score service's challenge state (0 no connection, 1 not signed

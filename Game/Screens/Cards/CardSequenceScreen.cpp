@@ -12,6 +12,7 @@
 #include "Game/Screens/Cards/ScoreSharing.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/ContentScreen.h"
+#include "Game/Screens/Menus/OfferSchedule.h"
 #include "Game/Screens/Widgets/CountdownLabel.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/Json.h"
@@ -430,7 +431,7 @@ void CardSequenceScreen::ShowEventCountdown()
 
 void CardSequenceScreen::OnCountdownFinished()
 {
-    CardSequenceNeeds::RefreshOfferScheduleIfDue();
+    OfferSchedule::RefreshIfDue();
 }
 
 void CardSequenceScreen::AcknowledgeEndedChallenge()
@@ -443,7 +444,7 @@ void CardSequenceScreen::AcknowledgeEndedChallenge()
         AddEventParameters(parameters, ended);
         GameAnalytics::LogEvent(ZSTR("global_challenge_ended"), parameters, 0);
     }
-    CardSequenceNeeds::RefreshOfferUiState();
+    OfferSchedule::RefreshUiState();
 }
 
 void CardSequenceScreen::ShowSecondaryButton()

@@ -95,11 +95,6 @@ bool CharacterStoreNeeds::HasWearables(PlayerProfile* profile, CatalogueObject* 
     return false;
 }
 
-void CharacterStoreNeeds::RefreshOfferSchedule()
-{
-    CharacterNeedsJournal().Record("OfferSchedule.Refresh");
-}
-
 void CharacterStoreNeeds::SwitchView(System::String* text)
 {
     CharacterNeedsJournal().Record("GameUIManager.SwitchView " + (text ? text->ToUtf8() : std::string("null")));

@@ -50,8 +50,6 @@ class CharacterStoreNeeds final : public System::Object
     static System::Object* GetPreviewSelection(int32_t characterId);
     static void ApplyPreviewSelection(System::Object* selection);
     static System::String* GetSubtitle(int32_t id);
-    // "OfferSchedule.Refresh".
-    static void RefreshOfferSchedule();
     // "GameUIManager.SwitchView <text>".
     static void SwitchView(System::String* text);
 

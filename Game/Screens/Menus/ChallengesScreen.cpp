@@ -3,11 +3,11 @@
 
 #include "Game/Content/Tables/ErrorMessageTable.h"
 #include "Game/Data/Analytics/GameAnalytics.h"
+#include "Game/Data/Modes/GameModeObject.h"
 #include "Game/Flow/FlowHelpers.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/HomeMenuNeeds.h"
-#include "Game/Screens/Menus/MenuScreenNeeds.h"
 #include "Game/Screens/Menus/ModeChooserList.h"
 #include "Game/Data/Queue/CategorizedItemStore.h"
 #include "Game/Services/Core/DravikLog.h"
@@ -78,7 +78,10 @@ void ChallengesScreen::Enter(Dravik::JsonObject* context)
     bool named = false;
     if (context)
         JsonDict::TryGetString(context, TabKey(), named);
-    if (!named && GameModeObject::GetCurrentEntry() && HomeMenuNeeds::IsModeEntryFlagged())
+    GameModeEntry* entry = named ? nullptr : GameModeObject::CurrentEntry();
+    if (!named && !entry)
+        entry = HomeMenuNeeds::LookUpCurrentEntry();
+    if (entry && entry->flagged)
     {
         if (!context)
             context = Dravik::JsonObject::New();

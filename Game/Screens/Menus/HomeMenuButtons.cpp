@@ -2,12 +2,14 @@
 #include "Game/Screens/Menus/SocialEntryPopups.h"
 
 #include "Game/Content/Tables/ErrorMessageTable.h"
+#include "Game/Data/Events/ItemRecord.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Modes/GameModeObject.h"
+#include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Flow/FlowHelpers.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/HomeMenuNeeds.h"
 #include "Game/Screens/Menus/MenuScreenBase.h"
-#include "Game/Screens/Menus/MenuScreenNeeds.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Platform/DeviceUtilities.h"
 #include "Game/Services/Platform/ReachabilityMonitor.h"
@@ -158,17 +160,23 @@ void HomeMenuEntry::BindPress(String* methodName)
 
 void SetProgressBadge::OnEnable()
 {
-    if (!GameDataManager::GetLocalProfile())
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    if (!profile)
         return;
-    const int32_t count = HomeMenuNeeds::CountUnfinishedSets();
+    const int32_t count = profile->CountUnfinishedSets();
     ShowBadge(count, count > 0);
 }
 
 void OfferBadge::OnEnable()
 {
     int32_t count = HomeMenuNeeds::CountActiveOffersNow();
-    if (GameModeObject::GetCurrentEntry() && HomeMenuNeeds::IsModeEntryOpen())
-        ++count;
+    // The mode's flagged entry counts until the player is done with it.
+    if (GameModeEntry* entry = GameModeObject::CurrentEntry(); entry && entry->flagged)
+    {
+        ItemRecord* record = GameModeObject::RecordOf(GameDataManager::GetLocalProfile(), entry);
+        if (!record || !record->IsDone())
+            ++count;
+    }
     ShowBadge(count, count > 0);
 }
 

@@ -5,7 +5,7 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Cards/CardSequenceNeeds.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Screens/Menus/HomeMenuNeeds.h"
+#include "Game/Screens/Menus/OfferSchedule.h"
 #include "Game/Data/Queue/CategorizedItemStore.h"
 #include "Game/Screens/Store/OptionButtonLook.h"
 #include "Game/Screens/Widgets/SpecialOfferButton.h"
@@ -111,10 +111,10 @@ void MainMenuScreen::Open(Dravik::JsonObject* context)
         promoButton->get_gameObject()->SetActive(false);
     if (!listeningToOffers)
     {
-        HomeMenuNeeds::AddOffersChanged(HomeMenuNeeds::Handler::Bind<&MainMenuScreen::OnOffersChanged>(this));
+        OfferSchedule::AddChanged(OfferSchedule::Handler::Bind<&MainMenuScreen::OnOffersChanged>(this));
         listeningToOffers = true;
     }
-    HomeMenuNeeds::RefreshOffers();
+    OfferSchedule::Refresh();
 }
 
 System::Collections::IEnumerator* MainMenuScreen::SlideIn(MainMenuScreen* screen)
@@ -145,7 +145,7 @@ void MainMenuScreen::Enter(Dravik::JsonObject* context)
 
 void MainMenuScreen::StopListening()
 {
-    HomeMenuNeeds::RemoveOffersChanged(HomeMenuNeeds::Handler::Bind<&MainMenuScreen::OnOffersChanged>(this));
+    OfferSchedule::RemoveChanged(OfferSchedule::Handler::Bind<&MainMenuScreen::OnOffersChanged>(this));
     listeningToOffers = false;
 }
 
@@ -210,7 +210,7 @@ void MainMenuScreen::OnPromoButton()
     auto* parameters = GameAnalytics::Parameters::New();
     parameters->Add(PromoParameterKey(), PromoParameterValue());
     GameAnalytics::LogEvent(PromoEventName(), parameters);
-    HomeMenuNeeds::OpenCurrentOffer();
+    OfferSchedule::OpenCurrentOffer(nullptr);
 }
 
 void MainMenuScreen::OnOffersChanged()
@@ -218,7 +218,7 @@ void MainMenuScreen::OnOffersChanged()
     StopListening();
     if (promoButton)
         promoButton->Configure(String::Empty());
-    HomeMenuNeeds::RefreshOffersIfDue();
+    OfferSchedule::RefreshIfDue();
 }
 
 } // namespace Quenmoor

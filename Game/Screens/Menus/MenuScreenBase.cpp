@@ -1,10 +1,10 @@
 #include "Game/Screens/Menus/MenuScreenBase.h"
 
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Modes/GameModeObject.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Screens/Menus/MenuScreenNeeds.h"
 #include "Game/Screens/Menus/ModeChooserList.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -323,7 +323,7 @@ void MenuScreenBase::BuildModeChooser()
 
 void MenuScreenBase::OnPlay()
 {
-    if (offerModeChoice && GameModeObject::GetCurrentEntry())
+    if (offerModeChoice && GameModeObject::CurrentEntry())
     {
         if (chooser)
             chooser->SetActive(true);

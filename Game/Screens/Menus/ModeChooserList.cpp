@@ -1,7 +1,7 @@
 #include "Game/Screens/Menus/ModeChooserList.h"
 
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Screens/Menus/MenuScreenNeeds.h"
+#include "Game/Screens/Menus/OfferSchedule.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"

@@ -7,6 +7,7 @@
 #include "Game/Screens/Characters/CharacterStoreNeeds.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/ModeChooserList.h"
+#include "Game/Screens/Menus/OfferSchedule.h"
 #include "Game/Screens/Widgets/ItemEntryText.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -211,7 +212,7 @@ void SelectedItemScreen::Open(Dravik::JsonObject* context)
     SetShown(previewProgressBar.Get(), false);
     SetShown(previewPlaceholder.Get(), false);
     RefreshAll();
-    CharacterStoreNeeds::RefreshOfferSchedule();
+    OfferSchedule::Refresh();
 }
 
 void SelectedItemScreen::Close()

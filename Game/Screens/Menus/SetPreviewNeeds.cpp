@@ -8,7 +8,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SetPreviewNeeds, "", "SetPreviewNeeds", "Game")
 {
     using Quenmoor::SetPreviewNeeds;
     b.Sealed();
-    ZELKOR_STATIC_FIELD(modeTexts, Public);
     ZELKOR_STATIC_FIELD(materialEntries, Public);
     ZELKOR_STATIC_FIELD(materialSets, Public);
 }
@@ -16,7 +15,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SetPreviewNeeds, "", "SetPreviewNeeds", "Game")
 namespace Quenmoor
 {
 
-SetPreviewNeeds::TextList* SetPreviewNeeds::modeTexts = nullptr;
 System::Collections::Generic::List<SetEntry*>* SetPreviewNeeds::materialEntries = nullptr;
 System::Collections::Generic::List<SetPreviewNeeds::Materials*>* SetPreviewNeeds::materialSets = nullptr;
 
@@ -41,7 +39,6 @@ void SetPreviewNeeds::SetEntryMaterials(SetEntry* entry, Materials* materials)
 
 void SetPreviewNeeds::ResetForTests()
 {
-    modeTexts = nullptr;
     materialEntries = nullptr;
     materialSets = nullptr;
 }

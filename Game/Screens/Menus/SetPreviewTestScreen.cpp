@@ -4,6 +4,7 @@
 #include "Game/Content/Sets/SetEntry.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Events/EventDefinition.h"
+#include "Game/Data/Modes/GameModeObject.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/SetPreviewNeeds.h"
@@ -152,8 +153,9 @@ void SetPreviewTestScreen::ShowTextMode()
     SetActive(setModeRoot.Get(), false);
     SetActive(textModeRoot.Get(), true);
     Texts* texts = Texts::New();
-    if (Texts* source = SetPreviewNeeds::GetModeTexts())
-        texts->AddRange(source);
+    if (GameModeObject* mode = GameModeObject::Current())
+        if (Texts* source = mode->GetModeTexts())
+            texts->AddRange(source);
     AddTextRows(texts);
     if (textScroller)
         textScroller->ResetPosition();

@@ -5,14 +5,12 @@
 ZELKOR_REGISTER_CLASS(Quenmoor::PauseModes, "", "PauseModes", "Game")
 {
     using Quenmoor::PauseModes;
-    ZELKOR_STATIC_FIELD(specialMode, Public);
     ZELKOR_STATIC_FIELD(useAltPlacement, Public);
 }
 
 namespace Quenmoor
 {
 
-bool PauseModes::specialMode = false;
 bool PauseModes::useAltPlacement = false;
 
 SeamJournal& PauseNeedsJournal()
@@ -36,7 +34,6 @@ void PauseModes::LeaveEntry(GameUIManager*, bool flag)
 
 void PauseModes::ResetForTests()
 {
-    specialMode = false;
     useAltPlacement = false;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for what the pause screen uses that no issue has built: the
-// game mode object's special-mode query and the game data's leaving of the
-// mode's entry, and the data manager's alternative-placement flag. Tests set
+// game data's leaving of the mode's entry, and the data manager's
+// alternative-placement flag. Tests set
 // the values; the calls are journaled (PauseNeedsJournal()):
 // "PauseModes.LeaveEntry true".
 #include "Game/Data/SeamJournal.h"
@@ -19,14 +19,11 @@ class PauseModes final : public System::Object
 {
     ZELKOR_CLASS(PauseModes, System::Object)
 
-    // Whether the run is one of a special mode (an event's run).
-    static bool IsSpecialMode() { return specialMode; }
     // The game data leaves the mode's current entry.
     static void LeaveEntry(GameUIManager* manager, bool flag);
     // The data manager's choice of the alternative ad placement.
     static bool UseAltPlacement() { return useAltPlacement; }
 
-    static bool specialMode;
     static bool useAltPlacement;
     static void ResetForTests();
 };

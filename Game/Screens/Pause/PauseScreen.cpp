@@ -3,9 +3,9 @@
 #include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/GameTuningData.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Modes/GameModeObject.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Screens/Menus/MenuScreenNeeds.h"
 #include "Game/Screens/Pause/PauseModes.h"
 #include "Game/Screens/Pause/PausePanel.h"
 #include "Game/Services/Ads/AdMediationManager.h"
@@ -171,7 +171,7 @@ void PauseScreen::Enter(Dravik::JsonObject* context)
     LeavingPanelScreen::Enter(context);
     ShowRow();
     HookBackKey(true);
-    SetupButton(quitButton.Get(), PauseModes::IsSpecialMode() ? ZSTR("Leave event") : ZSTR("Quit"), ZSTR("ConfirmQuit"),
+    SetupButton(quitButton.Get(), GameModeObject::IsSpecial() ? ZSTR("Leave event") : ZSTR("Quit"), ZSTR("ConfirmQuit"),
                 kContentText);
     if (context && Dravik::JsonDict::GetBool(context, GameUIManager::SuppressInterstitialKey(), false))
         return;
@@ -271,7 +271,7 @@ void PauseScreen::ConfirmQuit()
 void PauseScreen::QuitRun()
 {
     zelkor::NotNull(Game())->EndRun(false);
-    if (PauseModes::IsSpecialMode())
+    if (GameModeObject::IsSpecial())
     {
         auto* parameters = GameAnalytics::Parameters::New();
         parameters->set_Item(SourceKey(), PauseSource());

@@ -1,10 +1,11 @@
 #include "Game/Screens/Widgets/ItemEntryText.h"
 
 #include "Game/Content/Catalogue/ContentItem.h"
+#include "Game/Content/Packs/ContentPackCatalog.h"
+#include "Game/Content/Sets/PrefabSetManager.h"
 #include "Game/Content/Sets/SetEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Screens/Menus/MenuScreenNeeds.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UITools.h"
@@ -96,14 +97,14 @@ String* ItemEntryText::GetEntryTitle(int32_t key)
 
 bool ItemEntryText::IsAnyItemOfGroupOwned(int32_t group)
 {
-    ItemGroupOwnership::IdList* ids = ItemGroupOwnership::GetItemIdsOfGroup(group);
-    for (int32_t i = 0; ids && i < ids->get_Count(); ++i)
+    PrefabSetManager::IdList* ids = PrefabSetManager::GetItemIdsOfGroup(group);
+    ContentPackCatalog* packs = ContentPackCatalog::GetInstance();
+    for (int32_t id : *ids)
     {
-        int32_t id = (*ids)[i];
         if (id == SetEntry::GetSlotDefault())
             continue;
         if (zelkor::NotNull(GameDataManager::GetLocalProfile())->HasUnlocked(id, group) ||
-            ItemGroupOwnership::IsItemOwned(id, group))
+            (packs && packs->IsItemOwned(id, group)))
             return true;
     }
     return false;

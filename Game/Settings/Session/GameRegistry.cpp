@@ -1,6 +1,7 @@
 #include "Game/Settings/Session/GameRegistry.h"
 
 #include "Game/Data/Config/RemoteConfigDownloader.h"
+#include "Game/Data/Modes/GameModeObject.h"
 
 #include "Game/Content/Downloads/RequiredContent.h"
 #include "Game/Content/Packs/ContentPackCatalog.h"
@@ -64,6 +65,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameRegistry, "", "GameRegistry", "Game")
     ZELKOR_STATIC_FIELD(mainPrefabInstance, Public);
     ZELKOR_STATIC_FIELD(contentProgressPopup, Public);
     ZELKOR_STATIC_FIELD(goalService, Public);
+    ZELKOR_STATIC_FIELD(modeObject, Public);
     ZELKOR_STATIC_FIELD(regionManager, Public);
     ZELKOR_METHOD(Awake);
     ZELKOR_METHOD(Start);
@@ -125,6 +127,7 @@ zelkor::EngineRef<OrvexEngine::Component> GameRegistry::settingsComponent;
 zelkor::EngineRef<OrvexEngine::GameObject> GameRegistry::mainPrefabInstance;
 zelkor::EngineRef<OrvexEngine::Component> GameRegistry::contentProgressPopup;
 System::Object* GameRegistry::goalService = nullptr;
+GameModeObject* GameRegistry::modeObject = nullptr;
 zelkor::EngineRef<RegionManager> GameRegistry::regionManager;
 
 void GameRegistry::Cctor()
@@ -145,6 +148,7 @@ void GameRegistry::Cctor()
     mainPrefabInstance = nullptr;
     contentProgressPopup = nullptr;
     goalService = nullptr;
+    modeObject = nullptr;
     regionManager = nullptr;
 }
 

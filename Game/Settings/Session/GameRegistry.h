@@ -20,6 +20,7 @@ namespace Quenmoor
 class ContentCatalog;
 class EventDownloader;
 class EventManager;
+class GameModeObject;
 class ScreenManagerBase;
 class QMGameRunner;
 class RegionManager;
@@ -99,6 +100,8 @@ class GameRegistry final : public GameBehaviourBase
     // Slots the flow reads besides.
     static zelkor::EngineRef<OrvexEngine::Component> contentProgressPopup;
     static System::Object* goalService;
+    // The game's mode object; none in the shipped game.
+    static GameModeObject* modeObject;
     static zelkor::EngineRef<RegionManager> regionManager;
 
     static void ResetForTests() { Cctor(); }

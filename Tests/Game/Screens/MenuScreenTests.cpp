@@ -3,13 +3,14 @@
 // count badges, and the mode chooser: populated from the grid's items,
 // opened by the play button when the mode has an entry, closed at once
 // when it never slid.
+#include "Game/Data/Events/ItemRecord.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/ScreensJournal.h"
 #include "Game/Screens/Cards/CardSequenceScreen.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/MenuScreenBase.h"
-#include "Game/Screens/Menus/MenuScreenNeeds.h"
+#include "Game/Screens/Menus/OfferSchedule.h"
 #include "Game/Screens/Menus/ModeChooserList.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
@@ -19,6 +20,7 @@
 #include "Game/UIKit/UI/UILabel.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Game/Screens/PopupFixture.h"
+#include "Tests/Game/Support/FixtureModeObject.h"
 
 #include <gtest/gtest.h>
 
@@ -325,8 +327,31 @@ TEST_F(MenuScreenTest, TheTwoStandardEntriesStartARunAndPlayTheModeEntry)
     EXPECT_EQ((*entries)[0]->nameText->ToUtf8(), "Run");
     EXPECT_EQ((*entries)[1]->nameText->ToUtf8(), "Event");
     (*entries)[0]->callback->Execute(); // no controller: nothing
+    (*entries)[1]->callback->Execute(); // no mode object: nothing
+    EXPECT_EQ(Quenmoor::OfferScheduleJournal().Entries(), Calls{});
+
+    // The mode's entry starts when the profile's record of it carries flag
+    // 8; otherwise, or without a profile or record, the current offer opens.
+    auto* entry = zelkor::New<Quenmoor::GameModeEntry>(2, 7, false);
+    gameworld::FixtureModeObject* mode = gameworld::FixtureModeObject::Install(entry);
+    Quenmoor::GameDataManager::localProfile = nullptr;
     (*entries)[1]->callback->Execute();
-    EXPECT_EQ(Quenmoor::MenuNeedsJournal().Entries(), Calls{"OfferSchedule.PlayModeEntry"});
+    auto* player = zelkor::New<Quenmoor::PlayerProfile>(1);
+    Quenmoor::GameDataManager::localProfile = player;
+    (*entries)[1]->callback->Execute();
+    Quenmoor::ItemRecord* record = player->itemRecords->GetOrAdd(Quenmoor::ItemRecordList::IdOf(2, 7),
+                                                                 System::DateTime::MinValue(), nullptr);
+    record->SetFlag(7, true);
+    (*entries)[1]->callback->Execute();
+    EXPECT_EQ(mode->starts, 0);
+    EXPECT_EQ(Quenmoor::OfferScheduleJournal().Entries(),
+              (Calls{"OfferSchedule.OpenCurrentOffer", "OfferSchedule.OpenCurrentOffer", "OfferSchedule.OpenCurrentOffer"}));
+    record->SetFlag(Quenmoor::GameModeObject::kStartableFlag, true);
+    (*entries)[1]->callback->Execute();
+    EXPECT_EQ(mode->starts, 1);
+    EXPECT_EQ(mode->lastStarted, entry);
+    EXPECT_EQ(Quenmoor::OfferScheduleJournal().Entries().size(), 3u);
+    Quenmoor::GameDataManager::localProfile = nullptr;
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "Game/Data/ScreensJournal.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/MenuScreenBase.h"
-#include "Game/Screens/Menus/MenuScreenNeeds.h"
+#include "Game/Screens/Menus/OfferSchedule.h"
 #include "Game/Screens/Menus/ModeChooserList.h"
 #include "Game/Screens/Popups/ImageMessagePopup.h"
 #include "Game/Screens/Popups/MessagePopup.h"
@@ -28,6 +28,7 @@
 #include "Tests/Game/Screens/RevealClock.h"
 #include "Tests/Game/Screens/Rewards/RewardSetup.h"
 #include "Tests/Game/Settings/SettingsWorld.h"
+#include "Tests/Game/Support/FixtureModeObject.h"
 
 #include <gtest/gtest.h>
 
@@ -335,7 +336,7 @@ TEST_F(MenuWalkTest, ThePlayButtonOfAMenuScreenDropsTheModeChooserAndItClosesAga
     GameObject* prefab = fakehierarchy::Make("Menu");
     prefab->AddComponent<walktests::PlayMenuScreen>();
     fakehierarchy::AddResource("Screens/Store", prefab);
-    Quenmoor::GameModeObject::currentEntry = ZSTR("event");
+    gameworld::FixtureModeObject::Install(zelkor::New<Quenmoor::GameModeEntry>(2, 7, false));
 
     ui->OpenMainScreen(true);
     auto* menu = zelkor::As<Quenmoor::MenuScreenBase>(ui->OpenScreen(ZSTR("Store")));
@@ -348,7 +349,7 @@ TEST_F(MenuWalkTest, ThePlayButtonOfAMenuScreenDropsTheModeChooserAndItClosesAga
         calls.push_back("entry " +
                         LabelOf((*menu->chooserList->entries)[i]->itemObject->GetComponent<Quenmoor::UIPressButton>()));
     Tap((*menu->chooserList->entries)[1]->itemObject->GetComponent<Quenmoor::UIPressButton>());
-    for (const std::string& line : Quenmoor::MenuNeedsJournal().Entries())
+    for (const std::string& line : Quenmoor::OfferScheduleJournal().Entries())
         calls.push_back(line);
     ui->CloseTopScreen(nullptr);
     calls.push_back(std::string("chooser ") + (menu->chooser->get_activeSelf() ? "open" : "closed"));
@@ -360,7 +361,7 @@ TEST_F(MenuWalkTest, ThePlayButtonOfAMenuScreenDropsTheModeChooserAndItClosesAga
                          "chooser open",
                          "entry Run",
                          "entry Event",
-                         "OfferSchedule.PlayModeEntry",
+                         "OfferSchedule.OpenCurrentOffer",
                          "chooser closed",
                          "menu closed: stack [MainMenu]",
                      }));

@@ -3,14 +3,16 @@
 // next local midnight (also across a clock change); the progress
 // indicator's extra element, clamping and unknown sizes; the entry texts,
 // group ownership, the colour cycler and the leaving panel screen.
+#include "Game/Content/Catalogue/CatalogueObject.h"
 #include "Game/Content/Catalogue/ContentItem.h"
+#include "Game/Content/Packs/ContentPackCatalog.h"
+#include "Game/Content/Sets/SetEntry.h"
 #include "Game/Data/Challenges/ChallengeSchedule.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/LeavingPanelScreen.h"
-#include "Game/Screens/Menus/MenuScreenNeeds.h"
 #include "Game/Screens/Widgets/CountdownLabel.h"
 #include "Game/Screens/Widgets/ItemEntryText.h"
 #include "Game/Screens/Widgets/MenuHelpers.h"
@@ -342,22 +344,46 @@ TEST_F(EntryTextTest, TheTitleIsTheNameAloneWithoutADescription)
     EXPECT_EQ(Quenmoor::ItemEntryText::GetEntryTitle(3)->ToUtf8(), "");
 }
 
-TEST_F(EntryTextTest, AGroupIsOwnedByItsFirstOwnedRealIdAndNotByNoneIds)
+TEST_F(EntryTextTest, AGroupIsOwnedByARealIdOfItsObjectThatTheProfileOrACompletedPackHolds)
 {
-    auto ids = [](std::initializer_list<int32_t> values)
-    {
-        auto* list = zelkor::New<Quenmoor::ItemGroupOwnership::IdList>();
-        for (int32_t v : values)
-            list->Add(v);
-        return list;
-    };
-    Quenmoor::ItemGroupOwnership::groupIds = ids({-1, -1});
+    // Group 5's catalogue object lists the none id twice.
+    auto* object = fakehierarchy::Make("Item")->AddComponent<Quenmoor::CatalogueObject>();
+    object->catalogueId = 5;
+    object->idList->Add(-1);
+    object->idList->Add(-1);
+    manager->catalogueObjects = Quenmoor::GameDataManager::CatalogueList::New();
+    for (int32_t i = 0; i <= 5; ++i)
+        manager->catalogueObjects->Add(i == 5 ? object : nullptr);
     Quenmoor::GameDataManager::localProfile = nullptr;
     EXPECT_FALSE(Quenmoor::ItemEntryText::IsAnyItemOfGroupOwned(5)) << "no profile needed for none ids";
-    Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
-    Quenmoor::ItemGroupOwnership::groupIds = ids({-1, 3, 8});
+
+    auto* profile = zelkor::New<Quenmoor::PlayerProfile>(1);
+    Quenmoor::GameDataManager::localProfile = profile;
+    object->idList->Add(3);
+    object->idList->Add(8);
     EXPECT_FALSE(Quenmoor::ItemEntryText::IsAnyItemOfGroupOwned(5));
-    Quenmoor::ItemGroupOwnership::packOwnedIds = ids({8});
+    EXPECT_FALSE(Quenmoor::ItemEntryText::IsAnyItemOfGroupOwned(6)) << "a group without an object";
+
+    // Entry 8 is the item of a one-part pack.
+    auto* packs = fakehierarchy::Make("Packs")->AddComponent<Quenmoor::ContentPackCatalog>();
+    packs->Awake();
+    packs->packDefinitions = Quenmoor::ContentPackCatalog::PackList::New();
+    auto* pack = zelkor::New<Quenmoor::PackDefinition>();
+    pack->packId = 1;
+    pack->placementSetId = 8;
+    pack->partIds = System::Collections::Generic::List<int32_t>::New();
+    pack->partIds->Add(10);
+    packs->packDefinitions->Add(pack);
+    EXPECT_FALSE(Quenmoor::ItemEntryText::IsAnyItemOfGroupOwned(5)) << "its part is not held yet";
+    profile->packParts->Add(zelkor::New<Quenmoor::PackPart>(10));
+    EXPECT_TRUE(Quenmoor::ItemEntryText::IsAnyItemOfGroupOwned(5));
+
+    // Without the pack, entry 3 counts once the group's object holds it.
+    profile->packParts->Clear();
+    EXPECT_FALSE(Quenmoor::ItemEntryText::IsAnyItemOfGroupOwned(5));
+    auto* own = fakehierarchy::Make("Own")->AddComponent<Quenmoor::SetEntry>();
+    own->placementSetId = 3;
+    object->setEntries->Add(own);
     EXPECT_TRUE(Quenmoor::ItemEntryText::IsAnyItemOfGroupOwned(5));
 }
 

@@ -331,4 +331,35 @@ TEST_F(ContentPackCatalogTest, APlacementSetIsAvailableThroughADrawablePackOrThe
     EXPECT_FALSE(catalog->IsPlacementSetAvailable(30, 2));
 }
 
+TEST_F(ContentPackCatalogTest, AnItemIsOwnedThroughAPackOnceTheProfileHoldsEveryPartOfIt)
+{
+    catalog->packDefinitions = System::Collections::Generic::List<Quenmoor::PackDefinition*>::New();
+    auto* pack = zelkor::New<Quenmoor::PackDefinition>();
+    pack->packId = 4;
+    pack->placementSetId = 30;
+    pack->partIds = System::Collections::Generic::List<int32_t>::New();
+    pack->partIds->Add(10);
+    pack->partIds->Add(12);
+    catalog->packDefinitions->Add(pack);
+    auto* empty = zelkor::New<Quenmoor::PackDefinition>();
+    empty->packId = 5;
+    empty->placementSetId = 31;
+    empty->partIds = System::Collections::Generic::List<int32_t>::New();
+    catalog->packDefinitions->Add(empty);
+    catalog->packDefinitions->Add(zelkor::New<Quenmoor::PackDefinition>()); // no set entry, no parts
+
+    EXPECT_FALSE(catalog->IsItemOwned(30, 2)) << "no profile";
+    PlayerProfile* profile = zelkor::New<PlayerProfile>(1);
+    GameDataManager::localProfile = profile;
+    auto hold = [&](int32_t partId) { profile->packParts->Add(zelkor::New<Quenmoor::PackPart>(partId)); };
+    hold(10);
+    EXPECT_FALSE(catalog->IsItemOwned(30, 2)) << "one part of two";
+    hold(12);
+    EXPECT_TRUE(catalog->IsItemOwned(30, 2));
+    EXPECT_TRUE(catalog->IsItemOwned(30, -1)) << "the group does not narrow it";
+    EXPECT_FALSE(catalog->IsItemOwned(31, 2)) << "a pack without parts is nobody's";
+    EXPECT_FALSE(catalog->IsItemOwned(-1, 2));
+    EXPECT_FALSE(catalog->IsItemOwned(32, 2));
+}
+
 } // namespace

@@ -292,4 +292,29 @@ TEST_F(PrefabSetManagerTest, AnItemsOwnEntriesComeFirstAndAnOwnEntryStandsInForA
     EXPECT_EQ(PrefabSetManager::GetForProfileSelection(7, 40), manager->GetEntryAt(7));
 }
 
+TEST_F(PrefabSetManagerTest, AGroupsItemIdsAreItsCatalogueObjectsListAndEmptyWithoutOne)
+{
+    auto* object = fakehierarchy::Make("Item")->AddComponent<Quenmoor::CatalogueObject>();
+    object->catalogueId = 2;
+    for (int32_t id : {-1, 3, 8})
+        object->idList->Add(id);
+    auto* data = zelkor::New<Quenmoor::GameDataManager>();
+    data->catalogueObjects = Quenmoor::GameDataManager::CatalogueList::New();
+    for (int32_t i = 0; i <= 2; ++i)
+        data->catalogueObjects->Add(i == 2 ? object : nullptr);
+    Quenmoor::GameDataManager::instance = data;
+    auto ids = [](int32_t group)
+    {
+        std::vector<int32_t> found;
+        for (int32_t id : *PrefabSetManager::GetItemIdsOfGroup(group))
+            found.push_back(id);
+        return found;
+    };
+    EXPECT_EQ(ids(2), (std::vector<int32_t>{-1, 3, 8}));
+    EXPECT_EQ(ids(1), std::vector<int32_t>{}) << "an empty slot";
+    EXPECT_EQ(ids(-1), std::vector<int32_t>{});
+    Quenmoor::GameDataManager::instance = nullptr;
+    EXPECT_EQ(ids(2), std::vector<int32_t>{}) << "no data manager";
+}
+
 } // namespace

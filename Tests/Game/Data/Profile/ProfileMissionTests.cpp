@@ -1,6 +1,7 @@
 // The profile's three mission slots: picked by order (the first of equal
 // order in definition order), started with their progress, completed once
 // with their reward, replaced by a better pick, and their analytics.
+#include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Catalogue/ContentCatalogEntry.h"
 #include "Game/Data/Manager/CatalogueEntry.h"
@@ -11,6 +12,7 @@
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
+#include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 #include <string>
@@ -372,6 +374,27 @@ TEST_F(ProfileMissionTest, ARecordReadsTheKeysAnOlderSaveKeptAndRoundTrips)
     copy->FromDictionary(full->ToDictionary());
     EXPECT_EQ(Dravik::Json::Serialize(copy->ToDictionary(), false)->ToUtf8(),
               Dravik::Json::Serialize(full->ToDictionary(), false)->ToUtf8());
+}
+
+TEST_F(ProfileMissionTest, AnUnfinishedSetIsAPackMissionShortOfItsTargetWhosePackTheCatalogueHas)
+{
+    // Mission types 20 and 21 count packs; only kind 20 has a pack.
+    profile->activeMissions->Add(Make({1, 0, 20, 0, 3, 1}));
+    profile->activeMissions->Add(Make({2, 0, 20, 0, 3, 3}));
+    profile->activeMissions->Add(Make({3, 0, 21, 0, 3, 1}));
+    profile->activeMissions->Add(nullptr);
+    profile->activeMissions->Add(Make({4, 0, 8, 0, 3, 1}));
+    EXPECT_EQ(profile->CountUnfinishedSets(), 0) << "no catalogue";
+
+    auto* catalog = fakehierarchy::Make("Packs")->AddComponent<Quenmoor::ContentPackCatalog>();
+    catalog->Awake();
+    catalog->packDefinitions = Quenmoor::ContentPackCatalog::PackList::New();
+    auto* pack = zelkor::New<Quenmoor::PackDefinition>();
+    pack->kind = static_cast<Quenmoor::PackKind>(20);
+    catalog->packDefinitions->Add(pack);
+    EXPECT_EQ(profile->CountUnfinishedSets(), 1);
+    profile->activeMissions->get_Item(0)->progress = 3;
+    EXPECT_EQ(profile->CountUnfinishedSets(), 0);
 }
 
 } // namespace

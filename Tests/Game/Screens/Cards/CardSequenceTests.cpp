@@ -9,6 +9,7 @@
 #include "Game/Screens/Cards/RewardCards.h"
 #include "Game/Screens/Cards/RunSummaryCard.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Menus/OfferSchedule.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Tests/Game/Screens/Cards/CardsFixture.h"
@@ -75,6 +76,16 @@ TEST_F(CardSequenceTest, ALastCardJustDeactivatesAndNotifyWithoutCallbackDoesNot
     FinishSlide(card);
     EXPECT_FALSE(card->get_gameObject()->get_activeSelf());
     EXPECT_TRUE(card->get_gameObject() != nullptr);
+}
+
+TEST_F(CardSequenceTest, TheEventsEndAndItsAcknowledgementAskTheOfferSchedule)
+{
+    Quenmoor::CardSequenceScreen* screen = MakeScreen();
+    Quenmoor::OfferScheduleJournal().Clear();
+    screen->OnCountdownFinished();
+    screen->AcknowledgeEndedChallenge();
+    EXPECT_EQ(Quenmoor::OfferScheduleJournal().Entries(),
+              (std::vector<std::string>{"OfferSchedule.RefreshIfDue", "OfferSchedule.RefreshUiState"}));
 }
 
 TEST_F(CardSequenceTest, WithNothingToShowTheFinalCardLeadsTheTierCardAndThePanelSlidesIn)

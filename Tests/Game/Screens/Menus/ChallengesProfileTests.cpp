@@ -5,6 +5,7 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/ScreensJournal.h"
 #include "Game/Screens/Menus/ChallengesScreen.h"
+#include "Game/Screens/Menus/HomeMenuNeeds.h"
 #include "Game/Screens/Menus/ProfileScreen.h"
 #include "Game/Data/Queue/CategorizedItemStore.h"
 #include "Game/Data/Queue/QueuedPopupItem.h"
@@ -14,6 +15,7 @@
 #include "Game/UIKit/UI/UILabel.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Tests/Game/Screens/Menus/HomeMenuFixture.h"
+#include "Tests/Game/Support/FixtureModeObject.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +154,29 @@ TEST_F(ChallengesProfileTest, AContextNamingTheSystemViewTabOpensItAtOnceOnlyWhe
         EXPECT_EQ(Done(), enabled ? Calls{"ShowChallenges"} : Calls{}) << enabled;
         EXPECT_TRUE(gameworld::ShownErrors().empty());
     }
+}
+
+TEST_F(ChallengesProfileTest, WithoutANamedTabAFlaggedCurrentEntryOpensTheEventsTab)
+{
+    GameObject* object = fakehierarchy::Make("Challenges", uiRoot);
+    auto* screen = object->AddComponent<CountingChallenges>();
+    FillTabs(screen, {{"Friends", Panel<QuietPanel>("Friends")}, {"Events", Panel<QuietPanel>("Events")}});
+    screen->serviceButton = popuptests::MakeButton("Service", screen->tabBar.Get());
+    screen->OnLoaded();
+    auto tab = [&](Dravik::JsonObject* context)
+    {
+        screen->Enter(context);
+        return screen->selectedTab->tabName->ToUtf8();
+    };
+    EXPECT_EQ(tab(nullptr), "Friends") << "no mode object and nothing looked up";
+    Quenmoor::HomeMenuNeeds::lookedUpEntry = zelkor::New<Quenmoor::GameModeEntry>(1, 1, true);
+    EXPECT_EQ(tab(nullptr), "Events") << "the game data's entry without a mode object";
+    auto* entry = zelkor::New<Quenmoor::GameModeEntry>(2, 7, false);
+    gameworld::FixtureModeObject::Install(entry);
+    EXPECT_EQ(tab(nullptr), "Friends") << "the mode's own entry comes first";
+    entry->flagged = true;
+    EXPECT_EQ(tab(nullptr), "Events");
+    EXPECT_EQ(tab(TabContext("Friends")), "Friends") << "a named tab wins";
 }
 
 TEST_F(ChallengesProfileTest, ThePlayButtonCarriesThePanelsLabelAndHidesWithoutAnAction)

@@ -1,12 +1,16 @@
 // The home menu's entries: their badges over counts, the challenges entry's
 // count and the tab it opens, and what each press reports when the score
 // service or the connection is missing.
+#include "Game/Content/Packs/ContentPackCatalog.h"
+#include "Game/Data/Events/ItemRecord.h"
+#include "Game/Data/Profile/MissionRecord.h"
+#include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/ScreensJournal.h"
 #include "Game/Screens/Menus/HomeMenuButtons.h"
 #include "Game/Screens/Menus/HomeMenuNeeds.h"
-#include "Game/Screens/Menus/MenuScreenNeeds.h"
 #include "Game/UIKit/UI/UILabel.h"
 #include "Tests/Game/Screens/Menus/HomeMenuFixture.h"
+#include "Tests/Game/Support/FixtureModeObject.h"
 
 #include <gtest/gtest.h>
 
@@ -67,10 +71,9 @@ TEST_F(HomeMenuButtonsTest, ABadgeShowsAPositiveCountCappedAt99)
         EXPECT_EQ(Badge(challenges), c.badge) << c.count;
         EXPECT_EQ(challenges->keptCount, c.count);
     }
-    // The mode's open entry counts one more; the hiders never show.
+    // The mode's flagged entry counts one more; the hiders never show.
     HomeMenuNeeds::activeOffersNow = 0;
-    HomeMenuNeeds::modeEntryOpen = true;
-    Quenmoor::GameModeObject::currentEntry = ZSTR("event");
+    gameworld::FixtureModeObject::Install(zelkor::New<Quenmoor::GameModeEntry>(2, 7, true));
     auto* offers = Entry<Quenmoor::OfferBadge>();
     offers->OnEnable();
     EXPECT_EQ(Badge(offers), "1");
@@ -84,6 +87,53 @@ TEST_F(HomeMenuButtonsTest, ABadgeShowsAPositiveCountCappedAt99)
     service->OnEnable();
     for (Quenmoor::HomeMenuEntry* hider : std::initializer_list<Quenmoor::HomeMenuEntry*>{store, leaderboard, service})
         EXPECT_EQ(Badge(hider), "hidden");
+}
+
+TEST_F(HomeMenuButtonsTest, TheOfferBadgeCountsTheModesFlaggedEntryUntilTheProfilesRecordOfItIsDone)
+{
+    auto* offers = Entry<Quenmoor::OfferBadge>();
+    offers->OnEnable();
+    EXPECT_EQ(Badge(offers), "hidden") << "no mode object";
+    auto* entry = zelkor::New<Quenmoor::GameModeEntry>(2, 7, false);
+    gameworld::FixtureModeObject::Install(entry);
+    offers->OnEnable();
+    EXPECT_EQ(Badge(offers), "hidden") << "not flagged";
+    entry->flagged = true;
+    offers->OnEnable();
+    EXPECT_EQ(Badge(offers), "1") << "no profile, so no record";
+    Quenmoor::PlayerProfile* profile = GiveProfile(0);
+    Quenmoor::ItemRecord* record = profile->itemRecords->GetOrAdd(Quenmoor::ItemRecordList::IdOf(2, 7),
+                                                                  System::DateTime::MinValue(), nullptr);
+    offers->OnEnable();
+    EXPECT_EQ(Badge(offers), "1") << "a record not done yet";
+    record->SetClaimed(true);
+    offers->OnEnable();
+    EXPECT_EQ(Badge(offers), "hidden");
+}
+
+TEST_F(HomeMenuButtonsTest, TheSetBadgeCountsThePackMissionsShortOfTheirTarget)
+{
+    auto* sets = Entry<Quenmoor::SetProgressBadge>();
+    sets->ShowBadge(5, true);
+    sets->OnEnable();
+    EXPECT_EQ(Badge(sets), "5") << "without a profile the badge stays";
+    Quenmoor::PlayerProfile* profile = GiveProfile(0);
+    auto* packs = fakehierarchy::Make("Packs")->AddComponent<Quenmoor::ContentPackCatalog>();
+    packs->Awake();
+    packs->packDefinitions = Quenmoor::ContentPackCatalog::PackList::New();
+    auto* pack = zelkor::New<Quenmoor::PackDefinition>();
+    pack->kind = static_cast<Quenmoor::PackKind>(20);
+    packs->packDefinitions->Add(pack);
+    auto* mission = zelkor::New<Quenmoor::MissionRecord>();
+    mission->type = 20;
+    mission->target = 3;
+    mission->progress = 1;
+    profile->activeMissions->Add(mission);
+    sets->OnEnable();
+    EXPECT_EQ(Badge(sets), "1");
+    mission->progress = 3;
+    sets->OnEnable();
+    EXPECT_EQ(Badge(sets), "hidden");
 }
 
 TEST_F(HomeMenuButtonsTest, TheChallengesEntryWithOnlyFinishedOrExcludedGoalsKeepsZeroAndOpensTabTwo)

@@ -3,6 +3,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Menus/HomeMenuNeeds.h"
+#include "Game/Screens/Menus/OfferSchedule.h"
 #include "Game/Screens/Widgets/SpecialOfferButton.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/JsonDict.h"
@@ -110,6 +111,7 @@ void HomeMenuTest::SetUp()
     zelkor_add_internal_call("OrvexEngine.Transform::SetAsLastSibling",
                              reinterpret_cast<const void*>(&MoveToLastSibling));
     Quenmoor::HomeMenuNeeds::ResetForTests();
+    Quenmoor::OfferSchedule::ResetForTests();
     ActionPanel::refusePlay = false;
     FakeScoreService::supported = FakeScoreService::authenticated = FakeScoreService::enabled =
         FakeScoreService::leaderboards = false;
@@ -181,6 +183,7 @@ void HomeMenuTest::TearDown()
     Dravik::SocialScoreService::ResetForTests();
     Dravik::SocialScoreBinding::ResetForTests();
     Quenmoor::HomeMenuNeeds::ResetForTests();
+    Quenmoor::OfferSchedule::ResetForTests();
     PopupTest::TearDown();
 }
 

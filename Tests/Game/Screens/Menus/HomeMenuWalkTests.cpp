@@ -7,7 +7,7 @@
 #include "Game/Screens/Menus/ContentListView.h"
 #include "Game/Screens/Menus/ContentScreen.h"
 #include "Game/Screens/Menus/HomeMenuButtons.h"
-#include "Game/Screens/Menus/HomeMenuNeeds.h"
+#include "Game/Screens/Menus/OfferSchedule.h"
 #include "Game/Screens/Menus/MainMenuScreen.h"
 #include "Game/Screens/Menus/ProfileScreen.h"
 #include "Game/Screens/Popups/MessagePopup.h"
@@ -71,7 +71,7 @@ protected:
         Preload(content, "Content");
         Heard().clear();
         Quenmoor::ScreensOneJournal().Clear();
-        Quenmoor::HomeMenuJournal().Clear();
+        Quenmoor::OfferScheduleJournal().Clear();
     }
     Quenmoor::MessagePopup* MessageBox()
     {
@@ -269,7 +269,7 @@ TEST_F(HomeMenuWalkTest, FromTheMainMenuThroughEveryEntryAndTabAndBack)
                   "GameUIManager.OpenScreen Store",
                   "GameUIManager.ShowChoicePopup Quit: Do you really want to quit?",
               }));
-    EXPECT_EQ(Quenmoor::HomeMenuJournal().Entries(),
+    EXPECT_EQ(Quenmoor::OfferScheduleJournal().Entries(),
               (std::vector<std::string>{"OfferSchedule.Refresh"}));
     // The slide ran from the markers.
     EXPECT_EQ(menu->slideTween->from.y, -400.0f);

@@ -19,6 +19,7 @@
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UITableLayout.h"
 #include "Tests/Game/Screens/Widgets/PickerFixture.h"
+#include "Tests/Game/Support/FixtureModeObject.h"
 
 #include <gtest/gtest.h>
 
@@ -94,8 +95,9 @@ protected:
             profile->GetStatTotals()->AddStat(stat, stat, -1);
         Quenmoor::GameDataManager::localProfile = profile;
         Quenmoor::StatsScreenNeeds::statsShareFormat = ZSTR("Best run: {0}");
-        Quenmoor::SetPreviewNeeds::modeTexts = Quenmoor::SetPreviewNeeds::TextList::New();
-        Quenmoor::SetPreviewNeeds::modeTexts->Add(ZSTR("Daily run"));
+        gameworld::FixtureModeObject* mode = gameworld::FixtureModeObject::Install(nullptr);
+        mode->texts = Quenmoor::GameModeObject::TextList::New();
+        mode->texts->Add(ZSTR("Daily run"));
         const std::string credits = R"({"sections": [{"title": "Art", "entries": [{"text": "Ann"}]}],
                                         "groups": [["Kim"]]})";
         fakehierarchy::AddResource("credits",

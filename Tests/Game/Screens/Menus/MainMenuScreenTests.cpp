@@ -5,7 +5,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/ScreensJournal.h"
 #include "Game/Screens/Cards/CardSequenceNeeds.h"
-#include "Game/Screens/Menus/HomeMenuNeeds.h"
+#include "Game/Screens/Menus/OfferSchedule.h"
 #include "Game/Screens/Menus/MainMenuScreen.h"
 #include "Game/Screens/Popups/MessagePopup.h"
 #include "Game/Screens/Widgets/SpecialOfferButton.h"
@@ -25,8 +25,8 @@ namespace
 {
 
 using OrvexEngine::GameObject;
-using Quenmoor::HomeMenuJournal;
-using Quenmoor::HomeMenuNeeds;
+using Quenmoor::OfferSchedule;
+using Quenmoor::OfferScheduleJournal;
 using Quenmoor::MainMenuScreen;
 
 class MainMenuScreenTest : public HomeMenuTest
@@ -108,15 +108,15 @@ TEST_F(MainMenuScreenTest, EachOpeningRestartsTheTitleAndSlidesFromTheMarkersAft
 TEST_F(MainMenuScreenTest, TheScheduleIsHeardOnceWhileOpenAndNeverAfterTheClose)
 {
     menu->Open(nullptr);
-    HomeMenuNeeds::RaiseOffersChanged();
-    HomeMenuNeeds::RaiseOffersChanged();
+    OfferSchedule::RaiseChanged();
+    OfferSchedule::RaiseChanged();
     menu->Open(nullptr);
     menu->Close();
-    HomeMenuNeeds::RaiseOffersChanged();
+    OfferSchedule::RaiseChanged();
     EXPECT_EQ(
-        HomeMenuJournal().Entries(),
+        OfferScheduleJournal().Entries(),
         (std::vector<std::string>{"OfferSchedule.Refresh", "OfferSchedule.RefreshIfDue", "OfferSchedule.Refresh"}));
-    EXPECT_FALSE(HomeMenuNeeds::offersChanged);
+    EXPECT_FALSE(OfferSchedule::changed);
 }
 
 TEST_F(MainMenuScreenTest, TheRatingIsAskedOnlyWithTheSavesFlag)
@@ -179,7 +179,7 @@ TEST_F(MainMenuScreenTest, ThePromotedOfferLogsItsPressAndOpensTheCurrentOffer)
 {
     ASSERT_TRUE(menu->promoButton);
     popuptests::Tap(menu->promoButton->button.Get());
-    EXPECT_EQ(HomeMenuJournal().Entries(), (std::vector<std::string>{"OfferSchedule.OpenCurrentOffer"}));
+    EXPECT_EQ(OfferScheduleJournal().Entries(), (std::vector<std::string>{"OfferSchedule.OpenCurrentOffer"}));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // downloaded shows at once, a missing one shows its bar from 0.01 and the
 // first positive report makes it opaque, tiles show only when available,
 // and the close keeps or clears the preview by its flag.
+#include "Game/Screens/Menus/OfferSchedule.h"
 #include "Game/Screens/Menus/SelectedItemScreen.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
@@ -86,10 +87,12 @@ TEST_F(SelectedItemScreenTest, ADownloadedPreviewShowsAtOnceWithoutABar)
 {
     item->image = zelkor::As<OrvexEngine::Texture2D>(fakehierarchy::MakeTexture());
     ASSERT_TRUE(item->image);
+    Quenmoor::OfferScheduleJournal().Clear();
     screen->Enter(nullptr);
     screen->Open(nullptr);
     EXPECT_EQ(Shown(), item->image);
     EXPECT_FALSE(BarShown());
+    EXPECT_EQ(Quenmoor::OfferScheduleJournal().Entries(), std::vector<std::string>{"OfferSchedule.Refresh"});
 }
 
 TEST_F(SelectedItemScreenTest, AMissingPreviewShowsItsBarFromOneHundredthTillTheFirstReport)

@@ -20,6 +20,7 @@
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "Tests/Game/Screens/Widgets/PickerFixture.h"
+#include "Tests/Game/Support/FixtureModeObject.h"
 
 #include <gtest/gtest.h>
 
@@ -234,9 +235,10 @@ TEST_F(SetPreviewTest, AFailedLoadIsLoggedAndKeepsThePreviewThatWasThere)
 
 TEST_F(SetPreviewTest, TheTextModeListsTheModeTextsUntilTheScreenHides)
 {
-    Quenmoor::SetPreviewNeeds::modeTexts = Quenmoor::SetPreviewNeeds::TextList::New();
-    Quenmoor::SetPreviewNeeds::modeTexts->Add(ZSTR("Daily run"));
-    Quenmoor::SetPreviewNeeds::modeTexts->Add(ZSTR("Event"));
+    gameworld::FixtureModeObject* mode = gameworld::FixtureModeObject::Install(nullptr);
+    mode->texts = Quenmoor::GameModeObject::TextList::New();
+    mode->texts->Add(ZSTR("Daily run"));
+    mode->texts->Add(ZSTR("Event"));
     screen->Enter(nullptr);
     EXPECT_FALSE(screen->setModeRoot->get_activeSelf());
     EXPECT_TRUE(screen->textModeRoot->get_activeSelf());

@@ -16,6 +16,7 @@
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Tests/Game/Flow/FlowWorld.h"
 #include "Tests/Game/Screens/PopupFixture.h"
+#include "Tests/Game/Support/FixtureModeObject.h"
 
 #include <algorithm>
 
@@ -277,7 +278,7 @@ try
     EXPECT_FALSE(Seen("GameUIManager.RunTextCommand quit_run").empty());
     EXPECT_TRUE(Quenmoor::PauseNeedsJournal().Entries().empty());
 
-    Quenmoor::PauseModes::specialMode = true;
+    gameworld::FixtureModeObject::Install(nullptr)->special = true;
     screen->QuitRun();
     EXPECT_EQ(Seen("GameAnalytics.LogEvent mode_run_quit"),
               (std::vector<std::string>{"GameAnalytics.LogEvent mode_run_quit 0 source=pause"}));
