@@ -676,3 +676,63 @@ TEST_F(AnchoredWidgetTest, AStillWidgetIsLeftStillAndEveryInputChangeReachesItsA
 }
 
 } // namespace
+
+namespace
+{
+
+// Settled, a pass visits only the widgets told since the last; a widget told
+// during the pass is visited in it when it comes after the one whose visit
+// told it, in the next pass when before, as a scan of the list would.
+TEST_F(AnchoredWidgetTest, AWidgetMarkedDuringThePassIsVisitedInItOnlyWhenListedAfterTheMarkingOne)
+{
+    struct Case
+    {
+        const char* during;
+        bool reorders;
+    };
+    const Case cases[] = {{"marks alone", false}, {"a depth change, then marks", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.during);
+        QuadWidget* quads[5];
+        for (int32_t i = 0; i < 5; ++i)
+        {
+            quads[i] = Quad("Quad");
+            quads[i]->set_depth(i);
+        }
+        QuadWidget* before = quads[0];
+        QuadWidget* mover = quads[2];
+        QuadWidget* after = quads[4];
+        for (int i = 0; i < 3; ++i)
+            Frame();
+        ASSERT_EQ(after->stillAtAlphaEpoch, UIElement::AlphaInputEpoch()) << "settled";
+        const bool reorders = c.reorders;
+        QuadWidget* third = quads[3];
+        mover->onMoved = UIElement::MovedHandler::Create(
+            [before, after, third, reorders]
+            {
+                if (reorders)
+                    third->set_depth(-1);
+                before->MarkChanged();
+                after->MarkChanged();
+            });
+        const int32_t beforeFills = before->fills;
+        const int32_t afterFills = after->fills;
+        mover->get_transform()->set_localPosition(Vector3(3, 0, 0));
+        Frame();
+        EXPECT_EQ(after->fills, afterFills + 1) << "listed after: in the same pass";
+        EXPECT_EQ(before->fills, beforeFills) << "listed before: not yet";
+        mover->onMoved = nullptr;
+        Frame();
+        EXPECT_EQ(before->fills, beforeFills + 1) << "in the next pass";
+        EXPECT_EQ(after->fills, afterFills + 1);
+        Frame();
+        Frame();
+        EXPECT_EQ(before->stillAtAlphaEpoch, UIElement::AlphaInputEpoch()) << "still again";
+        for (QuadWidget* quad : quads)
+            api::Object::DestroyNow(quad->get_gameObject());
+        Frame();
+    }
+}
+
+} // namespace
