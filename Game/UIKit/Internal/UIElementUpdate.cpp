@@ -537,8 +537,10 @@ struct PassState
     }
     w->stillAtAlphaEpoch =
         pass.settled && UIAnchoredRect::AlphaInputEpoch() == pass.epoch && LeftStill(w) ? pass.epoch : 0;
-    // Not left still: the next pass visits it again.
-    if (w->stillAtAlphaEpoch == 0)
+    // Not left still: the next pass visits it again. Unsettled, the pass
+    // ends with the list untrusted (every visited widget would be told), so
+    // the next pass scans instead.
+    if (w->stillAtAlphaEpoch == 0 && pass.settled)
         w->QueueVisit();
     return filled;
 }
@@ -642,9 +644,10 @@ void UIPanel::UpdateWidgetStates(int32_t frame)
     passAlphaEpoch = epoch;
     passFrame = frame;
     bool changed = false;
-    // While the epoch stands since the last pass ended, a widget not told
-    // since is still, and a scan would step past it: only the told ones are
-    // visited, in list order. Told most of the list, the scan is as quick.
+    // While the epoch stands since the last pass ended settled, a widget not
+    // told since is still, and a scan would step past it: only the told ones
+    // are visited, in list order. Told most of the list, the scan is as
+    // quick.
     const bool onlyTold = !resized && epoch == queuedSinceEpoch && queuedVisits->count * 2 <= widgets->count;
     int32_t i = 0;
     if (TakeQueuedVisits(onlyTold))
@@ -660,8 +663,9 @@ void UIPanel::UpdateWidgetStates(int32_t frame)
             const int32_t told = queuedVisits->count;
             changed |= VisitListed(this, w, pass);
             // The list changed under the visit, or every widget after it is
-            // no longer still: the rest is scanned.
-            if (widgetsVersion != version || AlphaInputEpoch() != epoch)
+            // to be visited (no longer still, or the panel resized): the
+            // rest is scanned.
+            if (widgetsVersion != version || AlphaInputEpoch() != epoch || resized)
             {
                 i = at + 1;
                 break;
@@ -693,7 +697,7 @@ void UIPanel::UpdateWidgetStates(int32_t frame)
     if (changed && onGeometryChanged)
         onGeometryChanged->Invoke();
     resized = false;
-    queuedSinceEpoch = AlphaInputEpoch() == epoch ? epoch : 0;
+    queuedSinceEpoch = pass.settled && AlphaInputEpoch() == epoch ? epoch : 0;
 }
 
 void UIElement::Awake()

@@ -735,4 +735,27 @@ TEST_F(AnchoredWidgetTest, AWidgetMarkedDuringThePassIsVisitedInItOnlyWhenListed
     }
 }
 
+// A clip region moved by a widget's handler during the pass reaches every
+// widget listed after it in that pass, though none of them was told.
+TEST_F(AnchoredWidgetTest, AClipRegionMovedDuringThePassHidesTheLaterWidgetsLeftOutsideInThatPass)
+{
+    panel->set_clipping(UIPanel::ClipMode::SoftEdge);
+    QuadWidget* mover = Quad("Mover");
+    mover->set_depth(0);
+    QuadWidget* later = Quad("Later");
+    later->set_depth(1);
+    later->get_transform()->set_localPosition(Vector3(100, 0, 0));
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    ASSERT_TRUE(later->shownByPanel);
+    ASSERT_EQ(later->stillAtAlphaEpoch, UIElement::AlphaInputEpoch()) << "settled";
+    UIPanel* owner = panel;
+    mover->onMoved = UIElement::MovedHandler::Create(
+        [owner] { owner->set_baseClipRegion(Vector4(-100, 0, 50, 200)); });
+    mover->get_transform()->set_localPosition(Vector3(-100, 0, 0));
+    Frame();
+    EXPECT_FALSE(later->shownByPanel) << "outside the region moved before its visit";
+    mover->onMoved = nullptr;
+}
+
 } // namespace
