@@ -76,6 +76,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UIElement, "", "UIElement", "Game")
     ZELKOR_FIELD(transformReportTag, Public).NotSerialized();
     ZELKOR_FIELD(transformReported, Public).NotSerialized();
     ZELKOR_FIELD(stillAtAlphaEpoch, Public).NotSerialized();
+    ZELKOR_FIELD(visitQueued, Public).NotSerialized();
+    ZELKOR_FIELD(panelIndex, Public).NotSerialized();
     ZELKOR_METHOD(set_height);
     ZELKOR_METHOD(set_width);
     ZELKOR_METHOD(MarkChanged);
@@ -132,6 +134,8 @@ void UIElement::Ctor()
     matrixFrame = -1;
     transformReported = true;
     stillAtAlphaEpoch = 0;
+    visitQueued = false;
+    panelIndex = -1;
 }
 
 Vector2 UIElement::PivotFraction(PivotPoint value)
@@ -429,7 +433,7 @@ void UIElement::SetSize(int32_t w, int32_t h)
         width = Mathf::RoundToInt(aspectRatio * float(h));
         break;
     }
-    moved = true;
+    FlagMoved();
     if (fitColliderToSize)
         FitCollider();
     MarkChanged();
@@ -467,7 +471,7 @@ void UIElement::set_pivot(PivotPoint value)
         return;
     const Vector3 before = (*get_worldCornerPoints())[0];
     pivot = value;
-    changed = true;
+    FlagChanged();
     const Vector3 after = (*get_worldCornerPoints())[0];
     Transform* t = get_ownTransform();
     const float z = t->get_localPosition().z;
@@ -613,6 +617,11 @@ void UIElement::DetachFromPanel()
 {
     StopTransformReports();
     UIPanel* owner = panel.Get();
+    // Out of the panel's visit list even when the panel is gone, so the
+    // next panel is told.
+    if (visitQueued && owner)
+        owner->DropQueuedVisit(this);
+    visitQueued = false;
     if (Live(owner))
         owner->RemoveWidget(this);
     panel = nullptr;
@@ -624,11 +633,20 @@ void UIElement::MarkChanged()
     const bool active = get_enabled() && get_ownGameObject()->get_activeInHierarchy();
     if (!active)
         return;
-    changed = true;
+    FlagChanged();
     if (Live(panel.Get()) && !playing)
     {
         FlagDrawCallDirty();
         MatchPanelLayer();
+    }
+}
+
+void UIElement::QueueVisitInPanel()
+{
+    if (UIPanel* owner = panel.Get())
+    {
+        visitQueued = true;
+        owner->queuedVisits->Add(this);
     }
 }
 

@@ -169,6 +169,25 @@ class UIElement : public UIAnchoredRect
     void StopTransformReports();
     static void TakeTransformReports();
     static void ResetTransformReportsForTests();
+    // Tells the panel this widget is to be visited: while no alpha input
+    // changes, the pass visits only the widgets told since its last pass.
+    // Every write that can end a widget's stillness (changed, moved,
+    // reported, the still epoch cleared) goes through these.
+    void QueueVisit()
+    {
+        if (!visitQueued)
+            QueueVisitInPanel();
+    }
+    void FlagChanged()
+    {
+        changed = true;
+        QueueVisit();
+    }
+    void FlagMoved()
+    {
+        moved = true;
+        QueueVisit();
+    }
 
     void Awake();
     void OnApplicationPause(bool paused);
@@ -207,6 +226,10 @@ class UIElement : public UIAnchoredRect
     // to be visited). While the epoch stands and nothing marks it changed,
     // moved or reported, a visit would change nothing and is skipped.
     int64_t stillAtAlphaEpoch;
+    // In its panel's list of widgets to visit.
+    bool visitQueued;
+    // Its place in its panel's widget list, as the panel last numbered it.
+    int32_t panelIndex;
     UIDrawCall* drawCall;
     System::Array<OrvexEngine::Vector3>* cornerBuffer;
     int32_t alphaFrame;
@@ -220,6 +243,7 @@ private:
     void Corners(float& x0, float& y0, float& x1, float& y1);
     void RefreshPanelMatrix(int32_t frame);
     void MoveEdges(float left, float bottom, float right, float top);
+    void QueueVisitInPanel();
 };
 
 } // namespace Quenmoor

@@ -13,6 +13,7 @@
 #include "ScriptingAPI/Core/TransformChangeReports.h"
 #include "ScriptingAPI/Math/Mathf.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Quenmoor
@@ -77,6 +78,7 @@ void UIElement::StartTransformReports()
     // Whatever happened while out of a panel, the first pass asks.
     transformReported = true;
     stillAtAlphaEpoch = 0;
+    QueueVisit();
     Transform* t = get_ownTransform();
     if (!Live(t))
         return;
@@ -112,6 +114,7 @@ void UIElement::StartTransformReports()
 void UIElement::StopTransformReports()
 {
     stillAtAlphaEpoch = 0;
+    QueueVisit();
     const int32_t tag = transformReportTag;
     if (tag == 0)
         return;
@@ -137,7 +140,10 @@ void UIElement::TakeTransformReports()
             // A tag freed since, or given to another widget, costs that
             // widget one question.
             if (UIElement* w = ReportedWidget(reports, (*reports.taken)[i]))
+            {
                 w->transformReported = true;
+                w->QueueVisit();
+            }
     } while (taken == reports.taken->get_Length());
 }
 
@@ -220,14 +226,14 @@ void UIElement::ApplyAnchors()
     {
         t->set_localPosition(newPos);
         if (inFront)
-            changed = true;
+            FlagChanged();
     }
     if (w != width || h != height)
     {
         width = w;
         height = h;
         if (inFront)
-            changed = true;
+            FlagChanged();
         if (fitColliderToSize)
             FitCollider();
     }
@@ -262,7 +268,7 @@ float UIElement::ComputeInheritedAlpha(int32_t frame)
 
 void UIElement::MarkStale(bool includeChildren)
 {
-    changed = true;
+    FlagChanged();
     alphaFrame = -1;
     NoteAlphaInputChanged();
     UIPanel* owner = panel.Get();
@@ -282,7 +288,7 @@ bool UIElement::SetShown(bool byAlpha, bool byPanel)
 {
     if (byAlpha == shownByAlpha && byPanel == shownByPanel)
         return false;
-    changed = true;
+    FlagChanged();
     if (byAlpha != shownByAlpha)
         NoteAlphaInputChanged();
     shownByAlpha = byAlpha;
@@ -474,14 +480,150 @@ inline void PrefetchStill(const UIElement* w)
 
 } // namespace
 
+// Outside the pass, a step may leave the widget marked: the pass is told.
 bool UIElement::RefreshTransform(int32_t frame)
 {
-    return TransformStep(this, frame);
+    const bool result = TransformStep(this, frame);
+    QueueVisit();
+    return result;
 }
 
 bool UIElement::RefreshGeometry(int32_t frame)
 {
-    return GeometryStep(this, frame);
+    const bool result = GeometryStep(this, frame);
+    QueueVisit();
+    return result;
+}
+
+namespace
+{
+
+// What every visit of one pass shares.
+struct PassState
+{
+    int32_t frame;
+    bool force;
+    bool clipped;
+    bool settled;
+    int64_t epoch;
+};
+
+// One listed widget's visit; true when its geometry changed.
+[[gnu::always_inline]] inline bool VisitListed(UIPanel* panel, UIElement* w, const PassState& pass)
+{
+    // A listed widget is enabled: it joins only while enabled and active
+    // and leaves at its OnDisable.
+    if (!Live(w) || w->panel.Get() != panel)
+        return false;
+    if (TransformStep(w, pass.frame) || panel->resized)
+    {
+        if (pass.force)
+            w->SetShown(true, true);
+        else
+            w->SetShown(w->ComputeInheritedAlpha(pass.frame) > UIElement::kShownAlpha,
+                        pass.clipped || w->hideWhenOutside ? panel->IsVisible(w) : true);
+    }
+    bool filled = false;
+    if (GeometryStep(w, pass.frame))
+    {
+        filled = true;
+        if (!panel->rebuildAll)
+        {
+            if (w->drawCall)
+                w->drawCall->needsRefill = true;
+            else
+                panel->PlaceInDrawCall(w);
+        }
+    }
+    w->stillAtAlphaEpoch =
+        pass.settled && UIAnchoredRect::AlphaInputEpoch() == pass.epoch && LeftStill(w) ? pass.epoch : 0;
+    // Not left still: the next pass visits it again. Unsettled, the pass
+    // ends with the list untrusted (every visited widget would be told), so
+    // the next pass scans instead.
+    if (w->stillAtAlphaEpoch == 0 && pass.settled)
+        w->QueueVisit();
+    return filled;
+}
+
+} // namespace
+
+bool UIPanel::NumberWidgets()
+{
+    if (numberedVersion == widgetsVersion)
+        return !widgetListedTwice;
+    numberedVersion = widgetsVersion;
+    widgetListedTwice = false;
+    const int32_t count = widgets->count;
+    UIElement* const* data = count > 0 ? widgets->items->Data() : nullptr;
+    for (int32_t i = 0; i < count; ++i)
+        if (UIElement* w = data[i])
+        {
+            // Numbered at an earlier place in this same numbering.
+            const int32_t before = w->panelIndex;
+            if (before >= 0 && before < i && data[before] == w)
+                widgetListedTwice = true;
+            w->panelIndex = i;
+        }
+    return !widgetListedTwice;
+}
+
+bool UIPanel::TakeQueuedVisits(bool inOrder)
+{
+    visitOrder->Clear();
+    // Numbered, a widget listed twice would be visited once: such a list is
+    // scanned whole.
+    if (inOrder)
+        inOrder = NumberWidgets();
+    const int32_t queued = queuedVisits->count;
+    const int32_t count = widgets->count;
+    bool sorted = true;
+    for (int32_t k = 0; k < queued; ++k)
+    {
+        UIElement* w = (*queuedVisits)[k];
+        // Told while in another panel, or left since: that panel's or none.
+        if (!w || w->panel.Get() != this)
+            continue;
+        w->visitQueued = false;
+        if (!inOrder)
+            continue;
+        const int32_t at = w->panelIndex;
+        if (at < 0 || at >= count || (*widgets)[at] != w)
+            continue;
+        if (visitOrder->count > 0 && (*visitOrder)[visitOrder->count - 1] >= at)
+            sorted = false;
+        visitOrder->Add(at);
+    }
+    queuedVisits->Clear();
+    if (inOrder && !sorted)
+    {
+        int32_t* order = visitOrder->items->Data();
+        std::sort(order, order + visitOrder->count);
+        visitOrder->count = int32_t(std::unique(order, order + visitOrder->count) - order);
+    }
+    return inOrder;
+}
+
+void UIPanel::MergeQueuedVisits(int32_t from, int32_t place, int32_t next)
+{
+    // Told during the visit at place: those listed after it are visited in
+    // this pass, as a scan of the list would reach them; the others wait
+    // for the next (they stay told).
+    const int32_t count = widgets->count;
+    for (int32_t k = from; k < queuedVisits->count; ++k)
+    {
+        UIElement* w = (*queuedVisits)[k];
+        if (!w || w->panel.Get() != this)
+            continue;
+        const int32_t at = w->panelIndex;
+        if (at <= place || at >= count || (*widgets)[at] != w)
+            continue;
+        int32_t slot = next;
+        while (slot < visitOrder->count && (*visitOrder)[slot] < at)
+            ++slot;
+        if (slot < visitOrder->count && (*visitOrder)[slot] == at)
+            continue;
+        visitOrder->Insert(slot, at);
+    }
 }
 
 void UIPanel::UpdateWidgetStates(int32_t frame)
@@ -492,17 +634,47 @@ void UIPanel::UpdateWidgetStates(int32_t frame)
         forcedVisible = force;
         resized = true;
     }
-    const bool clipped = get_clippingDepth() != 0;
-    bool changed = false;
     UIElement::TakeTransformReports();
     // A widget may be left still only when no alpha input changed since this
     // panel's pass of an earlier frame: every alpha cached this frame is
     // then current, as a visit next frame would compute it.
     const int64_t epoch = AlphaInputEpoch();
-    const bool settled = epoch == passAlphaEpoch && passFrame != frame;
+    const PassState pass{frame, force, get_clippingDepth() != 0, epoch == passAlphaEpoch && passFrame != frame,
+                         epoch};
     passAlphaEpoch = epoch;
     passFrame = frame;
-    for (int32_t i = 0; i < widgets->count; ++i)
+    bool changed = false;
+    // While the epoch stands since the last pass ended settled, a widget not
+    // told since is still, and a scan would step past it: only the told ones
+    // are visited, in list order. Told most of the list, the scan is as
+    // quick.
+    const bool onlyTold = !resized && epoch == queuedSinceEpoch && queuedVisits->count * 2 <= widgets->count;
+    int32_t i = 0;
+    if (TakeQueuedVisits(onlyTold))
+    {
+        i = widgets->count;
+        for (int32_t k = 0; k < visitOrder->count; ++k)
+        {
+            const int32_t at = (*visitOrder)[k];
+            UIElement* w = (*widgets)[at];
+            if (IsStill(w))
+                continue;
+            const int32_t version = widgetsVersion;
+            const int32_t told = queuedVisits->count;
+            changed |= VisitListed(this, w, pass);
+            // The list changed under the visit, or every widget after it is
+            // to be visited (no longer still, or the panel resized): the
+            // rest is scanned.
+            if (widgetsVersion != version || AlphaInputEpoch() != epoch || resized)
+            {
+                i = at + 1;
+                break;
+            }
+            if (queuedVisits->count != told)
+                MergeQueuedVisits(told, at, k + 1);
+        }
+    }
+    for (; i < widgets->count; ++i)
     {
         // Past the still widgets: nothing runs in this scan that could
         // change the list.
@@ -519,36 +691,13 @@ void UIPanel::UpdateWidgetStates(int32_t frame)
             if (i == count)
                 break;
         }
-        UIElement* w = (*widgets)[i];
         PrefetchAhead(widgets, i);
-        // A listed widget is enabled: it joins only while enabled and active
-        // and leaves at its OnDisable.
-        if (!Live(w) || w->panel.Get() != this)
-            continue;
-        if (TransformStep(w, frame) || resized)
-        {
-            if (force)
-                w->SetShown(true, true);
-            else
-                w->SetShown(w->ComputeInheritedAlpha(frame) > UIElement::kShownAlpha,
-                            clipped || w->hideWhenOutside ? IsVisible(w) : true);
-        }
-        if (GeometryStep(w, frame))
-        {
-            changed = true;
-            if (!rebuildAll)
-            {
-                if (w->drawCall)
-                    w->drawCall->needsRefill = true;
-                else
-                    PlaceInDrawCall(w);
-            }
-        }
-        w->stillAtAlphaEpoch = settled && AlphaInputEpoch() == epoch && LeftStill(w) ? epoch : 0;
+        changed |= VisitListed(this, (*widgets)[i], pass);
     }
     if (changed && onGeometryChanged)
         onGeometryChanged->Invoke();
     resized = false;
+    queuedSinceEpoch = pass.settled && AlphaInputEpoch() == epoch ? epoch : 0;
 }
 
 void UIElement::Awake()
@@ -561,7 +710,7 @@ void UIElement::OnAttach()
 {
     UIAnchoredRect::OnAttach();
     DetachFromPanel();
-    moved = true;
+    FlagMoved();
     Transform* t = get_ownTransform();
     if (width == 100 && height == 100 && t->get_localScale().get_magnitude() > 8.0f)
     {

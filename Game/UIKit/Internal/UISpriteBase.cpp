@@ -177,7 +177,7 @@ void UISpriteBase::set_fillDirection(FillDirection value)
     if (fillDirection == value)
         return;
     fillDirection = value;
-    changed = true;
+    FlagChanged();
 }
 
 void UISpriteBase::set_fillAmount(float value)
@@ -186,7 +186,7 @@ void UISpriteBase::set_fillAmount(float value)
     if (fillAmount == clamped)
         return;
     fillAmount = clamped;
-    changed = true;
+    FlagChanged();
 }
 
 void UISpriteBase::set_invert(bool value)
@@ -194,7 +194,7 @@ void UISpriteBase::set_invert(bool value)
     if (invert == value)
         return;
     invert = value;
-    changed = true;
+    FlagChanged();
 }
 
 void UISpriteBase::set_centerType(PartType value)

@@ -51,7 +51,7 @@ void UIAtlasSprite::Ctor()
 
 void UIAtlasSprite::TakeSprite(UISpriteRecord* record)
 {
-    changed = true;
+    FlagChanged();
     spriteResolved = true;
     spriteData = record;
     spriteName = record ? record->name : nullptr;
@@ -95,7 +95,7 @@ void UIAtlasSprite::set_spriteName(String* value)
         spriteName = value;
     }
     spriteData = nullptr;
-    changed = true;
+    FlagChanged();
     spriteResolved = false;
 }
 
@@ -345,7 +345,7 @@ void UIAtlasSprite::OnFrame()
     {
         spriteResolved = true;
         spriteData = nullptr;
-        changed = true;
+        FlagChanged();
     }
 }
 

@@ -382,7 +382,7 @@ void UILabel::set_lineAlignment(LineAlignment value)
     if (alignment == value)
         return;
     alignment = value;
-    changed = true;
+    FlagChanged();
     set_needsProcessing(true);
     if (get_hasFont())
     {
@@ -396,7 +396,7 @@ void UILabel::set_parseMarkup(bool value)
     if (useEncoding == value)
         return;
     useEncoding = value;
-    changed = true;
+    FlagChanged();
     set_needsProcessing(true);
 }
 
@@ -528,7 +528,7 @@ void UILabel::set_needsProcessing(bool value)
 {
     needsProcessing = value;
     if (value)
-        changed = true;
+        FlagChanged();
 }
 
 // ---- processed results ----
@@ -648,7 +648,7 @@ void UILabel::LayoutText(bool legacy, bool full)
 {
     if (!get_hasFont())
         return;
-    changed = true;
+    FlagChanged();
     needsProcessing = false;
     const Vector4 region = visibleRegion;
     const float regionX = region.z - region.x;
@@ -1282,7 +1282,7 @@ void UILabel::OnDisable()
 
 void UILabel::MarkChanged()
 {
-    changed = true;
+    FlagChanged();
     set_needsProcessing(true);
     UIElement::MarkChanged();
 }

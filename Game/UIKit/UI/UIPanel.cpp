@@ -73,6 +73,12 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UIPanel, "", "UIPanel", "Game")
     ZELKOR_FIELD(uploads, Public).NotSerialized();
     ZELKOR_FIELD(passAlphaEpoch, Public).NotSerialized();
     ZELKOR_FIELD(passFrame, Public).NotSerialized();
+    ZELKOR_FIELD(queuedVisits, Public).NotSerialized();
+    ZELKOR_FIELD(visitOrder, Public).NotSerialized();
+    ZELKOR_FIELD(queuedSinceEpoch, Public).NotSerialized();
+    ZELKOR_FIELD(widgetsVersion, Public).NotSerialized();
+    ZELKOR_FIELD(numberedVersion, Public).NotSerialized();
+    ZELKOR_FIELD(widgetListedTwice, Public).NotSerialized();
     ZELKOR_METHOD(Refresh);
 }
 
@@ -145,6 +151,11 @@ void UIPanel::Ctor()
     layer = -1;
     passAlphaEpoch = 0;
     passFrame = -1;
+    queuedVisits = UiKitList<UIElement*>::New();
+    visitOrder = UiKitList<int32_t>::New();
+    queuedSinceEpoch = 0;
+    widgetsVersion = 0;
+    numberedVersion = -1;
 }
 
 UiKitList<UIPanel*>* UIPanel::get_list()
@@ -384,6 +395,8 @@ void UIPanel::AddWidget(UIElement* widget)
             --at;
         widgets->Insert(at, widget);
     }
+    ++widgetsVersion;
+    widget->QueueVisit();
     PlaceInDrawCall(widget);
 }
 
@@ -391,6 +404,7 @@ void UIPanel::RemoveWidget(UIElement* widget)
 {
     if (!widgets->Remove(widget))
         return;
+    ++widgetsVersion;
     UIDrawCall* call = zelkor::NotNull(widget)->drawCall;
     if (!call)
         return;
@@ -398,6 +412,12 @@ void UIPanel::RemoveWidget(UIElement* widget)
         rebuildAll = true;
     call->needsRefill = true;
     widget->drawCall = nullptr;
+}
+
+void UIPanel::DropQueuedVisit(UIElement* widget)
+{
+    queuedVisits->Remove(widget);
+    widget->visitQueued = false;
 }
 
 UIDrawCall* UIPanel::PlaceInDrawCall(UIElement* widget)
@@ -432,6 +452,7 @@ UIDrawCall* UIPanel::PlaceInDrawCall(UIElement* widget)
 void UIPanel::SortWidgets()
 {
     sortPending = false;
+    ++widgetsVersion;
     widgets->SortWith([](UIElement* a, UIElement* b) { return UIElement::CompareInPanel(a, b); });
 }
 
@@ -548,6 +569,7 @@ bool UIPanel::RefillDrawCall(UIDrawCall* drawCall)
         if (!Live(w))
         {
             widgets->RemoveAt(i);
+            ++widgetsVersion;
             continue;
         }
         if (w->drawCall == drawCall)

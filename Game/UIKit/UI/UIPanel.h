@@ -95,6 +95,7 @@ class UIPanel final : public UIAnchoredRect
     void Refresh();
     void AddWidget(UIElement* widget);
     void RemoveWidget(UIElement* widget);
+    void DropQueuedVisit(UIElement* widget);
     UIDrawCall* PlaceInDrawCall(UIElement* widget);
     void SortWidgets();
     static UIPanel* FindFor(OrvexEngine::Transform* transform) { return FindFor(transform, false, -1); }
@@ -196,12 +197,27 @@ class UIPanel final : public UIAnchoredRect
     // Draw-call uploads this panel made: a rebuild or refill counts each
     // draw call it fills.
     int32_t uploads;
+    // The widgets told to be visited since the last pass (UIElement::
+    // QueueVisit). While the alpha input epoch stands at queuedSinceEpoch,
+    // every listed widget not among them is still, and the pass visits only
+    // these, in list order (their places, visitOrder).
+    UiKitList<UIElement*>* queuedVisits;
+    UiKitList<int32_t>* visitOrder;
+    int64_t queuedSinceEpoch;
+    // Moved on by every change to the widget list; the widgets' places are
+    // numbered again when it moved since they were last numbered.
+    int32_t widgetsVersion;
+    int32_t numberedVersion;
+    bool widgetListedTwice;
 
 private:
     void CloseDrawCall(UIDrawCall*& current, int32_t& count);
     void WriteWidget(UIElement* widget, UIDrawCall* call);
     void FindOuterPanel();
     void ReleaseDrawCalls();
+    bool NumberWidgets();
+    bool TakeQueuedVisits(bool inOrder);
+    void MergeQueuedVisits(int32_t from, int32_t place, int32_t next);
 };
 
 } // namespace Quenmoor

@@ -676,3 +676,86 @@ TEST_F(AnchoredWidgetTest, AStillWidgetIsLeftStillAndEveryInputChangeReachesItsA
 }
 
 } // namespace
+
+namespace
+{
+
+// Settled, a pass visits only the widgets told since the last; a widget told
+// during the pass is visited in it when it comes after the one whose visit
+// told it, in the next pass when before, as a scan of the list would.
+TEST_F(AnchoredWidgetTest, AWidgetMarkedDuringThePassIsVisitedInItOnlyWhenListedAfterTheMarkingOne)
+{
+    struct Case
+    {
+        const char* during;
+        bool reorders;
+    };
+    const Case cases[] = {{"marks alone", false}, {"a depth change, then marks", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.during);
+        QuadWidget* quads[5];
+        for (int32_t i = 0; i < 5; ++i)
+        {
+            quads[i] = Quad("Quad");
+            quads[i]->set_depth(i);
+        }
+        QuadWidget* before = quads[0];
+        QuadWidget* mover = quads[2];
+        QuadWidget* after = quads[4];
+        for (int i = 0; i < 3; ++i)
+            Frame();
+        ASSERT_EQ(after->stillAtAlphaEpoch, UIElement::AlphaInputEpoch()) << "settled";
+        const bool reorders = c.reorders;
+        QuadWidget* third = quads[3];
+        mover->onMoved = UIElement::MovedHandler::Create(
+            [before, after, third, reorders]
+            {
+                if (reorders)
+                    third->set_depth(-1);
+                before->MarkChanged();
+                after->MarkChanged();
+            });
+        const int32_t beforeFills = before->fills;
+        const int32_t afterFills = after->fills;
+        mover->get_transform()->set_localPosition(Vector3(3, 0, 0));
+        Frame();
+        EXPECT_EQ(after->fills, afterFills + 1) << "listed after: in the same pass";
+        EXPECT_EQ(before->fills, beforeFills) << "listed before: not yet";
+        mover->onMoved = nullptr;
+        Frame();
+        EXPECT_EQ(before->fills, beforeFills + 1) << "in the next pass";
+        EXPECT_EQ(after->fills, afterFills + 1);
+        Frame();
+        Frame();
+        EXPECT_EQ(before->stillAtAlphaEpoch, UIElement::AlphaInputEpoch()) << "still again";
+        for (QuadWidget* quad : quads)
+            api::Object::DestroyNow(quad->get_gameObject());
+        Frame();
+    }
+}
+
+// A clip region moved by a widget's handler during the pass reaches every
+// widget listed after it in that pass, though none of them was told.
+TEST_F(AnchoredWidgetTest, AClipRegionMovedDuringThePassHidesTheLaterWidgetsLeftOutsideInThatPass)
+{
+    panel->set_clipping(UIPanel::ClipMode::SoftEdge);
+    QuadWidget* mover = Quad("Mover");
+    mover->set_depth(0);
+    QuadWidget* later = Quad("Later");
+    later->set_depth(1);
+    later->get_transform()->set_localPosition(Vector3(100, 0, 0));
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    ASSERT_TRUE(later->shownByPanel);
+    ASSERT_EQ(later->stillAtAlphaEpoch, UIElement::AlphaInputEpoch()) << "settled";
+    UIPanel* owner = panel;
+    mover->onMoved = UIElement::MovedHandler::Create(
+        [owner] { owner->set_baseClipRegion(Vector4(-100, 0, 50, 200)); });
+    mover->get_transform()->set_localPosition(Vector3(-100, 0, 0));
+    Frame();
+    EXPECT_FALSE(later->shownByPanel) << "outside the region moved before its visit";
+    mover->onMoved = nullptr;
+}
+
+} // namespace
