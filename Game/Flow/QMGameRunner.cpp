@@ -356,6 +356,13 @@ void QMGameRunner::UnsubscribeRegionHandlers(RegionManager* regions)
                              RegionManager::FailedHandler::Bind<&QMGameRunner::OnContentError>(this));
 }
 
+zelkor::EngineRef<QMGameRunner> QMGameRunner::Current()
+{
+    // The registry holds the controller by the face the data sees; this is
+    // the one place that takes it back to the run's own class.
+    return zelkor::EngineRef<QMGameRunner>(zelkor::As<QMGameRunner>(GameRegistry::gameController.Get()));
+}
+
 void QMGameRunner::SetUp()
 {
     PlayerProfile* profile = GameDataManager::GetLocalProfile();

@@ -8,6 +8,7 @@
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Random/RandomUtil.h"
+#include "Game/Data/Random/TrackRandom.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Pooling/PoolRegistry.h"
 #include "Game/Services/Pooling/SpawnPool.h"
@@ -56,7 +57,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RegionManager, "", "RegionManager", "Game")
     ZELKOR_STATIC_FIELD(ContentSource, Public);
     ZELKOR_STATIC_FIELD(Instance, Public);
     ZELKOR_STATIC_FIELD(trackManager, Public);
-    ZELKOR_STATIC_FIELD(random, Public);
+    // The track's generator lives with the data that draws from it.
+    b.StaticField("random", &TrackRandom::generator, zelkor::Public);
     ZELKOR_STATIC_FIELD(OverrideContentFlag, Public);
     ZELKOR_STATIC_FIELD(SavedContentFlag, Public);
     ZELKOR_STATIC_FIELD(DefaultPacing, Public);
@@ -106,7 +108,6 @@ String* RegionManager::LocalContentRoot = nullptr;
 int32_t RegionManager::ContentSource = RegionManager::kSourceBundles;
 zelkor::EngineRef<RegionManager> RegionManager::Instance;
 zelkor::EngineRef<TrackManager> RegionManager::trackManager;
-RandomUtil* RegionManager::random = nullptr;
 bool RegionManager::OverrideContentFlag = false;
 bool RegionManager::SavedContentFlag = false;
 zelkor::EngineRef<PacingController> RegionManager::DefaultPacing;
@@ -195,9 +196,7 @@ void RegionManager::OnDestroy()
 
 RandomUtil* RegionManager::GetRandom()
 {
-    if (!random)
-        random = zelkor::New<RandomUtil>(0);
-    return random;
+    return TrackRandom::Get();
 }
 
 OrvexEngine::Transform* RegionManager::GetScenery()
@@ -238,15 +237,7 @@ bool RegionManager::IsReady()
 
 bool RegionManager::IsRegionContentReady(RegionContentDescriptor* descriptor)
 {
-    if (!descriptor)
-        return false;
-    if (!Dravik::ContentManager::IsBundleCached(descriptor->GetBundleName(), descriptor))
-        return false;
-    if (descriptor->Zones)
-        for (ZoneContentDescriptor* zone : *descriptor->Zones)
-            if (zone && !Dravik::ContentManager::IsBundleCached(zone->GetBundleName(), zone))
-                return false;
-    return true;
+    return RegionContentDescriptor::IsContentReady(descriptor);
 }
 
 void RegionManager::SetCatalog(ContentCatalog* catalog)
@@ -330,7 +321,7 @@ bool RegionManager::AnyRequested()
 
 void RegionManager::SetUpTrack()
 {
-    random = zelkor::New<RandomUtil>();
+    TrackRandom::generator = zelkor::New<RandomUtil>();
     TrackManager* manager = trackManager.Get();
     RegionManager* instance = LiveInstance();
     if (!Alive(manager) || !instance)
@@ -554,7 +545,7 @@ void RegionManager::ResetForTests()
 {
     Instance = nullptr;
     trackManager = nullptr;
-    random = nullptr;
+    TrackRandom::generator = nullptr;
     LocalContentRoot = nullptr;
     ContentSource = kSourceBundles;
     OverrideContentFlag = false;

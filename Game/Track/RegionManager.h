@@ -64,8 +64,7 @@ class RegionManager : public OrvexEngine::ZelkorBehaviour
 
     // ---- Class-wide access ----
     static TrackManager* GetTrackManager() { return trackManager.Get(); }
-    // The track's one random generator. SetUpTrack makes a new one; before
-    // that the first call makes one seeded with 0, so a lone track works.
+    // The track's one random generator (TrackRandom), for scripts.
     static RandomUtil* GetRandom();
     static OrvexEngine::Transform* GetScenery();
     // The first renderer under the scenery, looked up once.
@@ -137,7 +136,6 @@ class RegionManager : public OrvexEngine::ZelkorBehaviour
     static int32_t ContentSource;
     static zelkor::EngineRef<RegionManager> Instance;
     static zelkor::EngineRef<TrackManager> trackManager;
-    static RandomUtil* random;
     static bool OverrideContentFlag;
     static bool SavedContentFlag;
     static zelkor::EngineRef<PacingController> DefaultPacing;

@@ -739,7 +739,7 @@ void GameSoundManager::UpdateFades(float deltaTime)
 
 void GameSoundManager::Update()
 {
-    QMGameRunner* controller = GameRegistry::gameController.Get();
+    QMGameRunner* controller = QMGameRunner::Current().Get();
     if (!Live(controller))
         return;
     RunnerController* runner = controller->GetRunnerController();

@@ -17,7 +17,7 @@ namespace Quenmoor
 
 void WorldReload::Start(RegionManager::LoadedHandler* loaded)
 {
-    QMGameRunner* controller = zelkor::NotNull(GameRegistry::gameController.Get());
+    QMGameRunner* controller = zelkor::NotNull(QMGameRunner::Current().Get());
     // Read before leaving: leaving forgets the controller's region.
     System::String* region = zelkor::NotNull(GameDataManager::GetLocalProfile())->selectedRegionName;
     controller->LeaveRegion();

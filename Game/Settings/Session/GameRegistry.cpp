@@ -1,5 +1,6 @@
 #include "Game/Settings/Session/GameRegistry.h"
 
+#include "Game/Content/Downloads/RegionContentDescriptor.h"
 #include "Game/Data/Config/RemoteConfigDownloader.h"
 
 #include "Game/Content/Downloads/RequiredContent.h"
@@ -113,7 +114,7 @@ int32_t GameRegistry::pendingUnloadCount = 0;
 int32_t GameRegistry::pendingCollectCount = 0;
 zelkor::EngineRef<SessionController> GameRegistry::sessionController;
 zelkor::EngineRef<ScreenManagerBase> GameRegistry::uiManager;
-zelkor::EngineRef<QMGameRunner> GameRegistry::gameController;
+zelkor::EngineRef<GameControllerBase> GameRegistry::gameController;
 zelkor::EngineRef<StoreController> GameRegistry::storeComponent;
 zelkor::EngineRef<CategorizedItemStore> GameRegistry::storeItemsComponent;
 zelkor::EngineRef<GameControllerRef> GameRegistry::gameControllerRef;
@@ -315,7 +316,7 @@ void GameRegistry::BeginInterruption()
 {
     if (uiManager)
         uiManager->ShowModalOverlay();
-    QMGameRunner* controller = gameController.Get();
+    GameControllerBase* controller = gameController.Get();
     if (controller && controller->IsRunUnsafeToSave() && !controller->IsPaused())
     {
         controller->Pause();
@@ -325,12 +326,12 @@ void GameRegistry::BeginInterruption()
 
 void GameRegistry::EndInterruption()
 {
-    QMGameRunner* controller = gameController.Get();
+    GameControllerBase* controller = gameController.Get();
     if (controller && controller->IsRunUnsafeToSave() && resumePending)
     {
         OrvexEngine::Screen::set_sleepTimeout(-1);
         System::GC::Collect();
-        GameControllerSavedValue::Restore(controller);
+        GameControllerSavedValue::Restore(QMGameRunner::Current().Get());
         resumePending = false;
     }
     if (uiManager)
@@ -374,7 +375,7 @@ void GameRegistry::StartFirstRegion()
     ContentCatalogEntry* chosen = nullptr;
     if (contentCatalog)
         for (ContentCatalogEntry* entry : *contentCatalog->entries)
-            if (entry && !entry->done && entry->forced && RegionManager::PassesContentCheck(entry))
+            if (entry && !entry->done && entry->forced && entry->PassesContentCheck())
             {
                 chosen = entry;
                 break;
@@ -384,7 +385,7 @@ void GameRegistry::StartFirstRegion()
 
     String* regionName = chosen->regionName;
     const bool unreachable =
-        !RegionManager::IsRegionContentReady(chosen->descriptor) && !Dravik::ReachabilityMonitor::IsInternetReachable();
+        !RegionContentDescriptor::IsContentReady(chosen->descriptor) && !Dravik::ReachabilityMonitor::IsInternetReachable();
     if (unreachable || !ContentCatalog::IsUsable(chosen))
         regionName = defaultEntry->regionName;
 

@@ -21,7 +21,7 @@ class ContentCatalog;
 class EventDownloader;
 class EventManager;
 class ScreenManagerBase;
-class QMGameRunner;
+class GameControllerBase;
 class RegionManager;
 class SessionController;
 class StoreController;
@@ -86,7 +86,7 @@ class GameRegistry final : public GameBehaviourBase
     static int32_t pendingCollectCount;
     static zelkor::EngineRef<SessionController> sessionController;
     static zelkor::EngineRef<ScreenManagerBase> uiManager;
-    static zelkor::EngineRef<QMGameRunner> gameController;
+    static zelkor::EngineRef<GameControllerBase> gameController;
     static zelkor::EngineRef<StoreController> storeComponent;
     static zelkor::EngineRef<CategorizedItemStore> storeItemsComponent;
     static zelkor::EngineRef<GameControllerRef> gameControllerRef;

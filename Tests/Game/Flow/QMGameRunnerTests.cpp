@@ -224,7 +224,7 @@ TEST_F(QMGameRunnerTest, SetUpRegistersItselfAndWiresItsNeighbours)
     GameObject* menu = fakehierarchy::Make("Menu");
     runner->menuScenePrefab = menu;
     runner->SetUp();
-    EXPECT_EQ(Quenmoor::GameRegistry::gameController.Get(), runner);
+    EXPECT_EQ(Quenmoor::QMGameRunner::Current().Get(), runner);
     EXPECT_EQ(runner->selectedRegionName->ToUtf8(), "north");
     ASSERT_TRUE(runner->GetSwipeInput());
     EXPECT_EQ(runner->GetSwipeInput(), zelkor::As<Quenmoor::TouchInput>(runner->mainComponent.Get()));
