@@ -385,7 +385,7 @@ void QMGameRunner::SetUp()
     swipeInput = zelkor::As<TouchInput>(mainComponent.Get());
     trackManager = RegionManager::GetTrackManager();
     trackManager->SubscribeToRunStarted(this);
-    SubscribeRegionHandlers(GameRegistry::regionManager.operator->());
+    SubscribeRegionHandlers(RegionManager::Registered().operator->());
     GameRegistry::uiManager->SetUpWithScene(uiSetup.Get());
     GameRegistry::uiManager->HookBackKey(swipeInput.Get(), true);
     GameRegistry::uiManager->Refresh();
@@ -398,7 +398,7 @@ void QMGameRunner::TearDown()
     GameRegistry::uiManager->HookBackKey(swipeInput.Get(), false);
     GameRegistry::uiManager->TearDown();
     TearDownLevel();
-    UnsubscribeRegionHandlers(GameRegistry::regionManager.operator->());
+    UnsubscribeRegionHandlers(RegionManager::Registered().operator->());
     trackManager->UnsubscribeFromRunStarted(this);
     trackManager = nullptr;
     swipeInput = nullptr;

@@ -99,6 +99,11 @@ class QMGameRunner : public GameControllerBase
     float GetRunTime() { return runTime; }
     OrvexEngine::Component* GetRunner() { return runner.Get(); }
     RunnerController* GetRunnerController();
+    bool HasLiveRunner() override;
+    RunnerState GetRunnerState() override;
+    bool IsRunnerKindActive(int32_t kind) override;
+    bool IsRunnerLoopBlocked() override;
+    bool GetRunnerBoostProgress(int32_t kind, float& fraction) override;
     OrvexEngine::Component* GetChaser() { return chaser.Get(); }
     ComponentBase* GetCameraRig() { return cameraRig.Get(); }
     void SetDoubleResurrectionCost() { doubleResurrectionCost = true; }
@@ -132,8 +137,8 @@ class QMGameRunner : public GameControllerBase
     void RemoveRunStartedListener(RunStartedHandler* handler) { RunStarted -= handler; }
     void AddFrameUpdatedListener(FrameUpdatedHandler* handler) { FrameUpdated += handler; }
     void RemoveFrameUpdatedListener(FrameUpdatedHandler* handler) { FrameUpdated -= handler; }
-    void AddPauseListeners(PausedHandler* onPaused, ResumedHandler* onResumed);
-    void RemovePauseListeners(PausedHandler* onPaused, ResumedHandler* onResumed);
+    void AddPauseListeners(PausedHandler* onPaused, ResumedHandler* onResumed) override;
+    void RemovePauseListeners(PausedHandler* onPaused, ResumedHandler* onResumed) override;
     void AddResurrectedListener(ResurrectedHandler* handler) { Resurrected += handler; }
     void RemoveResurrectedListener(ResurrectedHandler* handler) { Resurrected -= handler; }
 

@@ -110,7 +110,7 @@ void RegionLightningController::Start()
 
 void RegionLightningController::AddRegionHandler()
 {
-    RegionManager* regions = GameRegistry::regionManager.Get();
+    RegionManager* regions = RegionManager::Registered().Get();
     zelkor::EngineRef<RegionManager> alive(regions);
     if (!alive)
         return;
@@ -121,7 +121,7 @@ void RegionLightningController::AddRegionHandler()
 
 void RegionLightningController::RemoveRegionHandler()
 {
-    zelkor::EngineRef<RegionManager> regions(GameRegistry::regionManager.Get());
+    zelkor::EngineRef<RegionManager> regions(RegionManager::Registered().Get());
     if (regions && regionLoadedHandler)
         regions->RemoveListeners(nullptr, nullptr, regionLoadedHandler, nullptr);
 }

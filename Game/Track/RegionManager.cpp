@@ -106,7 +106,6 @@ using System::String;
 
 String* RegionManager::LocalContentRoot = nullptr;
 int32_t RegionManager::ContentSource = RegionManager::kSourceBundles;
-zelkor::EngineRef<RegionManager> RegionManager::Instance;
 zelkor::EngineRef<TrackManager> RegionManager::trackManager;
 bool RegionManager::OverrideContentFlag = false;
 bool RegionManager::SavedContentFlag = false;
@@ -122,8 +121,9 @@ bool Alive(OrvexEngine::Object* object)
 
 RegionManager* LiveInstance()
 {
-    RegionManager* instance = RegionManager::Instance.Get();
-    return Alive(instance) ? instance : nullptr;
+    // The slot holds the manager by the face the data sees; this is the one
+    // place that takes it back to the track's own class.
+    return zelkor::As<RegionManager>(RegionManagerBase::Live());
 }
 
 // No preset on the region: mode 0, the game's default lighting.
@@ -194,6 +194,12 @@ void RegionManager::OnDestroy()
 
 // ---- Class-wide access ---------------------------------------------------------------
 
+zelkor::EngineRef<RegionManager> RegionManager::Registered()
+{
+    // The registry holds the manager by the face the data sees.
+    return zelkor::EngineRef<RegionManager>(zelkor::As<RegionManager>(GameRegistry::regionManager.Get()));
+}
+
 RandomUtil* RegionManager::GetRandom()
 {
     return TrackRandom::Get();
@@ -240,11 +246,9 @@ bool RegionManager::IsRegionContentReady(RegionContentDescriptor* descriptor)
     return RegionContentDescriptor::IsContentReady(descriptor);
 }
 
-void RegionManager::SetCatalog(ContentCatalog* catalog)
+void RegionManager::TakeCatalog(ContentCatalog* catalog)
 {
-    RegionManager* instance = LiveInstance();
-    if (!instance)
-        return;
+    RegionManager* instance = this;
     instance->Catalog = catalog;
     if (instance->AnyRequested())
     {
@@ -337,26 +341,15 @@ void RegionManager::SetUpTrack()
     manager->Init((*instance->RegionRecords)[0].Get(), instance->ZoneRecords, DefaultPacing.Get());
 }
 
-void RegionManager::LoadRegion(String* name)
-{
-    if (RegionManager* instance = LiveInstance())
-        instance->LoadNamedRegion(name);
-    else
-        LogError(ZSTR("There is no region manager to load {0}"), name);
-}
-
 RegionManager::DescriptorList* RegionManager::GetRegionEntries()
 {
     RegionManager* instance = LiveInstance();
     return instance ? instance->RegionEntries : nullptr;
 }
 
-RegionContentDescriptor* RegionManager::FindRegionById(int32_t id)
+RegionContentDescriptor* RegionManager::FindRegion(int32_t id)
 {
-    RegionManager* instance = LiveInstance();
-    if (!instance)
-        return nullptr;
-    for (RegionContentDescriptor* descriptor : *instance->RegionEntries)
+    for (RegionContentDescriptor* descriptor : *RegionEntries)
         if (descriptor && descriptor->Id == id)
             return descriptor;
     return nullptr;

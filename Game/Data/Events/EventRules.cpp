@@ -1,6 +1,7 @@
 #include "Game/Data/Events/EventRules.h"
 
 #include "Game/Content/Downloads/RegionContentDescriptor.h"
+#include "Game/Content/Downloads/RegionManagerBase.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Catalogue/ContentCatalogEntry.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
@@ -18,15 +19,14 @@
 #include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Data/ScreensJournal.h"
-#include "Game/Flow/GameControllerRef.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/PathUtil.h"
 #include "Game/Services/Platform/ReachabilityMonitor.h"
 #include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Settings/Session/GameControllerBase.h"
+#include "Game/Settings/Session/GameControllerRef.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
-#include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
 #include "ScriptingAPI/Core/Coroutine.h"
@@ -628,9 +628,9 @@ bool Live(OrvexEngine::ZelkorBehaviour* behaviour)
     return behaviour && OrvexEngine::Object::op_Implicit(behaviour);
 }
 
-RegionManager* Regions()
+RegionManagerBase* Regions()
 {
-    RegionManager* regions = RegionManager::Instance.Get();
+    RegionManagerBase* regions = RegionManagerBase::Instance.Get();
     return regions && OrvexEngine::Object::op_Implicit(regions) ? regions : nullptr;
 }
 
@@ -678,33 +678,33 @@ void RequestRunIn(String* entryName)
     if (GameControllerBase* controller = Controller())
         controller->SelectRegion(region, 2);
     else
-        RegionManager::LoadRegion(region);
+        RegionManagerBase::LoadRegion(region);
 }
 
 void AddEntryHandlers(bool forReturn)
 {
-    if (RegionManager* regions = Regions())
+    if (RegionManagerBase* regions = Regions())
     {
         if (forReturn)
-            regions->AddListeners(nullptr, nullptr, RegionManager::LoadedHandler::Bind(&EventRules::OnReturnSwitched),
-                                  RegionManager::FailedHandler::Bind(&EventRules::OnReturnSwitchFailed));
+            regions->AddListeners(nullptr, nullptr, RegionManagerBase::LoadedHandler::Bind(&EventRules::OnReturnSwitched),
+                                  RegionManagerBase::FailedHandler::Bind(&EventRules::OnReturnSwitchFailed));
         else
-            regions->AddListeners(nullptr, nullptr, RegionManager::LoadedHandler::Bind(&EventRules::OnEntrySwitched),
-                                  RegionManager::FailedHandler::Bind(&EventRules::OnEntrySwitchFailed));
+            regions->AddListeners(nullptr, nullptr, RegionManagerBase::LoadedHandler::Bind(&EventRules::OnEntrySwitched),
+                                  RegionManagerBase::FailedHandler::Bind(&EventRules::OnEntrySwitchFailed));
     }
 }
 
 void RemoveEntryHandlers(bool forReturn)
 {
-    if (RegionManager* regions = Regions())
+    if (RegionManagerBase* regions = Regions())
     {
         if (forReturn)
             regions->RemoveListeners(nullptr, nullptr,
-                                     RegionManager::LoadedHandler::Bind(&EventRules::OnReturnSwitched),
-                                     RegionManager::FailedHandler::Bind(&EventRules::OnReturnSwitchFailed));
+                                     RegionManagerBase::LoadedHandler::Bind(&EventRules::OnReturnSwitched),
+                                     RegionManagerBase::FailedHandler::Bind(&EventRules::OnReturnSwitchFailed));
         else
-            regions->RemoveListeners(nullptr, nullptr, RegionManager::LoadedHandler::Bind(&EventRules::OnEntrySwitched),
-                                     RegionManager::FailedHandler::Bind(&EventRules::OnEntrySwitchFailed));
+            regions->RemoveListeners(nullptr, nullptr, RegionManagerBase::LoadedHandler::Bind(&EventRules::OnEntrySwitched),
+                                     RegionManagerBase::FailedHandler::Bind(&EventRules::OnEntrySwitchFailed));
     }
 }
 

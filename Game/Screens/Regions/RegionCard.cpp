@@ -131,7 +131,7 @@ void RequestRegion(String* key, int32_t loadMode)
 // switch it started runs.
 void ListenToLoader(RegionCard* card, bool on)
 {
-    RegionManager* loader = GameRegistry::regionManager.Get();
+    RegionManager* loader = RegionManager::Registered().Get();
     if (!loader)
         return;
     auto* loaded = RegionManager::LoadedHandler::Bind<&RegionCard::OnRegionLoaded>(card);

@@ -25,14 +25,14 @@ void WorldReload::Start(RegionManager::LoadedHandler* loaded)
         data->UnloadUnusedAssets();
     if (PrefabSetManager* sets = PrefabSetManager::Instance())
         sets->Refresh();
-    if (RegionManager* regions = GameRegistry::regionManager.Get())
+    if (RegionManager* regions = RegionManager::Registered().Get())
         regions->AddListeners(nullptr, nullptr, loaded, nullptr);
     controller->SelectRegion(region, kReloadMode);
 }
 
 void WorldReload::StopListening(RegionManager::LoadedHandler* loaded)
 {
-    if (RegionManager* regions = GameRegistry::regionManager.Get())
+    if (RegionManager* regions = RegionManager::Registered().Get())
         regions->RemoveListeners(nullptr, nullptr, loaded, nullptr);
 }
 

@@ -8,6 +8,7 @@
 // A C++ base only: the script runtime still sees QMGameRunner derive from
 // ControllerBase, and a field or parameter declared by this base (the
 // registry's slot) as one of class ControllerBase.
+#include "Game/Settings/Session/RunnerState.h"
 #include "Game/Settings/Support/ControllerBase.h"
 
 #include "Platform/ScriptRuntime/System/Delegate.h"
@@ -23,6 +24,8 @@ public:
     using ZelkorSelf = GameControllerBase;
     static ::ZelkorClass* ZelkorStaticClass() { return ControllerBase::ZelkorStaticClass(); }
 
+    using PausedHandler = System::Delegate<void()>;
+    using ResumedHandler = System::Delegate<void()>;
     using RunEndedHandler = System::Delegate<void()>;
 
     virtual bool IsPaused() = 0;
@@ -43,6 +46,16 @@ public:
     virtual int32_t GetRegionIndex() = 0;
     virtual void ChangeCharacter(System::Object* itemAsset) = 0;
     virtual void RefreshCharacters() = 0;
+    virtual void AddPauseListeners(PausedHandler* onPaused, ResumedHandler* onResumed) = 0;
+    virtual void RemovePauseListeners(PausedHandler* onPaused, ResumedHandler* onResumed) = 0;
+    // The runner, as the sound manager's loops follow it: whether it lives,
+    // its state, its active power-up kinds, its loop block and a timed
+    // boost's progress (false, fraction untouched, when not timed).
+    virtual bool HasLiveRunner() = 0;
+    virtual RunnerState GetRunnerState() = 0;
+    virtual bool IsRunnerKindActive(int32_t kind) = 0;
+    virtual bool IsRunnerLoopBlocked() = 0;
+    virtual bool GetRunnerBoostProgress(int32_t kind, float& fraction) = 0;
 };
 
 } // namespace Quenmoor

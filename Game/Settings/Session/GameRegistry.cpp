@@ -3,6 +3,7 @@
 #include "Game/Content/Downloads/RegionContentDescriptor.h"
 #include "Game/Data/Config/RemoteConfigDownloader.h"
 
+#include "Game/Content/Downloads/RegionManagerBase.h"
 #include "Game/Content/Downloads/RequiredContent.h"
 #include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Content/Sound/SoundJournal.h"
@@ -13,11 +14,8 @@
 #include "Game/Data/Events/ItemRecord.h"
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Data/ScreensJournal.h"
-#include "Game/Flow/ContentProgress.h"
-#include "Game/Flow/QMGameRunner.h"
-#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Data/Queue/CategorizedItemStore.h"
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Core/DravikLog.h"
@@ -26,11 +24,13 @@
 #include "Game/Services/Platform/ReachabilityMonitor.h"
 #include "Game/Services/SocialScore/SocialScoreChallenges.h"
 #include "Game/Services/SocialScore/SocialScoreService.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
+#include "Game/Settings/Session/ContentProgressPopup.h"
+#include "Game/Settings/Session/GameControllerBase.h"
 #include "Game/Settings/Session/LocalNotifications.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Settings/Support/EventReportLog.h"
 #include "Game/Store/StoreController.h"
-#include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
@@ -126,7 +126,7 @@ zelkor::EngineRef<OrvexEngine::Component> GameRegistry::settingsComponent;
 zelkor::EngineRef<OrvexEngine::GameObject> GameRegistry::mainPrefabInstance;
 zelkor::EngineRef<OrvexEngine::Component> GameRegistry::contentProgressPopup;
 System::Object* GameRegistry::goalService = nullptr;
-zelkor::EngineRef<RegionManager> GameRegistry::regionManager;
+zelkor::EngineRef<RegionManagerBase> GameRegistry::regionManager;
 
 void GameRegistry::Cctor()
 {
@@ -242,7 +242,7 @@ void GameRegistry::Start()
 {
     // The content popup hears the downloads before the first region is
     // chosen on the required content's finish (below).
-    if (auto* progress = zelkor::As<ContentProgressController>(contentProgressPopup.Get()))
+    if (auto* progress = dynamic_cast<ContentProgressPopup*>(contentProgressPopup.Get()))
         progress->StartUpPopup();
     GameDataManager* manager = zelkor::NotNull(GameDataManager::GetInstance());
     manager->AddLoadSequenceListener(GameDataManager::DataHandler::Bind<&GameRegistry::OnLoadSequence>(this));
@@ -256,7 +256,7 @@ void GameRegistry::Start()
     RunNotificationOperations();
     Dravik::DeviceState::Refresh();
 
-    RegionManager::SetCatalog(contentCatalog);
+    RegionManagerBase::SetCatalog(contentCatalog);
     OnBaseStep(2);
     zelkor::NotNull(uiManager.Get())
         ->OnGameControllerReady(zelkor::NotNull(gameController.Get())->GetUiSetup());
@@ -331,7 +331,7 @@ void GameRegistry::EndInterruption()
     {
         OrvexEngine::Screen::set_sleepTimeout(-1);
         System::GC::Collect();
-        GameControllerSavedValue::Restore(QMGameRunner::Current().Get());
+        GameControllerSavedValue::Restore(controller);
         resumePending = false;
     }
     if (uiManager)

@@ -7,7 +7,7 @@
 // application's pause and resume, interruptions, and offers an unloading of
 // unused assets and a collection that run once at the end of the frame
 // however often they are asked for.
-#include "Game/Flow/GameControllerRef.h"
+#include "Game/Settings/Session/GameControllerRef.h"
 #include "Game/Settings/Support/FlowBases.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
@@ -22,7 +22,7 @@ class EventDownloader;
 class EventManager;
 class ScreenManagerBase;
 class GameControllerBase;
-class RegionManager;
+class RegionManagerBase;
 class SessionController;
 class StoreController;
 class CategorizedItemStore;
@@ -99,7 +99,7 @@ class GameRegistry final : public GameBehaviourBase
     // Slots the flow reads besides.
     static zelkor::EngineRef<OrvexEngine::Component> contentProgressPopup;
     static System::Object* goalService;
-    static zelkor::EngineRef<RegionManager> regionManager;
+    static zelkor::EngineRef<RegionManagerBase> regionManager;
 
     static void ResetForTests() { Cctor(); }
     static System::String* LogTag() { return ZSTR("Game"); }
