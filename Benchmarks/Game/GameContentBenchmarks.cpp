@@ -68,7 +68,7 @@ api::GameObject* StartGame()
     LoadFirstScene();
     for (int i = 0; i < kSettleFrames; ++i)
         Frame();
-    if (Quenmoor::QMGameRunner* game = Quenmoor::GameRegistry::gameController.Get())
+    if (Quenmoor::QMGameRunner* game = Quenmoor::QMGameRunner::Current().Get())
         g_Level = game->get_gameObject();
     if (!g_Level)
         std::fprintf(stderr, "bench_game: the game level was not built\n");

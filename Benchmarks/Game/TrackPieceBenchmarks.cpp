@@ -7,6 +7,7 @@
 #include "Benchmarks/Game/EngineBoot.h"
 #include "Game/Content/Track/PooledTrackObject.h"
 #include "Game/Data/Random/RandomUtil.h"
+#include "Game/Data/Random/TrackRandom.h"
 #include "Game/Data/SeamJournal.h"
 #include "Game/GameRegistration.h"
 #include "Game/Services/Pooling/SpawnPool.h"
@@ -144,7 +145,7 @@ Rig* StartRig()
     auto* pacing = zelkor::New<api::GameObject>(ZSTR("Pacing"))->AddComponent<Quenmoor::PacingController>();
     rig->manager->PushPacing(pacing);
     rig->manager->SetDecoratePieces(true);
-    Quenmoor::RegionManager::random = zelkor::New<Quenmoor::RandomUtil>(3);
+    Quenmoor::TrackRandom::generator = zelkor::New<Quenmoor::RandomUtil>(3);
     rig->made.reserve(kPieces);
     rig->spawned.reserve(kPieces);
     return rig;

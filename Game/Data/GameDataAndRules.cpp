@@ -1,17 +1,17 @@
 #include "Game/Data/GameDataAndRules.h"
 
+#include "Game/Content/Downloads/RegionManagerBase.h"
+#include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/DataTableRegistry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Runner/PowerUpItem.h"
-#include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Services/Core/DravikLog.h"
-#include "Game/Store/StoreController.h"
-#include "Game/Track/RegionManager.h"
-#include "Platform/ScriptRuntime/System/Boxed.h"
-#include "Game/Settings/Support/ComponentBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
+#include "Game/Settings/Support/ComponentBase.h"
+#include "Game/Store/StoreController.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::GameTextKeys, "", "GameTextKeys", "Game")
@@ -271,7 +271,7 @@ void GameDataTables::HandOverLoadedRows(DataTableRegistry* tables)
     if (!GameRegistry::contentCatalog)
         GameRegistry::contentCatalog = zelkor::New<ContentCatalog>();
     GameRegistry::contentCatalog->ReadEntries(tables);
-    RegionManager::SetCatalog(GameRegistry::contentCatalog);
+    RegionManagerBase::SetCatalog(GameRegistry::contentCatalog);
     if (GameDataManager* manager = GameDataManager::instance)
     {
         for (System::Array<String*>* fields : *RecordingTable::RowsNamed(tables, ZSTR("ContentItems")))

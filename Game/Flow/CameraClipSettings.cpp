@@ -48,7 +48,7 @@ void CameraClipSettings::Ctor()
 
 CameraRig* CameraClipSettings::FindRig(const char* operation)
 {
-    QMGameRunner* controller = GameRegistry::gameController.Get();
+    QMGameRunner* controller = QMGameRunner::Current().Get();
     CameraRig* rig = OrvexEngine::Object::op_Implicit(controller) ? controller->GetRig() : nullptr;
     if (!rig || !OrvexEngine::Object::op_Implicit(rig->GetCamera()))
     {

@@ -322,7 +322,7 @@ void CameraRig::Reset()
 void CameraRig::SetUp()
 {
     ComponentBase::SetUp();
-    if (QMGameRunner* controller = GameRegistry::gameController.Get())
+    if (QMGameRunner* controller = QMGameRunner::Current().Get())
     {
         controller->AddPauseListeners(QMGameRunner::PausedHandler::Bind<&CameraRig::OnGamePaused>(this),
                                       QMGameRunner::ResumedHandler::Bind<&CameraRig::OnGameResumed>(this));
@@ -333,7 +333,7 @@ void CameraRig::SetUp()
 
 void CameraRig::TearDown()
 {
-    if (QMGameRunner* controller = GameRegistry::gameController.Get())
+    if (QMGameRunner* controller = QMGameRunner::Current().Get())
     {
         controller->RemovePauseListeners(QMGameRunner::PausedHandler::Bind<&CameraRig::OnGamePaused>(this),
                                          QMGameRunner::ResumedHandler::Bind<&CameraRig::OnGameResumed>(this));

@@ -192,7 +192,7 @@ void ContentProgressController::Subscribe()
         downloads->AddListeners(Handler<&Self::OnSecondServiceStarted, RequiredContent::Handler>(this),
                                 Handler<&Self::OnProgress, RequiredContent::ProgressHandler>(this),
                                 Handler<&Self::OnStepFinished, RequiredContent::Handler>(this));
-    if (RegionManager* regions = GameRegistry::regionManager.Get())
+    if (RegionManager* regions = RegionManager::Registered().Get())
         regions->AddListeners(Handler<&Self::OnRegionContentState, RegionManager::DownloadRequiredHandler>(this),
                               Handler<&Self::OnProgress, RegionManager::ProgressHandler>(this), nullptr,
                               Handler<&Self::OnRegionResult, RegionManager::FailedHandler>(this));
@@ -208,7 +208,7 @@ void ContentProgressController::Unsubscribe()
         downloads->RemoveListeners(Handler<&Self::OnSecondServiceStarted, RequiredContent::Handler>(this),
                                    Handler<&Self::OnProgress, RequiredContent::ProgressHandler>(this),
                                    Handler<&Self::OnStepFinished, RequiredContent::Handler>(this));
-    if (RegionManager* regions = GameRegistry::regionManager.Get())
+    if (RegionManager* regions = RegionManager::Registered().Get())
         regions->RemoveListeners(Handler<&Self::OnRegionContentState, RegionManager::DownloadRequiredHandler>(this),
                                  Handler<&Self::OnProgress, RegionManager::ProgressHandler>(this), nullptr,
                                  Handler<&Self::OnRegionResult, RegionManager::FailedHandler>(this));

@@ -4,6 +4,7 @@
 // moves its bar while the two content services download and the region
 // manager loads a region: each service's share of the bar is a step, and
 // progress fills the current step.
+#include "Game/Settings/Session/ContentProgressPopup.h"
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/Delegate.h"
@@ -52,7 +53,7 @@ private:
     EventDelegate* closeCallback;
 };
 
-class ContentProgressController : public OrvexEngine::ZelkorBehaviour
+class ContentProgressController : public ContentProgressPopup
 {
     ZELKOR_CLASS(ContentProgressController, OrvexEngine::ZelkorBehaviour)
 
@@ -67,7 +68,7 @@ class ContentProgressController : public OrvexEngine::ZelkorBehaviour
     // has it hear the content services and show the start-up's popup (path
     // A) until the region loads or the intro ends.
     void Awake();
-    void StartUpPopup();
+    void StartUpPopup() override;
 
     void Subscribe();
     void Unsubscribe();

@@ -111,6 +111,31 @@ RunnerController* QMGameRunner::GetRunnerController()
     return zelkor::As<RunnerController>(runner.Get());
 }
 
+bool QMGameRunner::HasLiveRunner()
+{
+    return OrvexEngine::Object::op_Implicit(GetRunnerController());
+}
+
+RunnerState QMGameRunner::GetRunnerState()
+{
+    return GetRunnerController()->GetState();
+}
+
+bool QMGameRunner::IsRunnerKindActive(int32_t kind)
+{
+    return GetRunnerController()->IsKindActive(kind);
+}
+
+bool QMGameRunner::IsRunnerLoopBlocked()
+{
+    return GetRunnerController()->IsLoopBlocked();
+}
+
+bool QMGameRunner::GetRunnerBoostProgress(int32_t kind, float& fraction)
+{
+    return GetRunnerController()->GetBoostProgress(kind, fraction);
+}
+
 // ---- ready, intro and title ----------------------------------------------------------
 
 void QMGameRunner::ResetLevelView()

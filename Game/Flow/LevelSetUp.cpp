@@ -184,7 +184,7 @@ void QMGameRunner::LeaveRegion()
     regionLoadMode = 0;
     ClearZoneOverrides();
     TearDownLevel();
-    if (RegionManager* regions = GameRegistry::regionManager.Get())
+    if (RegionManager* regions = RegionManager::Registered().Get())
         regions->UnloadRegion();
     regionIndex = -1;
 }

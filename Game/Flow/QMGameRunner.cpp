@@ -356,6 +356,13 @@ void QMGameRunner::UnsubscribeRegionHandlers(RegionManager* regions)
                              RegionManager::FailedHandler::Bind<&QMGameRunner::OnContentError>(this));
 }
 
+zelkor::EngineRef<QMGameRunner> QMGameRunner::Current()
+{
+    // The registry holds the controller by the face the data sees; this is
+    // the one place that takes it back to the run's own class.
+    return zelkor::EngineRef<QMGameRunner>(zelkor::As<QMGameRunner>(GameRegistry::gameController.Get()));
+}
+
 void QMGameRunner::SetUp()
 {
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
@@ -378,7 +385,7 @@ void QMGameRunner::SetUp()
     swipeInput = zelkor::As<TouchInput>(mainComponent.Get());
     trackManager = RegionManager::GetTrackManager();
     trackManager->SubscribeToRunStarted(this);
-    SubscribeRegionHandlers(GameRegistry::regionManager.operator->());
+    SubscribeRegionHandlers(RegionManager::Registered().operator->());
     GameRegistry::uiManager->SetUpWithScene(uiSetup.Get());
     GameRegistry::uiManager->HookBackKey(swipeInput.Get(), true);
     GameRegistry::uiManager->Refresh();
@@ -391,7 +398,7 @@ void QMGameRunner::TearDown()
     GameRegistry::uiManager->HookBackKey(swipeInput.Get(), false);
     GameRegistry::uiManager->TearDown();
     TearDownLevel();
-    UnsubscribeRegionHandlers(GameRegistry::regionManager.operator->());
+    UnsubscribeRegionHandlers(RegionManager::Registered().operator->());
     trackManager->UnsubscribeFromRunStarted(this);
     trackManager = nullptr;
     swipeInput = nullptr;

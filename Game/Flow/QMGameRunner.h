@@ -8,8 +8,9 @@
 // RunStatistics.cpp.
 #include "Game/Data/Config/RunSettings.h"
 #include "Game/Data/Stats/GameStats.h"
-#include "Game/Flow/GameHud.h"
 #include "Game/Runner/RunnerInputController.h"
+#include "Game/Settings/Screens/GameHud.h"
+#include "Game/Settings/Session/GameControllerBase.h"
 #include "Game/Settings/Support/ControllerBase.h"
 #include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionFog.h"
@@ -36,7 +37,7 @@ class SaveData;
 class TrackPiece;
 class TutorialMessage;
 
-class QMGameRunner : public ControllerBase
+class QMGameRunner : public GameControllerBase
 {
     ZELKOR_CLASS(QMGameRunner, ControllerBase)
 
@@ -65,35 +66,44 @@ class QMGameRunner : public ControllerBase
     void SetUp() override;
     void TearDown() override;
 
+    // The controller in the registry's slot (null when none is there).
+    static zelkor::EngineRef<QMGameRunner> Current();
+
     // Accessors.
+    int32_t GetRegionIndex() override { return regionIndex; }
     RunSettings* GetCurrentSettings() { return currentSettings; }
     void SetIntroProgressView(OrvexEngine::Component* view) { introProgressView = view; }
     // The region's fog registers itself here when it starts.
     void SetRegionFog(RegionFog* fog) { regionFog = fog; }
     RegionFog* GetRegionFog() { return regionFog.Get(); }
-    bool IsPaused() { return paused; }
-    int32_t GetPauseRequests() { return pauseRequests; }
-    void IncrementPauseRequests() { ++pauseRequests; }
-    bool IsRunActive() { return runActive; }
+    bool IsPaused() override { return paused; }
+    int32_t GetPauseRequests() override { return pauseRequests; }
+    void IncrementPauseRequests() override { ++pauseRequests; }
+    bool IsRunActive() override { return runActive; }
     bool IsRunEnding() { return runEnding; }
     bool IsRunPlayable() { return runActive && !runEnding; }
     // The dying state's decision (1.25 s after the end began) opens the save
     // window; the next flow step closes it again.
-    bool IsSafeToSave() { return runEnding; }
+    bool IsSafeToSave() override { return runEnding; }
     // A run the session must not save or interrupt: running and not yet at
     // its end-of-run step.
-    bool IsRunUnsafeToSave() { return runActive && !IsSafeToSave(); }
+    bool IsRunUnsafeToSave() override { return runActive && !IsSafeToSave(); }
     // What the UI manager is handed once the controller is ready.
-    OrvexEngine::Object* GetUiSetup() { return uiSetup.Get(); }
+    OrvexEngine::Object* GetUiSetup() override { return uiSetup.Get(); }
     bool IsTutorialSection();
     GameStats* GetLastRunStats() { return lastRunStats; }
     float GetRunnerTuningValue() { return runnerTuningValue; }
     static float GetRunnerBaseValue() { return kRunnerBaseValue; }
     float LerpPacingValue(float t);
-    GameStats* GetRunStats() { return runStats; }
+    GameStats* GetRunStats() override { return runStats; }
     float GetRunTime() { return runTime; }
     OrvexEngine::Component* GetRunner() { return runner.Get(); }
     RunnerController* GetRunnerController();
+    bool HasLiveRunner() override;
+    RunnerState GetRunnerState() override;
+    bool IsRunnerKindActive(int32_t kind) override;
+    bool IsRunnerLoopBlocked() override;
+    bool GetRunnerBoostProgress(int32_t kind, float& fraction) override;
     OrvexEngine::Component* GetChaser() { return chaser.Get(); }
     ComponentBase* GetCameraRig() { return cameraRig.Get(); }
     void SetDoubleResurrectionCost() { doubleResurrectionCost = true; }
@@ -121,14 +131,14 @@ class QMGameRunner : public ControllerBase
     void remove_Resumed(ResumedHandler* handler) { Resumed -= handler; }
     void add_Resurrected(ResurrectedHandler* handler) { Resurrected += handler; }
     void remove_Resurrected(ResurrectedHandler* handler) { Resurrected -= handler; }
-    void add_RunEnded(RunEndedHandler* handler) { RunEnded += handler; }
-    void remove_RunEnded(RunEndedHandler* handler) { RunEnded -= handler; }
+    void add_RunEnded(RunEndedHandler* handler) override { RunEnded += handler; }
+    void remove_RunEnded(RunEndedHandler* handler) override { RunEnded -= handler; }
     void AddRunStartedListener(RunStartedHandler* handler) { RunStarted += handler; }
     void RemoveRunStartedListener(RunStartedHandler* handler) { RunStarted -= handler; }
     void AddFrameUpdatedListener(FrameUpdatedHandler* handler) { FrameUpdated += handler; }
     void RemoveFrameUpdatedListener(FrameUpdatedHandler* handler) { FrameUpdated -= handler; }
-    void AddPauseListeners(PausedHandler* onPaused, ResumedHandler* onResumed);
-    void RemovePauseListeners(PausedHandler* onPaused, ResumedHandler* onResumed);
+    void AddPauseListeners(PausedHandler* onPaused, ResumedHandler* onResumed) override;
+    void RemovePauseListeners(PausedHandler* onPaused, ResumedHandler* onResumed) override;
     void AddResurrectedListener(ResurrectedHandler* handler) { Resurrected += handler; }
     void RemoveResurrectedListener(ResurrectedHandler* handler) { Resurrected -= handler; }
 
@@ -141,7 +151,7 @@ class QMGameRunner : public ControllerBase
     void EndIntro(OrvexEngine::Vector2 tapPosition);
     void OnIntroFlightDone();
     void PrepareTitle();
-    void BeginRun();
+    void BeginRun() override;
     void StartRun();
     void RefreshPowerupIcon();
     void OnRunStartMoveDone();
@@ -158,7 +168,7 @@ class QMGameRunner : public ControllerBase
     void StartResurrection();
     void ResurrectAndContinue();
     void NoAction() {}
-    void Pause();
+    void Pause() override;
     void OnPauseRequested() { Pause(); }
     void PauseRun();
     void ResumeWithCountdown();
@@ -192,7 +202,7 @@ class QMGameRunner : public ControllerBase
     static System::String* GoalReachedText() { return ZSTR("Goal reached!"); }
 
     // ---- The level and world (LevelSetUp.cpp) ----
-    void SelectRegion(System::String* name, int32_t loadMode);
+    void SelectRegion(System::String* name, int32_t loadMode) override;
     void LeaveRegion();
     void ApplyLevelOptions(RunOptions* options);
     void BuildLevel();
@@ -201,7 +211,7 @@ class QMGameRunner : public ControllerBase
     void SpawnChaser(OrvexEngine::GameObject* prefab);
     void CreateChaserFollow();
     void LoadChaserPrefab();
-    void ChangeCharacter(System::Object* itemAsset);
+    void ChangeCharacter(System::Object* itemAsset) override;
     void ChangeChaser(OrvexEngine::GameObject* prefab);
     void TearDownLevel();
     void ClearZoneOverrides();
@@ -213,7 +223,7 @@ class QMGameRunner : public ControllerBase
     void OnCurrentPieceChanged(TrackPiece* piece);
     void PushZoneTutorial(TrackPiece* piece, SaveData* save);
     void SayTutorialMessage(TutorialMessage* message);
-    void RefreshCharacters();
+    void RefreshCharacters() override;
     void RestoreCheckpointDistance();
     // A tutorial checkpoint: checkpointStats becomes a copy of runStats.
     void SaveCheckpoint();
@@ -271,22 +281,10 @@ class QMGameRunner : public ControllerBase
     bool SpendGems(int32_t amount, System::String* label);
     // Whether the runner was put back on the track.
     bool Resurrect();
-    // A held head start (bought earlier in the store) is used before coins.
+    // A held head start (bought earlier in the store, HeldHeadStarts) is
+    // used before coins.
     void BuyHeadStart();
     void BuyMegaHeadStart();
-    // Head starts bought in the store wait in the local profile as plain
-    // bonus counters, one owner per option, until a run's start uses them.
-    static constexpr int32_t kHeldHeadStartOwner = 1;
-    static constexpr int32_t kHeldMegaHeadStartOwner = 2;
-    static constexpr int32_t kMostHeldHeadStarts = 99;
-    // 0 without a local profile.
-    static int32_t HeldHeadStarts(bool mega);
-    // False (nothing held more) at the most, or without a local profile.
-    static bool AddHeldHeadStart(bool mega);
-    // The store's head-start products: one more held; false for any other id.
-    static bool GrantHeldHeadStartProduct(System::String* productId);
-    static System::String* HeadStartProductId() { return ZSTR("store.headstart"); }
-    static System::String* MegaHeadStartProductId() { return ZSTR("store.megastart"); }
     // Slots 0 to 2; any other slot is ignored.
     void QueueRunnerAction(int32_t slot, int32_t kind, int32_t amount);
     void ApplyRunnerActions();

@@ -12,6 +12,7 @@
 #include "Game/Data/GameDataAndRules.h"
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Profile/HeldHeadStarts.h"
 #include "Game/Data/Profile/ProfileRecords.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Runner/Chaser.h"
@@ -165,61 +166,10 @@ bool QMGameRunner::Resurrect()
     return true;
 }
 
-namespace
-{
-int32_t HeldOwner(bool mega)
-{
-    return mega ? QMGameRunner::kHeldMegaHeadStartOwner : QMGameRunner::kHeldHeadStartOwner;
-}
-
-// Takes one held head start of the option; false when none is held.
-bool UseHeldHeadStart(PlayerProfile* profile, bool mega)
-{
-    BonusCounter* held = profile->FindBonusCounter(static_cast<int32_t>(BonusCounterKind::Plain), HeldOwner(mega));
-    if (!held || held->stackCount <= 0)
-        return false;
-    profile->DecrementBonusCounter(static_cast<int32_t>(BonusCounterKind::Plain), HeldOwner(mega));
-    if (SessionController* session = GameRegistry::sessionController.Get())
-        session->MarkDirty();
-    return true;
-}
-} // namespace
-
-int32_t QMGameRunner::HeldHeadStarts(bool mega)
-{
-    PlayerProfile* profile = GameDataManager::GetLocalProfile();
-    BonusCounter* held =
-        profile ? profile->FindBonusCounter(static_cast<int32_t>(BonusCounterKind::Plain), HeldOwner(mega)) : nullptr;
-    return held && held->stackCount > 0 ? held->stackCount : 0;
-}
-
-bool QMGameRunner::AddHeldHeadStart(bool mega)
-{
-    PlayerProfile* profile = GameDataManager::GetLocalProfile();
-    if (!profile)
-        return false;
-    auto* most = zelkor::New<BonusCounter>();
-    most->stackCount = kMostHeldHeadStarts;
-    if (!profile->IncrementBonusCounter(static_cast<int32_t>(BonusCounterKind::Plain), HeldOwner(mega), most))
-        return false;
-    if (SessionController* session = GameRegistry::sessionController.Get())
-        session->MarkDirty();
-    return true;
-}
-
-bool QMGameRunner::GrantHeldHeadStartProduct(System::String* productId)
-{
-    if (System::String::Equals(productId, HeadStartProductId()))
-        return AddHeldHeadStart(false);
-    if (System::String::Equals(productId, MegaHeadStartProductId()))
-        return AddHeldHeadStart(true);
-    return false;
-}
-
 void QMGameRunner::BuyHeadStart()
 {
     PlayerProfile* profile = Profile();
-    const bool held = UseHeldHeadStart(profile, false);
+    const bool held = HeldHeadStarts::Use(profile, false);
     if (!held)
     {
         const int32_t price = GameBalance::GetBoostedStat8();
@@ -237,7 +187,7 @@ void QMGameRunner::BuyHeadStart()
 void QMGameRunner::BuyMegaHeadStart()
 {
     PlayerProfile* profile = Profile();
-    const bool held = UseHeldHeadStart(profile, true);
+    const bool held = HeldHeadStarts::Use(profile, true);
     if (!held)
     {
         const int32_t price = GameBalance::GetBoostedStat9();

@@ -75,7 +75,7 @@ std::string RunTrace::FormatLine(int32_t second, std::string_view state, float d
 
 void RunTrace::Update()
 {
-    QMGameRunner* game = GameRegistry::gameController.Get();
+    QMGameRunner* game = QMGameRunner::Current().Get();
     auto* runner = game ? zelkor::As<RunnerController>(game->GetRunner()) : nullptr;
     if (!OrvexEngine::Object::op_Implicit(runner))
         runner = nullptr;

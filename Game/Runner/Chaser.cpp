@@ -151,7 +151,7 @@ void Chaser::Awake()
 void Chaser::Start()
 {
     OnStartHook();
-    gameController = GameRegistry::gameController.Get();
+    gameController = QMGameRunner::Current().Get();
     if (QMGameRunner* controller = gameController.Get())
     {
         runStartedHandler = Handler::Bind<&Chaser::OnRunStarted>(this);

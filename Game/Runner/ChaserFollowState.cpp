@@ -51,7 +51,7 @@ bool HasObstacle(TrackPiece* piece)
 void ChaserFollowState::Setup()
 {
     StackState::Setup();
-    gameController = GameRegistry::gameController.Get();
+    gameController = QMGameRunner::Current().Get();
 }
 
 void ChaserFollowState::Enter(OrvexEngine::Component* newParent)

@@ -322,13 +322,13 @@ void PowerUpItem::Start(int32_t kind, int32_t bonus, bool whole)
         amount = GameDataManager::GetProfileBonus(bonus, amount);
     if (whole)
         amount = std::trunc(amount);
-    if (QMGameRunner* controller = GameRegistry::gameController.Get())
+    if (QMGameRunner* controller = QMGameRunner::Current().Get())
         RunnerOf(controller)->ActivatePowerupAmount(kind, amount);
 }
 
 bool PowerUpItem::StillRunning(int32_t kind)
 {
-    QMGameRunner* controller = GameRegistry::gameController.Get();
+    QMGameRunner* controller = QMGameRunner::Current().Get();
     if (!controller)
         return true;
     RunnerController* runner = RunnerOf(controller);

@@ -317,7 +317,7 @@ void RunnerController::Start()
 {
     OnStartHook();
     trackManager = RegionManager::GetTrackManager();
-    gameController = GameRegistry::gameController.Get();
+    gameController = QMGameRunner::Current().Get();
     SubscribeEvents();
     SetGravity(QMGameRunner::GetRunnerBaseValue());
     ResetForRun();

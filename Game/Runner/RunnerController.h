@@ -16,6 +16,7 @@
 #include "Game/Runner/RunnerPowerupState.h"
 #include "Game/Runner/RunnerShadowRig.h"
 #include "Game/Runner/RunnerVoice.h"
+#include "Game/Settings/Session/RunnerState.h"
 
 #include "Platform/ScriptRuntime/System/Delegate.h"
 #include "ScriptingAPI/Math/Color.h"
@@ -44,18 +45,6 @@ namespace Quenmoor
 class RegionRecord;
 class RunnerSpeedDisplay;
 class TrackTrigger;
-
-enum class RunnerState : int32_t
-{
-    Running = 0,
-    Dead = 1,
-    PropRide = 2,
-    TiltRide = 3,
-    SurfaceRide = 4,
-    Falling = 5,
-    SurfaceFollowRide = 6,
-    RollRide = 7,
-};
 
 // Why the runner died (an int); the values the runner handles itself.
 struct DeathCause

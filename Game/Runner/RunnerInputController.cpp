@@ -79,7 +79,7 @@ void RunnerInputController::Ctor()
 
 void RunnerInputController::SetUp()
 {
-    gameController = GameRegistry::gameController.Get();
+    gameController = QMGameRunner::Current().Get();
     ResetInput();
 }
 

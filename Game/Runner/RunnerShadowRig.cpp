@@ -92,7 +92,7 @@ void RunnerShadowRig::PlaceForRegion(RegionRecord* region)
 {
     if (!Alive(region))
         return;
-    QMGameRunner* controller = GameRegistry::gameController.Get();
+    QMGameRunner* controller = QMGameRunner::Current().Get();
     if (!Alive(controller) || !Alive(controller->GetRunner()))
         return;
     if (Alive(sunLight.Get()))

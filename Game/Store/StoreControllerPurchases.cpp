@@ -2,14 +2,14 @@
 
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Profile/HeldHeadStarts.h"
 #include "Game/Data/ScreensJournal.h"
 #include "Game/Data/Store/OfferCatalog.h"
 #include "Game/Data/Store/RewardedVideoOffer.h"
-#include "Game/Flow/QMGameRunner.h"
-#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Platform/PlatformServices.h"
 #include "Game/Services/Reports/RestoreReport.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Settings/Support/ComponentBase.h"
@@ -498,7 +498,7 @@ void StoreController::BuyItem(StoreItemInfo* storeItem, int32_t quantity)
     }
     // A head start bought with coins or gems waits in the profile for a run.
     if (product->kind == StoreProductKind::Kind0)
-        QMGameRunner::GrantHeldHeadStartProduct(productId);
+        HeldHeadStarts::GrantProduct(productId);
     HideOverlay();
     if (!granted)
         return;

@@ -202,7 +202,7 @@ void PacingLog::LogPiece(TrackPiece* piece)
     ReadPreference();
     if (Closed || !Enabled || !piece)
         return;
-    QMGameRunner* controller = GameRegistry::gameController.Get();
+    QMGameRunner* controller = QMGameRunner::Current().Get();
     if (!controller)
         return;
     auto* runner = zelkor::As<RunnerController>(controller->GetRunner());

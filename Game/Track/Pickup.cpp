@@ -260,7 +260,7 @@ void Pickup::Despawn()
     if (flying)
     {
         flying = false;
-        if (QMGameRunner* controller = GameRegistry::gameController.Get(); Alive(controller))
+        if (QMGameRunner* controller = QMGameRunner::Current().Get(); Alive(controller))
             if (RunnerController* runner = controller->GetRunnerController(); Alive(runner))
                 runner->CoinArrived();
     }
@@ -355,7 +355,7 @@ float Pickup::CollectRadius(RunnerController* runner)
 
 void Pickup::Update()
 {
-    QMGameRunner* controller = GameRegistry::gameController.Get();
+    QMGameRunner* controller = QMGameRunner::Current().Get();
     // The layer is the one this pick-up last set (SetLayer), read without
     // asking the engine.
     OwnObject();
@@ -409,7 +409,7 @@ void Pickup::Update()
 
 void Pickup::Collect(RunnerController* runner)
 {
-    QMGameRunner* controller = GameRegistry::gameController.Get();
+    QMGameRunner* controller = QMGameRunner::Current().Get();
     runner->AddPickupValue(value);
     controller->CountPickup(kind);
     runner->PlayCoinEffect(IsCoin() ? kind + 1 : 0);
@@ -461,7 +461,7 @@ void Pickup::Collect(RunnerController* runner)
 
 void Pickup::StartFlight()
 {
-    QMGameRunner* controller = GameRegistry::gameController.Get();
+    QMGameRunner* controller = QMGameRunner::Current().Get();
     RunnerController* runner = controller->GetRunnerController();
     const OrvexEngine::Vector3 screen = controller->ToCounterSpace(runner->get_transform()->get_position());
     if (!Alive(counterAnchor.Get()))
@@ -484,7 +484,7 @@ void Pickup::StartFlight()
 
 void Pickup::EndFlight()
 {
-    if (QMGameRunner* controller = GameRegistry::gameController.Get(); Alive(controller))
+    if (QMGameRunner* controller = QMGameRunner::Current().Get(); Alive(controller))
         if (RunnerController* runner = controller->GetRunnerController(); Alive(runner))
             runner->CoinArrived();
     flying = false;

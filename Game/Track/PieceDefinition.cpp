@@ -2,6 +2,7 @@
 
 #include "Game/Data/Json/RecordJson.h"
 #include "Game/Data/Random/RandomUtil.h"
+#include "Game/Data/Random/TrackRandom.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
@@ -305,7 +306,7 @@ PieceVariant* PieceDefinition::PickVariant()
         // Negative weights in the data leave nothing to draw from, not a failure.
         if (range < 0)
             range = 0;
-        int32_t r = RegionManager::GetRandom()->Range(0, range);
+        int32_t r = TrackRandom::Get()->Range(0, range);
         for (int32_t i = 0; i < count; ++i)
         {
             PieceVariant* variant = (*variants)[i];

@@ -5,6 +5,7 @@
 #include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Data/Json/RecordJson.h"
 #include "Game/Data/Random/RandomUtil.h"
+#include "Game/Data/Random/TrackRandom.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GenericJson.h"
 #include "Game/Track/Pickup.h"
@@ -538,10 +539,10 @@ void PickupPropSpawner::RecomputeTotal()
 
 int32_t PickupPropSpawner::PickKind()
 {
-    const float x = RegionManager::GetRandom()->Value();
+    const float x = TrackRandom::Get()->Value();
     if (TotalWeight < 1 || Weights->get_Count() == 0 || !(x < PickupChance))
         return -1;
-    int64_t r = RegionManager::GetRandom()->Range(0, TotalWeight);
+    int64_t r = TrackRandom::Get()->Range(0, TotalWeight);
     for (int32_t i = 0; i < Weights->get_Count(); ++i)
     {
         PickupWeight* entry = (*Weights)[i];

@@ -56,7 +56,7 @@ float RegionFog::CurrentFogEnd()
 
 void RegionFog::Register()
 {
-    if (QMGameRunner* controller = GameRegistry::gameController.Get(); OrvexEngine::Object::op_Implicit(controller))
+    if (QMGameRunner* controller = QMGameRunner::Current().Get(); OrvexEngine::Object::op_Implicit(controller))
         controller->SetRegionFog(this);
 }
 
@@ -68,7 +68,7 @@ void RegionFog::Apply()
     RenderSettings::set_fogMode(OrvexEngine::FogMode::Linear);
     RenderSettings::set_fogStartDistance(CurrentFogStart());
     RenderSettings::set_fogEndDistance(CurrentFogEnd());
-    if (QMGameRunner* controller = GameRegistry::gameController.Get(); OrvexEngine::Object::op_Implicit(controller))
+    if (QMGameRunner* controller = QMGameRunner::Current().Get(); OrvexEngine::Object::op_Implicit(controller))
         if (ComponentBase* rig = controller->GetCameraRig(); OrvexEngine::Object::op_Implicit(rig))
             if (auto* camera = rig->GetComponentInChildren<OrvexEngine::Camera>();
                 OrvexEngine::Object::op_Implicit(camera))

@@ -110,7 +110,7 @@ void RegionLightningController::Start()
 
 void RegionLightningController::AddRegionHandler()
 {
-    RegionManager* regions = GameRegistry::regionManager.Get();
+    RegionManager* regions = RegionManager::Registered().Get();
     zelkor::EngineRef<RegionManager> alive(regions);
     if (!alive)
         return;
@@ -121,7 +121,7 @@ void RegionLightningController::AddRegionHandler()
 
 void RegionLightningController::RemoveRegionHandler()
 {
-    zelkor::EngineRef<RegionManager> regions(GameRegistry::regionManager.Get());
+    zelkor::EngineRef<RegionManager> regions(RegionManager::Registered().Get());
     if (regions && regionLoadedHandler)
         regions->RemoveListeners(nullptr, nullptr, regionLoadedHandler, nullptr);
 }
@@ -147,7 +147,7 @@ void RegionLightningController::OnRegionReady()
     DeviceSettings::AddQualityChangedListener(qualityHandler);
     SetKeywordForLevel(DeviceSettings::GetLevel());
 
-    if (QMGameRunner* controller = GameRegistry::gameController.Get())
+    if (QMGameRunner* controller = QMGameRunner::Current().Get())
     {
         runHandler = GameHandler::Bind<&RegionLightningController::OnRunStarted>(this);
         resetHandler = GameHandler::Bind<&RegionLightningController::Reset>(this);
@@ -196,7 +196,7 @@ void RegionLightningController::RemoveGameHandlers()
     subscribed = false;
     if (qualityHandler)
         DeviceSettings::RemoveQualityChangedListener(qualityHandler);
-    zelkor::EngineRef<QMGameRunner> controller(GameRegistry::gameController.Get());
+    zelkor::EngineRef<QMGameRunner> controller(QMGameRunner::Current().Get());
     if (controller && runHandler)
     {
         controller->remove_RunStarted(runHandler);

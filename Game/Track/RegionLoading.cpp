@@ -35,11 +35,6 @@ String* FileOf(String* bundleName)
     return String::Concat(bundleName, ContentManager::GetBundleFileSuffix());
 }
 
-bool IsLoadable(RegionLoadMode mode)
-{
-    return static_cast<int32_t>(mode) <= static_cast<int32_t>(RegionLoadMode::Shipped);
-}
-
 // A zone's definitions are prepared as the zone arrives: the variant weights
 // the pieces are picked by exist before the first piece is placed, whether
 // or not the pools are made.
@@ -54,8 +49,7 @@ void PrepareDefinitions(ZoneRecord* record)
 
 bool RegionManager::PassesContentCheck(ContentCatalogEntry* entry)
 {
-    RegionContentDescriptor* descriptor = entry ? entry->descriptor : nullptr;
-    return descriptor && descriptor->IsIncluded() && IsLoadable(descriptor->LoadMode);
+    return entry && entry->PassesContentCheck();
 }
 
 void RegionManager::LoadNamedRegion(String* name)
@@ -134,7 +128,7 @@ void RegionManager::RequestBundles(RegionContentDescriptor* descriptor)
         ApplyEnvironment();
         return;
     }
-    if (!IsLoadable(descriptor->LoadMode))
+    if (!RegionContentDescriptor::IsLoadable(descriptor->LoadMode))
     {
         LogError(ZSTR("Region bundle {0} has load mode {1}, which cannot be loaded"), file,
                  static_cast<int32_t>(descriptor->LoadMode));

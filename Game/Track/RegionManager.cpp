@@ -8,6 +8,7 @@
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Random/RandomUtil.h"
+#include "Game/Data/Random/TrackRandom.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Pooling/PoolRegistry.h"
 #include "Game/Services/Pooling/SpawnPool.h"
@@ -56,7 +57,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RegionManager, "", "RegionManager", "Game")
     ZELKOR_STATIC_FIELD(ContentSource, Public);
     ZELKOR_STATIC_FIELD(Instance, Public);
     ZELKOR_STATIC_FIELD(trackManager, Public);
-    ZELKOR_STATIC_FIELD(random, Public);
+    // The track's generator lives with the data that draws from it.
+    b.StaticField("random", &TrackRandom::generator, zelkor::Public);
     ZELKOR_STATIC_FIELD(OverrideContentFlag, Public);
     ZELKOR_STATIC_FIELD(SavedContentFlag, Public);
     ZELKOR_STATIC_FIELD(DefaultPacing, Public);
@@ -104,9 +106,7 @@ using System::String;
 
 String* RegionManager::LocalContentRoot = nullptr;
 int32_t RegionManager::ContentSource = RegionManager::kSourceBundles;
-zelkor::EngineRef<RegionManager> RegionManager::Instance;
 zelkor::EngineRef<TrackManager> RegionManager::trackManager;
-RandomUtil* RegionManager::random = nullptr;
 bool RegionManager::OverrideContentFlag = false;
 bool RegionManager::SavedContentFlag = false;
 zelkor::EngineRef<PacingController> RegionManager::DefaultPacing;
@@ -121,8 +121,9 @@ bool Alive(OrvexEngine::Object* object)
 
 RegionManager* LiveInstance()
 {
-    RegionManager* instance = RegionManager::Instance.Get();
-    return Alive(instance) ? instance : nullptr;
+    // The slot holds the manager by the face the data sees; this is the one
+    // place that takes it back to the track's own class.
+    return zelkor::As<RegionManager>(RegionManagerBase::Live());
 }
 
 // No preset on the region: mode 0, the game's default lighting.
@@ -193,11 +194,15 @@ void RegionManager::OnDestroy()
 
 // ---- Class-wide access ---------------------------------------------------------------
 
+zelkor::EngineRef<RegionManager> RegionManager::Registered()
+{
+    // The registry holds the manager by the face the data sees.
+    return zelkor::EngineRef<RegionManager>(zelkor::As<RegionManager>(GameRegistry::regionManager.Get()));
+}
+
 RandomUtil* RegionManager::GetRandom()
 {
-    if (!random)
-        random = zelkor::New<RandomUtil>(0);
-    return random;
+    return TrackRandom::Get();
 }
 
 OrvexEngine::Transform* RegionManager::GetScenery()
@@ -238,22 +243,12 @@ bool RegionManager::IsReady()
 
 bool RegionManager::IsRegionContentReady(RegionContentDescriptor* descriptor)
 {
-    if (!descriptor)
-        return false;
-    if (!Dravik::ContentManager::IsBundleCached(descriptor->GetBundleName(), descriptor))
-        return false;
-    if (descriptor->Zones)
-        for (ZoneContentDescriptor* zone : *descriptor->Zones)
-            if (zone && !Dravik::ContentManager::IsBundleCached(zone->GetBundleName(), zone))
-                return false;
-    return true;
+    return RegionContentDescriptor::IsContentReady(descriptor);
 }
 
-void RegionManager::SetCatalog(ContentCatalog* catalog)
+void RegionManager::TakeCatalog(ContentCatalog* catalog)
 {
-    RegionManager* instance = LiveInstance();
-    if (!instance)
-        return;
+    RegionManager* instance = this;
     instance->Catalog = catalog;
     if (instance->AnyRequested())
     {
@@ -330,7 +325,7 @@ bool RegionManager::AnyRequested()
 
 void RegionManager::SetUpTrack()
 {
-    random = zelkor::New<RandomUtil>();
+    TrackRandom::generator = zelkor::New<RandomUtil>();
     TrackManager* manager = trackManager.Get();
     RegionManager* instance = LiveInstance();
     if (!Alive(manager) || !instance)
@@ -346,26 +341,15 @@ void RegionManager::SetUpTrack()
     manager->Init((*instance->RegionRecords)[0].Get(), instance->ZoneRecords, DefaultPacing.Get());
 }
 
-void RegionManager::LoadRegion(String* name)
-{
-    if (RegionManager* instance = LiveInstance())
-        instance->LoadNamedRegion(name);
-    else
-        LogError(ZSTR("There is no region manager to load {0}"), name);
-}
-
 RegionManager::DescriptorList* RegionManager::GetRegionEntries()
 {
     RegionManager* instance = LiveInstance();
     return instance ? instance->RegionEntries : nullptr;
 }
 
-RegionContentDescriptor* RegionManager::FindRegionById(int32_t id)
+RegionContentDescriptor* RegionManager::FindRegion(int32_t id)
 {
-    RegionManager* instance = LiveInstance();
-    if (!instance)
-        return nullptr;
-    for (RegionContentDescriptor* descriptor : *instance->RegionEntries)
+    for (RegionContentDescriptor* descriptor : *RegionEntries)
         if (descriptor && descriptor->Id == id)
             return descriptor;
     return nullptr;
@@ -554,7 +538,7 @@ void RegionManager::ResetForTests()
 {
     Instance = nullptr;
     trackManager = nullptr;
-    random = nullptr;
+    TrackRandom::generator = nullptr;
     LocalContentRoot = nullptr;
     ContentSource = kSourceBundles;
     OverrideContentFlag = false;

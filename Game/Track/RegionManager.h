@@ -8,6 +8,7 @@
 // class-wide access point for the track manager, the track's one random
 // generator and the track's log tag. Loading is in RegionLoading.cpp, the
 // pools in RegionPools.cpp.
+#include "Game/Content/Downloads/RegionManagerBase.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Track/RegionRecord.h"
 #include "Game/Track/ZoneRecord.h"
@@ -39,16 +40,11 @@ class RegionContentDescriptor;
 class TrackManager;
 class ZoneContentDescriptor;
 
-class RegionManager : public OrvexEngine::ZelkorBehaviour
+class RegionManager : public RegionManagerBase
 {
     ZELKOR_CLASS(RegionManager, OrvexEngine::ZelkorBehaviour)
 
     template <class T> using List = System::Collections::Generic::List<T>;
-    // True when the chosen region's content must be downloaded first.
-    using DownloadRequiredHandler = System::Delegate<void(bool)>;
-    using ProgressHandler = System::Delegate<void(float)>;
-    using LoadedHandler = System::Delegate<void(bool, int32_t)>;
-    using FailedHandler = System::Delegate<void(int32_t)>;
     using DescriptorList = List<RegionContentDescriptor*>;
     using RegionList = List<zelkor::EngineRef<RegionRecord>>;
     using ZoneList = List<zelkor::EngineRef<ZoneRecord>>;
@@ -63,9 +59,10 @@ class RegionManager : public OrvexEngine::ZelkorBehaviour
     void OnDestroy();
 
     // ---- Class-wide access ----
+    // The manager in the registry's slot (null when none is there).
+    static zelkor::EngineRef<RegionManager> Registered();
     static TrackManager* GetTrackManager() { return trackManager.Get(); }
-    // The track's one random generator. SetUpTrack makes a new one; before
-    // that the first call makes one seeded with 0, so a lone track works.
+    // The track's one random generator (TrackRandom), for scripts.
     static RandomUtil* GetRandom();
     static OrvexEngine::Transform* GetScenery();
     // The first renderer under the scenery, looked up once.
@@ -76,27 +73,17 @@ class RegionManager : public OrvexEngine::ZelkorBehaviour
     // A catalogue entry's region can be chosen: it describes a region that
     // is in this build and whose load mode can be loaded.
     static bool PassesContentCheck(ContentCatalogEntry* entry);
-    static void SetCatalog(ContentCatalog* catalog);
     static void SetUpTrack();
-    static void LoadRegion(System::String* name);
     static DescriptorList* GetRegionEntries();
-    static RegionContentDescriptor* FindRegionById(int32_t id);
     // Every descendant of transform, each child before its own children.
     static void CollectDescendants(OrvexEngine::Transform* transform, List<OrvexEngine::Transform*>* list);
     static void CreatePools();
-    template <class... Args> static void LogError(System::String* format, Args... args)
-    {
-        Dravik::DravikLog::LogError(LogTag(), format, args...);
-    }
-    // The tag the track's errors are logged under; also the resources folder
-    // of the default pacing prefab.
-    static System::String* LogTag() { return ZSTR("Region"); }
 
     // ---- The instance ----
     void AddListeners(DownloadRequiredHandler* downloadRequired, ProgressHandler* progress, LoadedHandler* loaded,
-                      FailedHandler* failed);
+                      FailedHandler* failed) override;
     void RemoveListeners(DownloadRequiredHandler* downloadRequired, ProgressHandler* progress, LoadedHandler* loaded,
-                         FailedHandler* failed);
+                         FailedHandler* failed) override;
     void LoadDefaultRegion();
     void UnloadRegion();
     void OnRegionBundleLoaded(System::String* file);
@@ -135,9 +122,7 @@ class RegionManager : public OrvexEngine::ZelkorBehaviour
 
     static System::String* LocalContentRoot;
     static int32_t ContentSource;
-    static zelkor::EngineRef<RegionManager> Instance;
     static zelkor::EngineRef<TrackManager> trackManager;
-    static RandomUtil* random;
     static bool OverrideContentFlag;
     static bool SavedContentFlag;
     static zelkor::EngineRef<PacingController> DefaultPacing;
@@ -155,8 +140,12 @@ class RegionManager : public OrvexEngine::ZelkorBehaviour
     static System::String* ExcludedReason() { return ZSTR("The region's content is not included in this build."); }
     static void ResetForTests();
 
+protected:
+    void TakeCatalog(ContentCatalog* catalog) override;
+    void LoadNamedRegion(System::String* name) override;
+    RegionContentDescriptor* FindRegion(int32_t id) override;
+
 private:
-    void LoadNamedRegion(System::String* name);
     void RebuildRegionList();
     void LoadDescriptor(RegionContentDescriptor* descriptor);
     void RequestBundles(RegionContentDescriptor* descriptor);

@@ -5,6 +5,7 @@
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Random/RandomUtil.h"
+#include "Game/Data/Random/TrackRandom.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/RegionManager.h"
@@ -241,7 +242,7 @@ void RegionPacing::DecideFastTurn()
         return;
     DistanceSinceSwitch = 0.0f;
     // One time in four the section stays as it is for another threshold.
-    if (RegionManager::GetRandom()->Range(0, 4) == 3)
+    if (TrackRandom::Get()->Range(0, 4) == 3)
         return;
     RunTuning* tuning = RunTuning::GetInstance();
     InFastTurn = !InFastTurn;

@@ -3,6 +3,7 @@
 // from the region manager's generator in a fixed order, since all of the
 // track's randomness shares it.
 #include "Game/Data/Random/RandomUtil.h"
+#include "Game/Data/Random/TrackRandom.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Services/Core/DravikLog.h"
@@ -27,7 +28,7 @@ constexpr int32_t kPermille = 1000;
 
 int32_t Draw(int32_t min, int32_t max)
 {
-    return RegionManager::GetRandom()->Range(min, max);
+    return TrackRandom::Get()->Range(min, max);
 }
 
 // A draw in 0..999 that passes with the chance (0..1).

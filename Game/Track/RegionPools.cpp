@@ -103,7 +103,7 @@ int32_t RegionManager::PreloadCountFor(PieceDefinition* definition, int32_t ownC
 
 void RegionManager::CreatePools()
 {
-    RegionManager* instance = Instance.Get();
+    RegionManager* instance = zelkor::As<RegionManager>(Instance.Get());
     if (!Alive(instance))
     {
         LogError(ZSTR("There is no region manager to fill the pools"));

@@ -3,6 +3,7 @@
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Data/Random/RandomUtil.h"
+#include "Game/Data/Random/TrackRandom.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RideProp.h"
 #include "Game/Services/Core/DravikLog.h"
@@ -210,14 +211,14 @@ bool ParticleSoundTrigger::Fires(float chance)
         return false;
     if (chance >= 1.0f)
         return true;
-    return RegionManager::GetRandom()->Value() <= chance;
+    return TrackRandom::Get()->Value() <= chance;
 }
 
 float ParticleSoundTrigger::RandomStartTime(float duration)
 {
     const float span = duration > 0.0f ? duration : kFallbackDuration;
     // Value is below 1, but its product with span may round up to span.
-    return std::min(RegionManager::GetRandom()->Value() * span, std::nextafter(span, 0.0f));
+    return std::min(TrackRandom::Get()->Value() * span, std::nextafter(span, 0.0f));
 }
 
 void ParticleSoundTrigger::OnReached(float, float)
@@ -503,7 +504,7 @@ void AnimatedTrackObject::PlayShakeEvent(int32_t index)
 {
     if (index < 0 || index >= ShakeEvents->get_Count() || !(*ShakeEvents)[index])
         return;
-    QMGameRunner* controller = GameRegistry::gameController.Get();
+    QMGameRunner* controller = QMGameRunner::Current().Get();
     auto* rig = Alive(controller) ? zelkor::As<CameraRig>(controller->GetCameraRig()) : nullptr;
     if (!Alive(rig))
         return;

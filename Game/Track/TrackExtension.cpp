@@ -4,6 +4,7 @@
 // start track, zone changes and the ring of recent placement kinds.
 #include "Game/Content/Run/RunTuning.h"
 #include "Game/Data/Random/RandomUtil.h"
+#include "Game/Data/Random/TrackRandom.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Track/PacingController.h"
 #include "Game/Track/PieceDefinition.h"
@@ -401,7 +402,7 @@ TrackPiece* TrackManager::PlaceDefinition(TrackPiece* previous, PieceDefinition*
     {
         // An upper bound below the lower one (from content) repeats the lower.
         const int32_t upper = std::max(definition->RepeatMin, definition->RepeatMax);
-        const int32_t n = RegionManager::GetRandom()->Range(definition->RepeatMin, upper + 1);
+        const int32_t n = TrackRandom::Get()->Range(definition->RepeatMin, upper + 1);
         PieceDefinition* middle = nullptr;
         FindDefinition(definition->MiddleKey, middle);
         PieceDefinition* end = nullptr;

@@ -2,6 +2,7 @@
 // coin lane rules, and putting a spawned prop on the piece.
 #include "Game/Content/Run/RunTuning.h"
 #include "Game/Data/Random/RandomUtil.h"
+#include "Game/Data/Random/TrackRandom.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Support/ConfiguredBehaviour.h"
@@ -65,7 +66,7 @@ Quaternion Yaw(float degrees)
 
 int32_t Draw(int32_t min, int32_t max)
 {
-    return RegionManager::GetRandom()->Range(min, max);
+    return TrackRandom::Get()->Range(min, max);
 }
 
 // The coin kind of the run's nth coin.

@@ -126,7 +126,7 @@ void TutorialPacing::Ctor()
 
 RunnerController* TutorialPacing::GetRunner()
 {
-    QMGameRunner* controller = GameRegistry::gameController.Get();
+    QMGameRunner* controller = QMGameRunner::Current().Get();
     return Alive(controller) ? zelkor::As<RunnerController>(controller->GetRunner()) : nullptr;
 }
 
@@ -298,7 +298,7 @@ void TutorialPacing::OnRunnerPieceChanged(TrackPiece* piece, OrvexEngine::Compon
     const int32_t left = MilestoneOf(Alive(piece) ? piece->GetPrevious() : nullptr);
     if (reached == left)
         return;
-    QMGameRunner* controller = GameRegistry::gameController.Get();
+    QMGameRunner* controller = QMGameRunner::Current().Get();
     if (reached >= 0 && left >= 0)
     {
         CurrentMilestone = reached;

@@ -1,6 +1,7 @@
 #include "Game/Track/ZoneRecord.h"
 
 #include "Game/Data/Random/RandomUtil.h"
+#include "Game/Data/Random/TrackRandom.h"
 #include "Game/Track/CoinSetRecord.h"
 #include "Game/Track/PacingController.h"
 #include "Game/Track/PieceDefinition.h"
@@ -91,7 +92,7 @@ PieceDefinition* ZoneRecord::GetRandomEndPiece()
     const int32_t count = EndPieces->get_Count();
     if (count == 0)
         return nullptr;
-    return (*EndPieces)[RegionManager::GetRandom()->Range(0, count)];
+    return (*EndPieces)[TrackRandom::Get()->Range(0, count)];
 }
 
 } // namespace Quenmoor

@@ -10,6 +10,7 @@
 #include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Random/RandomUtil.h"
+#include "Game/Data/Random/TrackRandom.h"
 #include "Game/Data/Save/DocumentDigest.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/GameRegistration.h"
@@ -82,7 +83,7 @@ void Run(const uint8_t* data, size_t size)
     gameworld::Reset();
     Quenmoor::ResetGameStatics();
     Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
-    Quenmoor::RegionManager::random = zelkor::New<Quenmoor::RandomUtil>(data[1]);
+    Quenmoor::TrackRandom::generator = zelkor::New<Quenmoor::RandomUtil>(data[1]);
     auto* catalog = fakehierarchy::Make("Packs")->AddComponent<ContentPackCatalog>();
     catalog->Awake();
     Check(catalog->ReadCatalogueText(Signed(Json::DeserializeDictionary(String::New(kPayload))), false));

@@ -6,6 +6,7 @@
 // reader.
 #include "Game/Content/Run/RunTuning.h"
 #include "Game/Data/Random/RandomUtil.h"
+#include "Game/Data/Random/TrackRandom.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionManager.h"
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (zelkor_domain_get() == nullptr)
         LLVMFuzzerInitialize(nullptr, nullptr);
-    Quenmoor::RegionManager::random = zelkor::New<Quenmoor::RandomUtil>(static_cast<int32_t>(size));
+    Quenmoor::TrackRandom::generator = zelkor::New<Quenmoor::RandomUtil>(static_cast<int32_t>(size));
     System::String* text = System::String::New(std::string_view(reinterpret_cast<const char*>(data), size));
     System::Object* value = nullptr;
     try

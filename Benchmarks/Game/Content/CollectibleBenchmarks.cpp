@@ -7,6 +7,7 @@
 #include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Random/RandomUtil.h"
+#include "Game/Data/Random/TrackRandom.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/SeamJournal.h"
 #include "Game/Track/RegionManager.h"
@@ -143,7 +144,7 @@ DrawRig* EnsureDrawRig()
             for (int32_t copy = 0; copy < i % 3; ++copy)
                 profile->AddPackPart(part->partId, 0);
         }
-        Quenmoor::RegionManager::random = zelkor::New<Quenmoor::RandomUtil>(11);
+        Quenmoor::TrackRandom::generator = zelkor::New<Quenmoor::RandomUtil>(11);
         catalog->piecesCollected = kPieces;
         for (int32_t i = 0; i < kParts; ++i)
         {
@@ -182,7 +183,7 @@ void Draws_TheSameWalkOverAPlainArray(benchmark::State& state)
         state.SkipWithError("no engine");
         return;
     }
-    Quenmoor::RandomUtil* random = Quenmoor::RegionManager::random;
+    Quenmoor::RandomUtil* random = Quenmoor::TrackRandom::generator;
     std::vector<int32_t> drawn;
     drawn.reserve(kPieces);
     for (auto _ : state)

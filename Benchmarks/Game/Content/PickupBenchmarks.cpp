@@ -101,7 +101,7 @@ void Pickups_PlainSquaredDistanceTests200x1000(benchmark::State& state)
         state.SkipWithError("no engine");
         return;
     }
-    const api::Vector3 point = Quenmoor::GameRegistry::gameController->GetRunnerController()->GetPickupPoint();
+    const api::Vector3 point = Quenmoor::QMGameRunner::Current()->GetRunnerController()->GetPickupPoint();
     int32_t within = 0;
     for (auto _ : state)
     {

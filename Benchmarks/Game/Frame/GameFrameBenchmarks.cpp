@@ -521,7 +521,7 @@ Counts Count()
 
 const char* GameState()
 {
-    return Quenmoor::RunTrace::StateName(Quenmoor::GameRegistry::gameController.Get());
+    return Quenmoor::RunTrace::StateName(Quenmoor::QMGameRunner::Current().Get());
 }
 
 bool WriteAll(int fd, const void* data, size_t size)

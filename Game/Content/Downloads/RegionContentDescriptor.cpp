@@ -3,6 +3,7 @@
 #include "Game/Data/Json/RecordJson.h"
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/PathUtil.h"
@@ -610,6 +611,24 @@ VersionNumber* RegionContentDescriptor::GetMinimumVersionValue()
     if (!minimumVersion)
         minimumVersion = zelkor::New<VersionNumber>(ZSTR("1.0.0.0"));
     return minimumVersion;
+}
+
+bool RegionContentDescriptor::IsLoadable(RegionLoadMode mode)
+{
+    return static_cast<int32_t>(mode) <= static_cast<int32_t>(RegionLoadMode::Shipped);
+}
+
+bool RegionContentDescriptor::IsContentReady(RegionContentDescriptor* descriptor)
+{
+    if (!descriptor)
+        return false;
+    if (!Dravik::ContentManager::IsBundleCached(descriptor->GetBundleName(), descriptor))
+        return false;
+    if (descriptor->Zones)
+        for (ZoneContentDescriptor* zone : *descriptor->Zones)
+            if (zone && !Dravik::ContentManager::IsBundleCached(zone->GetBundleName(), zone))
+                return false;
+    return true;
 }
 
 } // namespace Quenmoor

@@ -120,6 +120,10 @@ class RegionContentDescriptor final : public Dravik::RemoteDataTable
     bool HasSafeNames();
     // Safe names and not restricted; zones answer for themselves.
     bool IsIncluded();
+    // A mode the region manager loads at all (up to Shipped).
+    static bool IsLoadable(RegionLoadMode mode);
+    // The region's bundle and every zone's bundle are in the content cache.
+    static bool IsContentReady(RegionContentDescriptor* descriptor);
     System::String* GetBundleName();
     System::String* GetPrefabName();
     // Of the zone with that Id, or null.

@@ -4,13 +4,13 @@
 #include "Game/Content/Catalogue/ContentItem.h"
 #include "Game/Content/Catalogue/ContentPack.h"
 #include "Game/Content/Downloads/RegionContentDescriptor.h"
+#include "Game/Content/Downloads/RegionManagerBase.h"
 #include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Content/Sets/PrefabSet.h"
 #include "Game/Content/Sets/PrefabSetManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Platform/ReachabilityMonitor.h"
-#include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/IO/Path.h"
 
@@ -168,7 +168,7 @@ RequiredContent::BundleList* RequiredContent::FindMissingBundles(IdSet* ids)
         switch (categoryBase / kCategoryScale)
         {
         case kRegionCategory:
-            if (RegionContentDescriptor* region = RegionManager::FindRegionById(index))
+            if (RegionContentDescriptor* region = RegionManagerBase::FindRegionById(index))
             {
                 AddWhenMissing(result, listed, id, WithSuffix(region->GetBundleName()), region);
                 // Each dependent counts on its own, cached region file or not.

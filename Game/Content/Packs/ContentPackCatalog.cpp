@@ -5,6 +5,7 @@
 #include "Game/Content/Catalogue/ContentPack.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Random/RandomUtil.h"
+#include "Game/Data/Random/TrackRandom.h"
 #include "Game/Data/Save/DocumentDigest.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/ScreensJournal.h"
@@ -17,7 +18,6 @@
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Core/PathUtil.h"
 #include "Game/Settings/Session/GameRegistry.h"
-#include "Game/Track/RegionManager.h"
 #include "Game/UIKit/UI/UIAtlas.h"
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -725,7 +725,7 @@ void ContentPackCatalog::BeginRun()
 {
     // A bound of 1 leaves nothing to draw: the run's random numbers stay
     // the track's.
-    pieceLimit = pieceLimitBound > 1 ? RegionManager::GetRandom()->Range(1, pieceLimitBound) : 1;
+    pieceLimit = pieceLimitBound > 1 ? TrackRandom::Get()->Range(1, pieceLimitBound) : 1;
     piecesCollected = 0;
 }
 

@@ -1,11 +1,11 @@
 // The collectible draws of ContentPackCatalog: each piece of a run becomes a
 // part drawn by weight, unowned parts favoured by the ownership curves.
 #include "Game/Content/Packs/ContentPackCatalog.h"
+#include "Game/Data/Random/TrackRandom.h"
 
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Random/RandomUtil.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Track/RegionManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -155,7 +155,7 @@ bool ContentPackCatalog::IsPartEligible(PartDefinition* part, int32_t drawKey)
 
 int64_t ContentPackCatalog::DrawBelow(int64_t total)
 {
-    RandomUtil* random = RegionManager::GetRandom();
+    RandomUtil* random = TrackRandom::Get();
     if (total <= std::numeric_limits<int32_t>::max())
         return random->Range(0, static_cast<int32_t>(total));
     // Past 32 bits one draw is still taken, spread over the whole total.

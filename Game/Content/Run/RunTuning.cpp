@@ -3,8 +3,8 @@
 #include "Game/Data/Config/RemoteConfig.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Random/RandomUtil.h"
+#include "Game/Data/Random/TrackRandom.h"
 #include "Game/Data/Save/SaveData.h"
-#include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -204,7 +204,7 @@ void RunTuning::ChooseRunValues()
         chosenValueC = defaultPoolValueC;
         return;
     }
-    RandomUtil* random = RegionManager::GetRandom();
+    RandomUtil* random = TrackRandom::Get();
     RemoteConfig* config = RemoteConfig::GetInstance();
     RemoteConfigData* data = OrvexEngine::Object::op_Implicit(config) ? config->configData : nullptr;
     SaveData* save = GameDataManager::GetSaveData();

@@ -2,9 +2,8 @@
 
 #include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Data/SeamJournal.h"
-#include "Game/Flow/QMGameRunner.h"
-#include "Game/Runner/RunnerController.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Settings/Session/GameControllerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Support/ResourceSlotLoader.h"
 #include "Game/UIKit/Internal/UITools.h"
@@ -382,13 +381,13 @@ void GameSoundManager::PlayTickB(float volume, float pitch)
 }
 
 // The flow's names, each with its journal line.
-void GameSoundManager::SubscribeToPause(QMGameRunner* controller)
+void GameSoundManager::SubscribeToPause(GameControllerBase* controller)
 {
     SoundJournal().Record("GameSoundManager.SubscribeToPause");
     RegisterWithController(controller);
 }
 
-void GameSoundManager::UnsubscribeFromPause(QMGameRunner* controller)
+void GameSoundManager::UnsubscribeFromPause(GameControllerBase* controller)
 {
     SoundJournal().Record("GameSoundManager.UnsubscribeFromPause");
     UnregisterFromController(controller);
@@ -739,18 +738,17 @@ void GameSoundManager::UpdateFades(float deltaTime)
 
 void GameSoundManager::Update()
 {
-    QMGameRunner* controller = GameRegistry::gameController.Get();
+    GameControllerBase* controller = GameRegistry::gameController.Get();
     if (!Live(controller))
         return;
-    RunnerController* runner = controller->GetRunnerController();
-    if (!Live(runner))
+    if (!controller->HasLiveRunner())
         return;
     const bool paused = controller->IsPaused();
-    const RunnerState state = runner->GetState();
+    const RunnerState state = controller->GetRunnerState();
     const bool audible = !paused && !controller->IsSafeToSave() && state != RunnerState::Dead;
-    const bool blocked = runner->IsLoopBlocked();
-    Follow(effect3LoopSource.Get(), runner->IsKindActive(3) && audible);
-    Follow(effect7LoopSource.Get(), runner->IsKindActive(7) && audible);
+    const bool blocked = controller->IsRunnerLoopBlocked();
+    Follow(effect3LoopSource.Get(), controller->IsRunnerKindActive(3) && audible);
+    Follow(effect7LoopSource.Get(), controller->IsRunnerKindActive(7) && audible);
     Follow(state2LoopSource.Get(), state2LoopForced || (state == RunnerState::PropRide && audible));
     Follow(state6LoopSource.Get(),
            state6LoopForced || (state == RunnerState::SurfaceFollowRide && !blocked && audible));
@@ -763,12 +761,12 @@ void GameSoundManager::Update()
     } boosts[] = {{&effect4LoopSource, 4, 0.3f}, {&effect8LoopSource, 8, 0.5f}};
     for (const auto& boost : boosts)
     {
-        const bool on = runner->IsKindActive(boost.kind) && audible;
+        const bool on = controller->IsRunnerKindActive(boost.kind) && audible;
         Follow(boost.source->Get(), on);
         if (!on)
             continue;
         float progress = 0.0f;
-        const bool timed = runner->GetBoostProgress(boost.kind, progress);
+        const bool timed = controller->GetRunnerBoostProgress(boost.kind, progress);
         SetVolume(boost.source->Get(), effectsVolume * (timed ? 0.1f + boost.rise * progress : 0.1f + boost.rise));
     }
     playedThisFrame->Clear();
@@ -780,20 +778,20 @@ void GameSoundManager::Update()
         UpdateFades(deltaTime);
 }
 
-void GameSoundManager::RegisterWithController(QMGameRunner* controller)
+void GameSoundManager::RegisterWithController(GameControllerBase* controller)
 {
     if (!Live(controller))
         return;
-    controller->AddPauseListeners(QMGameRunner::PausedHandler::Bind<&GameSoundManager::PauseLoops>(this),
-                                  QMGameRunner::ResumedHandler::Bind<&GameSoundManager::ResumeLoops>(this));
+    controller->AddPauseListeners(GameControllerBase::PausedHandler::Bind<&GameSoundManager::PauseLoops>(this),
+                                  GameControllerBase::ResumedHandler::Bind<&GameSoundManager::ResumeLoops>(this));
 }
 
-void GameSoundManager::UnregisterFromController(QMGameRunner* controller)
+void GameSoundManager::UnregisterFromController(GameControllerBase* controller)
 {
     if (!Live(controller))
         return;
-    controller->RemovePauseListeners(QMGameRunner::PausedHandler::Bind<&GameSoundManager::PauseLoops>(this),
-                                     QMGameRunner::ResumedHandler::Bind<&GameSoundManager::ResumeLoops>(this));
+    controller->RemovePauseListeners(GameControllerBase::PausedHandler::Bind<&GameSoundManager::PauseLoops>(this),
+                                     GameControllerBase::ResumedHandler::Bind<&GameSoundManager::ResumeLoops>(this));
 }
 
 void GameSoundManager::PauseLoops()

@@ -25,7 +25,7 @@ class GameObject;
 namespace Quenmoor
 {
 
-class QMGameRunner;
+class GameControllerBase;
 class UIFillBar;
 
 // The clips by id; each clip is the resource "Sounds/" + the member's name.
@@ -188,14 +188,14 @@ class GameSoundManager : public OrvexEngine::ZelkorBehaviour
     void SetEffectsVolume(float volume);
 
     // The controller's paused and resumed events.
-    void RegisterWithController(QMGameRunner* controller);
-    void UnregisterFromController(QMGameRunner* controller);
+    void RegisterWithController(GameControllerBase* controller);
+    void UnregisterFromController(GameControllerBase* controller);
     void PauseLoops();
     void ResumeLoops();
 
     // The game flow's names for the operations above.
-    void SubscribeToPause(QMGameRunner* controller);
-    void UnsubscribeFromPause(QMGameRunner* controller);
+    void SubscribeToPause(GameControllerBase* controller);
+    void UnsubscribeFromPause(GameControllerBase* controller);
     void OnRunPaused() { PauseLoops(); }
     void OnRunResumed() { ResumeLoops(); }
     void StopRunSounds();

@@ -11,8 +11,8 @@
 #include "Game/Data/Config/RemoteConfigDownloader.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
-#include "Game/Flow/QMGameRunner.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Settings/Session/GameControllerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/System/Number.h"
 
@@ -395,7 +395,7 @@ int32_t GameDataManager::NextInGroup(int32_t key, bool commit)
 
 bool GameDataManager::ReloadItemConfiguration()
 {
-    if (QMGameRunner* runner = GameRegistry::gameController.Get(); runner && runner->IsRunActive())
+    if (GameControllerBase* runner = GameRegistry::gameController.Get(); runner && runner->IsRunActive())
         return true;
     ResetItemLists();
     ApplyItemListRows();

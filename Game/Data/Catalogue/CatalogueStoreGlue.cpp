@@ -3,9 +3,9 @@
 #include "Game/Data/Manager/GameDataManager.h"
 
 #include "Game/Data/Save/SaveData.h"
-#include "Game/Flow/QMGameRunner.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Store/StoreManager.h"
+#include "Game/Settings/Session/GameControllerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Store/StoreController.h"
 
@@ -126,7 +126,7 @@ void GameDataManager::OnStoreProductsReceived(int32_t requestId,
     if (added)
     {
         // Lists never change during a run: the reload waits for its end.
-        QMGameRunner* runner = GameRegistry::gameController.Get();
+        GameControllerBase* runner = GameRegistry::gameController.Get();
         if (runner && runner->IsRunActive())
         {
             itemReloadPending = true;
@@ -155,7 +155,7 @@ void GameDataManager::OnStoreRequestFailed(int32_t requestId, String*, int32_t)
 
 void GameDataManager::OnRunEnded()
 {
-    if (QMGameRunner* runner = GameRegistry::gameController.Get())
+    if (GameControllerBase* runner = GameRegistry::gameController.Get())
         runner->remove_RunEnded(runEndedHandler);
     runEndedHandler = nullptr;
     if (!itemReloadPending)

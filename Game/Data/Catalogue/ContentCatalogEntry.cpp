@@ -490,4 +490,9 @@ void ContentCatalogEntry::SetSchedule(int64_t startSeconds, int64_t endSeconds)
     availability->windowAEnd = ScheduleDate(endSeconds);
 }
 
+bool ContentCatalogEntry::PassesContentCheck()
+{
+    return descriptor && descriptor->IsIncluded() && RegionContentDescriptor::IsLoadable(descriptor->LoadMode);
+}
+
 } // namespace Quenmoor

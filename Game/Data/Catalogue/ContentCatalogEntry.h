@@ -75,6 +75,9 @@ class ContentCatalogEntry final : public System::Object, public Dravik::IJsonSer
 
     // The item's display name (cached); empty without an item.
     System::String* GetName();
+    // Its region can be chosen: a descriptor the region manager loads, of a
+    // mode it loads.
+    bool PassesContentCheck();
 
     // Start not later than t, t earlier than the end (both set); false
     // without an availability record.

@@ -5,12 +5,13 @@
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Data/Stats/GameStats.h"
 #include "Game/Data/Stats/StatTotals.h"
-#include "Game/Flow/QMGameRunner.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GenericJson.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Core/ResourceUtil.h"
+#include "Game/Settings/Session/GameControllerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
@@ -317,7 +318,7 @@ ChallengeList* ChallengeCatalog::ProfileChallenges()
 
 int32_t ChallengeCatalog::RunCounter(int32_t index)
 {
-    QMGameRunner* runner = GameRegistry::gameController.Get();
+    GameControllerBase* runner = GameRegistry::gameController.Get();
     GameStats* run = runner ? runner->GetRunStats() : nullptr;
     if (!run || !run->pieceKindCounts || index < 0 || index >= run->pieceKindCounts->Length())
         return 0;

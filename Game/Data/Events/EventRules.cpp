@@ -1,31 +1,32 @@
 #include "Game/Data/Events/EventRules.h"
 
+#include "Game/Content/Downloads/RegionContentDescriptor.h"
+#include "Game/Content/Downloads/RegionManagerBase.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Catalogue/ContentCatalogEntry.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Events/EventDefinition.h"
 #include "Game/Data/Events/EventDownloader.h"
-#include "Game/Flow/QMGameRunner.h"
 #include "Game/Data/Events/EventManager.h"
 #include "Game/Data/Events/EventTierSchedule.h"
 #include "Game/Data/Events/ItemRecord.h"
+#include "Game/Data/Events/OfferRules.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Data/Rewards/RewardDefinition.h"
-#include "Game/Data/Rewards/RewardManager.h"
-#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Data/Queue/CategorizedItemStore.h"
 #include "Game/Data/Queue/OfferPopupItems.h"
 #include "Game/Data/Queue/TierLostNotice.h"
-#include "Game/Data/Manager/CatalogueEntry.h"
-#include "Game/Flow/GameControllerRef.h"
-#include "Game/Data/Events/OfferRules.h"
+#include "Game/Data/Rewards/RewardDefinition.h"
+#include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Data/ScreensJournal.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/PathUtil.h"
 #include "Game/Services/Platform/ReachabilityMonitor.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
+#include "Game/Settings/Session/GameControllerBase.h"
+#include "Game/Settings/Session/GameControllerRef.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
-#include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
 #include "ScriptingAPI/Core/Coroutine.h"
@@ -627,15 +628,15 @@ bool Live(OrvexEngine::ZelkorBehaviour* behaviour)
     return behaviour && OrvexEngine::Object::op_Implicit(behaviour);
 }
 
-RegionManager* Regions()
+RegionManagerBase* Regions()
 {
-    RegionManager* regions = RegionManager::Instance.Get();
+    RegionManagerBase* regions = RegionManagerBase::Instance.Get();
     return regions && OrvexEngine::Object::op_Implicit(regions) ? regions : nullptr;
 }
 
-QMGameRunner* Controller()
+GameControllerBase* Controller()
 {
-    QMGameRunner* controller = GameRegistry::gameController.Get();
+    GameControllerBase* controller = GameRegistry::gameController.Get();
     return controller && OrvexEngine::Object::op_Implicit(controller) ? controller : nullptr;
 }
 
@@ -674,36 +675,36 @@ void RequestRunIn(String* entryName)
     String* region = entry ? EventRules::RegionOf(entry) : entryName;
     // Without a game controller (a scene of the track alone) the region
     // manager loads it itself.
-    if (QMGameRunner* controller = Controller())
+    if (GameControllerBase* controller = Controller())
         controller->SelectRegion(region, 2);
     else
-        RegionManager::LoadRegion(region);
+        RegionManagerBase::LoadRegion(region);
 }
 
 void AddEntryHandlers(bool forReturn)
 {
-    if (RegionManager* regions = Regions())
+    if (RegionManagerBase* regions = Regions())
     {
         if (forReturn)
-            regions->AddListeners(nullptr, nullptr, RegionManager::LoadedHandler::Bind(&EventRules::OnReturnSwitched),
-                                  RegionManager::FailedHandler::Bind(&EventRules::OnReturnSwitchFailed));
+            regions->AddListeners(nullptr, nullptr, RegionManagerBase::LoadedHandler::Bind(&EventRules::OnReturnSwitched),
+                                  RegionManagerBase::FailedHandler::Bind(&EventRules::OnReturnSwitchFailed));
         else
-            regions->AddListeners(nullptr, nullptr, RegionManager::LoadedHandler::Bind(&EventRules::OnEntrySwitched),
-                                  RegionManager::FailedHandler::Bind(&EventRules::OnEntrySwitchFailed));
+            regions->AddListeners(nullptr, nullptr, RegionManagerBase::LoadedHandler::Bind(&EventRules::OnEntrySwitched),
+                                  RegionManagerBase::FailedHandler::Bind(&EventRules::OnEntrySwitchFailed));
     }
 }
 
 void RemoveEntryHandlers(bool forReturn)
 {
-    if (RegionManager* regions = Regions())
+    if (RegionManagerBase* regions = Regions())
     {
         if (forReturn)
             regions->RemoveListeners(nullptr, nullptr,
-                                     RegionManager::LoadedHandler::Bind(&EventRules::OnReturnSwitched),
-                                     RegionManager::FailedHandler::Bind(&EventRules::OnReturnSwitchFailed));
+                                     RegionManagerBase::LoadedHandler::Bind(&EventRules::OnReturnSwitched),
+                                     RegionManagerBase::FailedHandler::Bind(&EventRules::OnReturnSwitchFailed));
         else
-            regions->RemoveListeners(nullptr, nullptr, RegionManager::LoadedHandler::Bind(&EventRules::OnEntrySwitched),
-                                     RegionManager::FailedHandler::Bind(&EventRules::OnEntrySwitchFailed));
+            regions->RemoveListeners(nullptr, nullptr, RegionManagerBase::LoadedHandler::Bind(&EventRules::OnEntrySwitched),
+                                     RegionManagerBase::FailedHandler::Bind(&EventRules::OnEntrySwitchFailed));
     }
 }
 
@@ -757,7 +758,7 @@ int32_t EventRules::StartEventRun(EventDefinition* event, OrvexEngine::ZelkorBeh
         if (checkEntryAvailability && !ContentCatalog::IsOwnedEntry(entry) &&
             !(catalog && catalog->IsAvailable(event->entryName)))
             return kEntryUnavailable;
-        if (entry && !RegionManager::IsRegionContentReady(entry->descriptor) &&
+        if (entry && !RegionContentDescriptor::IsContentReady(entry->descriptor) &&
             !Dravik::ReachabilityMonitor::IsInternetReachable())
             return kContentMissingOffline;
     }
@@ -767,7 +768,7 @@ int32_t EventRules::StartEventRun(EventDefinition* event, OrvexEngine::ZelkorBeh
     if (inPlace)
     {
         RequestEventRun(event);
-        if (QMGameRunner* controller = Controller())
+        if (GameControllerBase* controller = Controller())
             controller->BeginRun();
     }
     else
@@ -818,7 +819,7 @@ void EventRules::OnEntrySwitched(bool success, int32_t code)
         DravikLog::LogError(LogTag(), ZSTR("The switch to the event's entry failed: {0}"), code);
         return;
     }
-    if (QMGameRunner* controller = Controller())
+    if (GameControllerBase* controller = Controller())
         controller->BeginRun();
 }
 
@@ -873,7 +874,7 @@ void EventRules::SwitchBackFromEvent(String* entryName)
 void EventRules::OnReturnSwitched(bool, int32_t code)
 {
     RemoveEntryHandlers(true);
-    QMGameRunner* controller = Controller();
+    GameControllerBase* controller = Controller();
     if (controller && controller->IsRunUnsafeToSave())
     {
         DravikLog::LogError(LogTag(), ZSTR("Back from the event during a run: {0}"), code);

@@ -5,9 +5,9 @@
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/SaveData.h"
-#include "Game/Flow/QMGameRunner.h"
 #include "Game/Services/Cloud/CloudKeyValueStore.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Settings/Session/GameControllerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Settings/Support/SaveDiagnostics.h"
@@ -34,7 +34,7 @@ namespace
 
 bool RunInProgress()
 {
-    QMGameRunner* controller = GameRegistry::gameController.Get();
+    GameControllerBase* controller = GameRegistry::gameController.Get();
     return GameRegistry::gameController.IsAlive() && controller->IsRunActive();
 }
 

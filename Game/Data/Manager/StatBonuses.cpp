@@ -8,10 +8,11 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Profile/MissionDefinitions.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Data/Stats/GameStats.h"
 #include "Game/Data/Stats/RunRecordExtras.h"
 #include "Game/Data/Stats/StatTotals.h"
-#include "Game/Flow/QMGameRunner.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Settings/Session/GameControllerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
@@ -152,7 +153,7 @@ void GameDataManager::RecordRunResult(int32_t runResult, int32_t firstCurrencyEa
         flag = false;
     PlayerProfile* profile = LocalProfile();
     StatTotals* totals = profile ? profile->GetStatTotals() : nullptr;
-    QMGameRunner* game = GameRegistry::gameController.Get();
+    GameControllerBase* game = GameRegistry::gameController.Get();
     if (!totals || !game || !game->GetRunStats())
     {
         // Nothing half recorded: the run needs its profile and its record.
@@ -196,7 +197,7 @@ int32_t GameDataManager::GetBestGap()
 {
     PlayerProfile* profile = LocalProfile();
     StatTotals* totals = profile ? profile->GetStatTotals() : nullptr;
-    QMGameRunner* game = GameRegistry::gameController.Get();
+    GameControllerBase* game = GameRegistry::gameController.Get();
     const int32_t best = totals ? totals->GetTotal(12) : 0;
     GameStats* run = game ? game->GetRunStats() : nullptr;
     return run ? best - run->score : best;
@@ -204,19 +205,19 @@ int32_t GameDataManager::GetBestGap()
 
 bool GameDataManager::IsRunActive()
 {
-    QMGameRunner* game = GameRegistry::gameController.Get();
+    GameControllerBase* game = GameRegistry::gameController.Get();
     return game && game->IsRunActive();
 }
 
 bool GameDataManager::IsRunUnsafeToSave()
 {
-    QMGameRunner* game = GameRegistry::gameController.Get();
+    GameControllerBase* game = GameRegistry::gameController.Get();
     return game && game->IsRunUnsafeToSave();
 }
 
 bool GameDataManager::IsSafeToSave()
 {
-    QMGameRunner* game = GameRegistry::gameController.Get();
+    GameControllerBase* game = GameRegistry::gameController.Get();
     return game && game->IsSafeToSave();
 }
 

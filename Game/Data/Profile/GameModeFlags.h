@@ -9,14 +9,14 @@
 namespace Quenmoor
 {
 
-class QMGameRunner;
+class GameControllerBase;
 
 class GameModeFlags final : public System::Object
 {
     ZELKOR_CLASS(GameModeFlags, System::Object)
 
-    static bool CountsMissions(QMGameRunner*) { return countsMissions; }
-    static bool CountsChallenges(QMGameRunner*) { return countsChallenges; }
+    static bool CountsMissions(GameControllerBase*) { return countsMissions; }
+    static bool CountsChallenges(GameControllerBase*) { return countsChallenges; }
 
     static bool countsMissions;
     static bool countsChallenges;

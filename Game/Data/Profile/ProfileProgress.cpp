@@ -37,7 +37,7 @@ void PlayerProfile::ReportProgress(int32_t stat, int32_t period, int32_t detail,
                                    int32_t contextB, int32_t itemId, int32_t flag)
 {
     const DateTime now = GameDataManager::GetTrustedNow();
-    QMGameRunner* controller = GameRegistry::gameController.Get();
+    GameControllerBase* controller = GameRegistry::gameController.Get();
     if (!controller || GameModeFlags::CountsChallenges(controller))
     {
         const auto kind = static_cast<ChallengeKind>(stat);

@@ -8,10 +8,10 @@
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Flow/QMGameRunner.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Core/VersionNumber.h"
+#include "Game/Settings/Session/GameControllerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -612,8 +612,8 @@ void RewardManager::GrantPackPartForCurrentEntry(PlayerProfile* profile, RewardR
     if (!catalog)
         return;
     catalog->piecesCollected = 1;
-    QMGameRunner* controller = GameRegistry::gameController.Get();
-    const int32_t drawKey = OrvexEngine::Object::op_Implicit(controller) ? controller->regionIndex : -1;
+    GameControllerBase* controller = GameRegistry::gameController.Get();
+    const int32_t drawKey = OrvexEngine::Object::op_Implicit(controller) ? controller->GetRegionIndex() : -1;
     auto* drawn = IdList::New();
     catalog->DrawParts(drawn, drawKey);
     GrantChosenPart(profile, drawn->get_Count() > 0 ? drawn->get_Item(0) : -1, result);
@@ -710,7 +710,7 @@ void RewardManager::EquipRewardItem(int32_t itemId)
     }
     record->SetSlotEntry(AttachPoint::PointA, itemId);
     GameDataManager* manager = GameDataManager::GetInstance();
-    if (QMGameRunner* controller = GameRegistry::gameController.Get())
+    if (GameControllerBase* controller = GameRegistry::gameController.Get())
         controller->ChangeCharacter(manager ? manager->GetSelectedItemAsset() : nullptr);
 }
 

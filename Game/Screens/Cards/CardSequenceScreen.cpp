@@ -185,7 +185,7 @@ void CardSequenceScreen::Enter(JsonObject* context)
 
 void CardSequenceScreen::ShowSelectedItem()
 {
-    QMGameRunner* game = GameRegistry::gameController.Get();
+    QMGameRunner* game = QMGameRunner::Current().Get();
     if (!game || !game->GetLastRunStats() || !itemNameLabel)
         return;
     // The character of the last run by its id; the display records come

@@ -91,7 +91,7 @@ constexpr int32_t kUnavailableCode = 3101;
 
 QMGameRunner::GameStats* LastRun()
 {
-    QMGameRunner* game = GameRegistry::gameController.Get();
+    QMGameRunner* game = QMGameRunner::Current().Get();
     return game ? game->GetLastRunStats() : nullptr;
 }
 
@@ -229,7 +229,7 @@ void RunSummaryCard::OnPlayPressed()
         parameters->set_Item(ZSTR("kindB"), String::Format(ZSTR("{0}"), record->kindB));
         GameAnalytics::LogEvent(ZSTR("global_challenge_play"), parameters, 0);
     }
-    if (QMGameRunner* game = GameRegistry::gameController.Get())
+    if (QMGameRunner* game = QMGameRunner::Current().Get())
         game->BeginRun();
 }
 

@@ -88,7 +88,7 @@ String* ScoreSharing::BuildShareText(String* messageFormat, int32_t mode)
     String* saved = CardSequenceNeeds::shareText ? CardSequenceNeeds::shareText : ZSTR("");
     if (mode == kModeWithScore)
     {
-        QMGameRunner* game = GameRegistry::gameController.Get();
+        QMGameRunner* game = QMGameRunner::Current().Get();
         QMGameRunner::GameStats* stats = game ? game->GetLastRunStats() : nullptr;
         return String::Format(format, stats ? stats->score : 0, saved);
     }

@@ -244,7 +244,7 @@ void ChallengeScreen::ReportChallengeStatus()
 
 void ChallengeScreen::StartRun()
 {
-    if (QMGameRunner* runner = GameRegistry::gameController.Get())
+    if (QMGameRunner* runner = QMGameRunner::Current().Get())
         runner->StartRun();
 }
 

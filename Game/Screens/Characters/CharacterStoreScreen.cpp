@@ -451,7 +451,7 @@ bool CharacterStoreScreen::SelectCenteredCharacter()
     profile->selectedItemCache = nullptr;
     GameDataManager* data = GameDataManager::GetInstance();
     if (GameRegistry::gameController && data)
-        GameRegistry::gameController->ChangeCharacter(data->GetSelectedItemAsset());
+        QMGameRunner::Current()->ChangeCharacter(data->GetSelectedItemAsset());
     if (GameRegistry::sessionController)
         GameRegistry::sessionController->MarkDirty();
     return true;

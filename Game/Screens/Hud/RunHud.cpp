@@ -136,7 +136,7 @@ void RunHud::Ctor()
 
 void RunHud::Start()
 {
-    controller = GameRegistry::gameController.Get();
+    controller = QMGameRunner::Current().Get();
     hudAnchor = GetComponent<OrvexEngine::Transform>();
     SetUpTutorialSkipButton();
     if (headStartGroup)

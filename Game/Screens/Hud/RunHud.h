@@ -6,7 +6,7 @@
 // head starts outside tutorial runs and the tutorial skip in them, on
 // game-time timers that stand still while the game is paused
 // (RunHudOffers.cpp).
-#include "Game/Flow/GameHud.h"
+#include "Game/Settings/Screens/GameHud.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"

@@ -3,6 +3,7 @@
 // so they stand still while the game is paused.
 #include "Game/Data/GameDataAndRules.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Profile/HeldHeadStarts.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Hud/HudParts.h"
@@ -104,8 +105,8 @@ void RunHud::ShowHeadStartOffer(int32_t balance)
         return;
     if (headStartGroup)
         headStartGroup->SetActive(true);
-    OfferOption(headStartButton1.Get(), balance, QMGameRunner::HeldHeadStarts(false));
-    OfferOption(headStartButton2.Get(), balance, QMGameRunner::HeldHeadStarts(true));
+    OfferOption(headStartButton1.Get(), balance, HeldHeadStarts::Count(false));
+    OfferOption(headStartButton2.Get(), balance, HeldHeadStarts::Count(true));
     if ((headStartButton1 && headStartButton1->IsVisible()) || (headStartButton2 && headStartButton2->IsVisible()))
         headStartOfferShown = true;
     if (headStartGroupAnimation)

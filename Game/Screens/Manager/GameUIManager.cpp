@@ -682,7 +682,7 @@ void GameUIManager::HookBackKey(TouchInput* input, bool hook)
 // in the menus and on the offers after a death the menus take it.
 void GameUIManager::OnBackKey()
 {
-    QMGameRunner* game = GameRegistry::gameController.Get();
+    QMGameRunner* game = QMGameRunner::Current().Get();
     if (OrvexEngine::Object::op_Implicit(game) && game->IsRunPlayable())
         return;
     Note("GameUIManager.BackKey");

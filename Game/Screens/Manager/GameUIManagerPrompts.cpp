@@ -180,7 +180,7 @@ void GameUIManager::RefreshHud()
 {
     Note("GameUIManager.RefreshHud");
     RunHud* shown = hud.Get();
-    QMGameRunner* game = GameRegistry::gameController.Get();
+    QMGameRunner* game = QMGameRunner::Current().Get();
     if (!shown || !OrvexEngine::Object::op_Implicit(game))
         return;
     if (QMGameRunner::GameStats* stats = game->GetRunStats())

@@ -167,7 +167,7 @@ void ChallengesScreen::PlayNow()
 {
     // The system view may report a choice while a start is under way: one
     // run only.
-    QMGameRunner* runner = GameRegistry::gameController.Get();
+    QMGameRunner* runner = QMGameRunner::Current().Get();
     if (playStarting || (runner && runner->beginRunPending))
     {
         Dravik::DravikLog::LogWarning(LogTag(), ZSTR("A challenge was chosen while a run is starting; dropped"));

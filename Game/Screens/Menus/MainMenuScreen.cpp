@@ -152,7 +152,7 @@ void MainMenuScreen::StopListening()
 void MainMenuScreen::OnPlayButton()
 {
     if (GameRegistry::gameController)
-        GameRegistry::gameController->BeginRun();
+        QMGameRunner::Current()->BeginRun();
 }
 
 void MainMenuScreen::OnStoreButton()

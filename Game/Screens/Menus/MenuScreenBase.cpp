@@ -332,7 +332,7 @@ void MenuScreenBase::OnPlay()
         return;
     }
     if (GameRegistry::gameController)
-        GameRegistry::gameController->BeginRun();
+        QMGameRunner::Current()->BeginRun();
 }
 
 } // namespace Quenmoor

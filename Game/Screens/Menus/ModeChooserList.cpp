@@ -98,7 +98,7 @@ void ModeChooserList::AddPlayEntry(Entries* list)
         []
         {
             if (GameRegistry::gameController)
-                GameRegistry::gameController->BeginRun();
+                QMGameRunner::Current()->BeginRun();
         });
     zelkor::NotNull(list)->Add(NewEntry(PlayEntryName(), zelkor::New<EventDelegate>(begin)));
 }

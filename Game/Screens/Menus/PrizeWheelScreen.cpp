@@ -680,7 +680,7 @@ void PrizeWheelScreen::GrantPrize()
     int32_t kind = prize->kind;
     if (kind == 1 || kind == 2 || kind == 6)
         kind = 0;
-    if (QMGameRunner* game = GameRegistry::gameController.Get())
+    if (QMGameRunner* game = QMGameRunner::Current().Get())
         game->SetPendingReward(0, kind, GetPrizeAmount());
 }
 

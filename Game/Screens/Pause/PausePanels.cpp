@@ -84,7 +84,7 @@ constexpr const char* kSecondGroupTitles[LifetimeStatsPanel::kSecondGroupCount] 
 
 QMGameRunner::GameStats* CurrentRun()
 {
-    QMGameRunner* game = GameRegistry::gameController.Get();
+    QMGameRunner* game = QMGameRunner::Current().Get();
     return game ? game->GetRunStats() : nullptr;
 }
 

@@ -76,7 +76,7 @@ GameUIManager* UI()
 
 QMGameRunner* Game()
 {
-    return GameRegistry::gameController.Get();
+    return QMGameRunner::Current().Get();
 }
 
 bool IsTutorialRun(QMGameRunner* game)

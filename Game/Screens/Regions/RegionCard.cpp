@@ -1,17 +1,18 @@
 #include "Game/Screens/Regions/RegionCard.h"
 
+#include "Game/Content/Downloads/RegionContentDescriptor.h"
 #include "Game/Content/Tables/ErrorMessageTable.h"
 #include "Game/Data/Analytics/GameAnalytics.h"
+#include "Game/Data/Catalogue/CatalogDataItem.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Events/ActiveEventNotice.h"
+#include "Game/Data/Events/OfferRules.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/CameraRig.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Regions/RegionListScreen.h"
 #include "Game/Screens/Widgets/SpecialOfferButton.h"
-#include "Game/Data/Catalogue/CatalogDataItem.h"
-#include "Game/Data/Events/OfferRules.h"
-#include "Game/Data/Events/ActiveEventNotice.h"
 #include "Game/Services/Core/DateTimeUtil.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/Json.h"
@@ -120,7 +121,7 @@ namespace
 // The controller loads the card's region only when it is not the one in play.
 void RequestRegion(String* key, int32_t loadMode)
 {
-    QMGameRunner* controller = GameRegistry::gameController.Get();
+    QMGameRunner* controller = QMGameRunner::Current().Get();
     if (!controller || String::Equals(controller->selectedRegionName, key))
         return;
     controller->SelectRegion(key, loadMode);
@@ -130,7 +131,7 @@ void RequestRegion(String* key, int32_t loadMode)
 // switch it started runs.
 void ListenToLoader(RegionCard* card, bool on)
 {
-    RegionManager* loader = GameRegistry::regionManager.Get();
+    RegionManager* loader = RegionManager::Registered().Get();
     if (!loader)
         return;
     auto* loaded = RegionManager::LoadedHandler::Bind<&RegionCard::OnRegionLoaded>(card);
@@ -518,7 +519,7 @@ void RegionCard::OnPlay()
     else
     {
         RequestRegion(regionKey, 1);
-        if (QMGameRunner* controller = GameRegistry::gameController.Get())
+        if (QMGameRunner* controller = QMGameRunner::Current().Get())
             controller->BeginRun();
     }
     LogCardEvent(PlayEventName());
@@ -539,7 +540,7 @@ void RegionCard::StartRegionSwitch(ContentCatalogEntry* entry)
 {
     if (!entry)
         return;
-    if (!RegionManager::IsRegionContentReady(entry->descriptor) && !Dravik::ReachabilityMonitor::IsInternetReachable())
+    if (!RegionContentDescriptor::IsContentReady(entry->descriptor) && !Dravik::ReachabilityMonitor::IsInternetReachable())
     {
         ErrorPopup::ShowForCode(kOfflineError);
         return;
@@ -595,7 +596,7 @@ void RegionCard::OnRegionLoaded(bool success, int32_t)
     {
         ui->CloseGroupA();
         // The new region opens on black, faded in by its intro.
-        if (QMGameRunner* controller = GameRegistry::gameController.Get())
+        if (QMGameRunner* controller = QMGameRunner::Current().Get())
             if (CameraRig* rig = controller->GetRig())
                 rig->ShowBlack();
     }

@@ -20,7 +20,7 @@ void ResumeCountdownScreen::Enter(Dravik::JsonObject* context)
 {
     ManagedScreen::Enter(context);
     leavePending = true;
-    QMGameRunner* game = GameRegistry::gameController.Get();
+    QMGameRunner* game = QMGameRunner::Current().Get();
     if (!OrvexEngine::Object::op_Implicit(game))
     {
         Dravik::DravikLog::LogError(ZSTR("UI"), ZSTR("No game controller to resume the run"));

@@ -121,7 +121,7 @@ void ResurrectionOfferScreen::Enter(Dravik::JsonObject* context)
     DravikLog::SetTagMode(LogFlagName(), Dravik::LogTagMode::On);
     if (!videoButton || !payButton || !declineButton)
         return;
-    controller = GameRegistry::gameController.Get();
+    controller = QMGameRunner::Current().Get();
     videoButton->get_gameObject()->SetActive(false);
     payButton->get_gameObject()->SetActive(false);
     videoRequested = false;

@@ -17,7 +17,7 @@ namespace Quenmoor
 
 void WorldReload::Start(RegionManager::LoadedHandler* loaded)
 {
-    QMGameRunner* controller = zelkor::NotNull(GameRegistry::gameController.Get());
+    QMGameRunner* controller = zelkor::NotNull(QMGameRunner::Current().Get());
     // Read before leaving: leaving forgets the controller's region.
     System::String* region = zelkor::NotNull(GameDataManager::GetLocalProfile())->selectedRegionName;
     controller->LeaveRegion();
@@ -25,14 +25,14 @@ void WorldReload::Start(RegionManager::LoadedHandler* loaded)
         data->UnloadUnusedAssets();
     if (PrefabSetManager* sets = PrefabSetManager::Instance())
         sets->Refresh();
-    if (RegionManager* regions = GameRegistry::regionManager.Get())
+    if (RegionManager* regions = RegionManager::Registered().Get())
         regions->AddListeners(nullptr, nullptr, loaded, nullptr);
     controller->SelectRegion(region, kReloadMode);
 }
 
 void WorldReload::StopListening(RegionManager::LoadedHandler* loaded)
 {
-    if (RegionManager* regions = GameRegistry::regionManager.Get())
+    if (RegionManager* regions = RegionManager::Registered().Get())
         regions->RemoveListeners(nullptr, nullptr, loaded, nullptr);
 }
 

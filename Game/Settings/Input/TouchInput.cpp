@@ -1,8 +1,8 @@
 #include "Game/Settings/Input/TouchInput.h"
 
 #include "Game/Data/ScreensJournal.h"
-#include "Game/Flow/QMGameRunner.h"
 #include "Game/Settings/Screens/ScreenManagerBase.h"
+#include "Game/Settings/Session/GameControllerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Support/ControllerBase.h"
 #include "Game/Settings/Support/FlowBases.h"
@@ -622,8 +622,8 @@ bool InputBlockZone::Contains(float x, float y)
 
 TouchInput* InputBlockZone::CurrentInput()
 {
-    QMGameRunner* controller = GameRegistry::gameController.Get();
-    if (!zelkor::EngineRef<QMGameRunner>(controller))
+    GameControllerBase* controller = GameRegistry::gameController.Get();
+    if (!zelkor::EngineRef<GameControllerBase>(controller))
         return nullptr;
     return zelkor::As<TouchInput>(controller->mainComponent.Get());
 }

@@ -1,8 +1,8 @@
 #include "Game/Settings/Quality/QualityMaterialSwitcher.h"
 
-#include "Game/Flow/QMGameRunner.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Screens/PanelClippedRenderer.h"
+#include "Game/Settings/Session/GameControllerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Utilities/UiFormatUtil.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"

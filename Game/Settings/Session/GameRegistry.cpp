@@ -1,8 +1,10 @@
 #include "Game/Settings/Session/GameRegistry.h"
 
+#include "Game/Content/Downloads/RegionContentDescriptor.h"
 #include "Game/Data/Config/RemoteConfigDownloader.h"
 #include "Game/Data/Modes/GameModeObject.h"
 
+#include "Game/Content/Downloads/RegionManagerBase.h"
 #include "Game/Content/Downloads/RequiredContent.h"
 #include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Content/Sound/SoundJournal.h"
@@ -13,11 +15,8 @@
 #include "Game/Data/Events/ItemRecord.h"
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Data/ScreensJournal.h"
-#include "Game/Flow/ContentProgress.h"
-#include "Game/Flow/QMGameRunner.h"
-#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Data/Queue/CategorizedItemStore.h"
+#include "Game/Data/ScreensJournal.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Core/DravikLog.h"
@@ -26,11 +25,13 @@
 #include "Game/Services/Platform/ReachabilityMonitor.h"
 #include "Game/Services/SocialScore/SocialScoreChallenges.h"
 #include "Game/Services/SocialScore/SocialScoreService.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
+#include "Game/Settings/Session/ContentProgressPopup.h"
+#include "Game/Settings/Session/GameControllerBase.h"
 #include "Game/Settings/Session/LocalNotifications.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Settings/Support/EventReportLog.h"
 #include "Game/Store/StoreController.h"
-#include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
@@ -115,7 +116,7 @@ int32_t GameRegistry::pendingUnloadCount = 0;
 int32_t GameRegistry::pendingCollectCount = 0;
 zelkor::EngineRef<SessionController> GameRegistry::sessionController;
 zelkor::EngineRef<ScreenManagerBase> GameRegistry::uiManager;
-zelkor::EngineRef<QMGameRunner> GameRegistry::gameController;
+zelkor::EngineRef<GameControllerBase> GameRegistry::gameController;
 zelkor::EngineRef<StoreController> GameRegistry::storeComponent;
 zelkor::EngineRef<CategorizedItemStore> GameRegistry::storeItemsComponent;
 zelkor::EngineRef<GameControllerRef> GameRegistry::gameControllerRef;
@@ -128,7 +129,7 @@ zelkor::EngineRef<OrvexEngine::GameObject> GameRegistry::mainPrefabInstance;
 zelkor::EngineRef<OrvexEngine::Component> GameRegistry::contentProgressPopup;
 System::Object* GameRegistry::goalService = nullptr;
 GameModeObject* GameRegistry::modeObject = nullptr;
-zelkor::EngineRef<RegionManager> GameRegistry::regionManager;
+zelkor::EngineRef<RegionManagerBase> GameRegistry::regionManager;
 
 void GameRegistry::Cctor()
 {
@@ -245,7 +246,7 @@ void GameRegistry::Start()
 {
     // The content popup hears the downloads before the first region is
     // chosen on the required content's finish (below).
-    if (auto* progress = zelkor::As<ContentProgressController>(contentProgressPopup.Get()))
+    if (auto* progress = dynamic_cast<ContentProgressPopup*>(contentProgressPopup.Get()))
         progress->StartUpPopup();
     GameDataManager* manager = zelkor::NotNull(GameDataManager::GetInstance());
     manager->AddLoadSequenceListener(GameDataManager::DataHandler::Bind<&GameRegistry::OnLoadSequence>(this));
@@ -259,7 +260,7 @@ void GameRegistry::Start()
     RunNotificationOperations();
     Dravik::DeviceState::Refresh();
 
-    RegionManager::SetCatalog(contentCatalog);
+    RegionManagerBase::SetCatalog(contentCatalog);
     OnBaseStep(2);
     zelkor::NotNull(uiManager.Get())
         ->OnGameControllerReady(zelkor::NotNull(gameController.Get())->GetUiSetup());
@@ -319,7 +320,7 @@ void GameRegistry::BeginInterruption()
 {
     if (uiManager)
         uiManager->ShowModalOverlay();
-    QMGameRunner* controller = gameController.Get();
+    GameControllerBase* controller = gameController.Get();
     if (controller && controller->IsRunUnsafeToSave() && !controller->IsPaused())
     {
         controller->Pause();
@@ -329,7 +330,7 @@ void GameRegistry::BeginInterruption()
 
 void GameRegistry::EndInterruption()
 {
-    QMGameRunner* controller = gameController.Get();
+    GameControllerBase* controller = gameController.Get();
     if (controller && controller->IsRunUnsafeToSave() && resumePending)
     {
         OrvexEngine::Screen::set_sleepTimeout(-1);
@@ -378,7 +379,7 @@ void GameRegistry::StartFirstRegion()
     ContentCatalogEntry* chosen = nullptr;
     if (contentCatalog)
         for (ContentCatalogEntry* entry : *contentCatalog->entries)
-            if (entry && !entry->done && entry->forced && RegionManager::PassesContentCheck(entry))
+            if (entry && !entry->done && entry->forced && entry->PassesContentCheck())
             {
                 chosen = entry;
                 break;
@@ -388,7 +389,7 @@ void GameRegistry::StartFirstRegion()
 
     String* regionName = chosen->regionName;
     const bool unreachable =
-        !RegionManager::IsRegionContentReady(chosen->descriptor) && !Dravik::ReachabilityMonitor::IsInternetReachable();
+        !RegionContentDescriptor::IsContentReady(chosen->descriptor) && !Dravik::ReachabilityMonitor::IsInternetReachable();
     if (unreachable || !ContentCatalog::IsUsable(chosen))
         regionName = defaultEntry->regionName;
 

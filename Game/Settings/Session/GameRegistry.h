@@ -7,7 +7,7 @@
 // application's pause and resume, interruptions, and offers an unloading of
 // unused assets and a collection that run once at the end of the frame
 // however often they are asked for.
-#include "Game/Flow/GameControllerRef.h"
+#include "Game/Settings/Session/GameControllerRef.h"
 #include "Game/Settings/Support/FlowBases.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
@@ -22,8 +22,8 @@ class EventDownloader;
 class EventManager;
 class GameModeObject;
 class ScreenManagerBase;
-class QMGameRunner;
-class RegionManager;
+class GameControllerBase;
+class RegionManagerBase;
 class SessionController;
 class StoreController;
 class CategorizedItemStore;
@@ -87,7 +87,7 @@ class GameRegistry final : public GameBehaviourBase
     static int32_t pendingCollectCount;
     static zelkor::EngineRef<SessionController> sessionController;
     static zelkor::EngineRef<ScreenManagerBase> uiManager;
-    static zelkor::EngineRef<QMGameRunner> gameController;
+    static zelkor::EngineRef<GameControllerBase> gameController;
     static zelkor::EngineRef<StoreController> storeComponent;
     static zelkor::EngineRef<CategorizedItemStore> storeItemsComponent;
     static zelkor::EngineRef<GameControllerRef> gameControllerRef;
@@ -102,7 +102,7 @@ class GameRegistry final : public GameBehaviourBase
     static System::Object* goalService;
     // The game's mode object; none in the shipped game.
     static GameModeObject* modeObject;
-    static zelkor::EngineRef<RegionManager> regionManager;
+    static zelkor::EngineRef<RegionManagerBase> regionManager;
 
     static void ResetForTests() { Cctor(); }
     static System::String* LogTag() { return ZSTR("Game"); }

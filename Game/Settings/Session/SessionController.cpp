@@ -2,20 +2,19 @@
 
 #include "Game/UIKit/Tween/UITweenBase.h"
 
-#include "Game/Content/Sound/GameSoundManager.h"
-#include "Game/Content/Tables/PerkRegistry.h"
-#include "Game/Content/Tables/UpgradeTable.h"
 #include "Game/Content/Downloads/RequiredContent.h"
 #include "Game/Content/Lines/LineTable.h"
 #include "Game/Content/Packs/ContentPackCatalog.h"
-#include "Game/Data/Config/RemoteConfig.h"
-#include "Game/Data/Manager/StartupTrace.h"
+#include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Content/Sound/SoundJournal.h"
+#include "Game/Content/Tables/PerkRegistry.h"
+#include "Game/Content/Tables/UpgradeTable.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
+#include "Game/Data/Config/RemoteConfig.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Manager/StartupTrace.h"
 #include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Data/Stats/LaunchDayTracker.h"
-#include "Game/Flow/QMGameRunner.h"
-#include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GenericJson.h"
 #include "Game/Services/Core/JsonDict.h"
@@ -24,6 +23,7 @@
 #include "Game/Services/Platform/ReachabilityMonitor.h"
 #include "Game/Services/SocialScore/SocialScoreService.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
+#include "Game/Settings/Session/GameControllerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackManager.h"
@@ -351,7 +351,7 @@ void SessionController::DownloadRequiredContent()
 
 void SessionController::AutoSave()
 {
-    QMGameRunner* controller = GameRegistry::gameController.Get();
+    GameControllerBase* controller = GameRegistry::gameController.Get();
     if (!controller)
         return;
     // Never in the middle of a run: the requests wait for a later frame.
@@ -443,7 +443,7 @@ void SessionController::SetEffectsVolume(float volume)
 void SessionController::SetQualityLevel()
 {
     DeviceSettings::ApplyLevel(zelkor::NotNull(GameDataManager::GetSaveData())->qualityLevel);
-    if (QMGameRunner* controller = GameRegistry::gameController.Get())
+    if (GameControllerBase* controller = GameRegistry::gameController.Get())
         controller->RefreshCharacters();
 }
 
@@ -477,7 +477,7 @@ void SessionController::MarkPieceSeen(int32_t zone, int32_t piece)
 
 void SessionController::SetUpSelectedLevel()
 {
-    QMGameRunner* controller = GameRegistry::gameController.Get();
+    GameControllerBase* controller = GameRegistry::gameController.Get();
     GameDataManager* manager = GameDataManager::GetInstance();
     if (!controller)
     {

@@ -1,6 +1,7 @@
 #include "Tests/Game/Flow/FlowWorld.h"
 
 #include "Game/Data/SeamJournal.h"
+#include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/Chaser.h"
 #include "Game/Screens/Hud/HudParts.h"
 #include "Game/Screens/Hud/RunHud.h"
@@ -22,7 +23,7 @@ using Quenmoor::GameRegistry;
 void FlowTest::SetUp()
 {
     RunnerTest::SetUp();
-    game = GameRegistry::gameController.Get();
+    game = Quenmoor::QMGameRunner::Current().Get();
     game->Awake();
     game->runner = runner;
     game->trackManager = manager;

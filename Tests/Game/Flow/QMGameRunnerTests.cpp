@@ -224,7 +224,7 @@ TEST_F(QMGameRunnerTest, SetUpRegistersItselfAndWiresItsNeighbours)
     GameObject* menu = fakehierarchy::Make("Menu");
     runner->menuScenePrefab = menu;
     runner->SetUp();
-    EXPECT_EQ(Quenmoor::GameRegistry::gameController.Get(), runner);
+    EXPECT_EQ(Quenmoor::QMGameRunner::Current().Get(), runner);
     EXPECT_EQ(runner->selectedRegionName->ToUtf8(), "north");
     ASSERT_TRUE(runner->GetSwipeInput());
     EXPECT_EQ(runner->GetSwipeInput(), zelkor::As<Quenmoor::TouchInput>(runner->mainComponent.Get()));
@@ -232,7 +232,7 @@ TEST_F(QMGameRunnerTest, SetUpRegistersItselfAndWiresItsNeighbours)
     ASSERT_TRUE(runner->menuSceneInstance);
     EXPECT_FALSE(fakehierarchy::NodeOf(runner->menuSceneInstance.Get()).activeSelf);
     EXPECT_EQ(fakehierarchy::NodeOf(runner->menuSceneInstance.Get()).parent, runner->get_gameObject()->m_InstanceID);
-    Quenmoor::RegionManager* regions = Quenmoor::GameRegistry::regionManager.Get();
+    Quenmoor::RegionManager* regions = Quenmoor::RegionManager::Registered().Get();
     EXPECT_TRUE(regions->DownloadRequired && regions->LoadProgress && regions->RegionLoaded && regions->BundleFailed);
     EXPECT_EQ(Quenmoor::ScreensOneJournal().Entries(),
               (std::vector<std::string>{"GameUIManager.SetUpWithScene", "GameUIManager.Refresh",
@@ -244,7 +244,7 @@ TEST_F(QMGameRunnerTest, SetUpRegistersItselfAndWiresItsNeighbours)
     runner->RunStarted.Raise();
     runner->Paused.Raise();
     runner->Resumed.Raise();
-    Quenmoor::GameRegistry::regionManager->DownloadRequired.Raise(true);
+    Quenmoor::RegionManager::Registered()->DownloadRequired.Raise(true);
     EXPECT_EQ(runner->trackManager->GetKeepBehindDistance(), 10.0f);
     EXPECT_TRUE(Quenmoor::SoundJournal().Contains("GameSoundManager.OnRunPaused"));
     EXPECT_TRUE(Quenmoor::SoundJournal().Contains("GameSoundManager.OnRunResumed"));
@@ -266,7 +266,7 @@ TEST_F(QMGameRunnerTest, TearDownUndoesTheWiringAndEndsWithTheBaseTearDown)
               (std::vector<std::string>{"GameUIManager.TearDown", "GameUIManager.ResetForLevel",
                                         "GameUIManager.Refresh", "GameUIManager.RefreshCurrencyDisplays"}));
     EXPECT_EQ(runner->currentState, nullptr);
-    Quenmoor::RegionManager* regions = Quenmoor::GameRegistry::regionManager.Get();
+    Quenmoor::RegionManager* regions = Quenmoor::RegionManager::Registered().Get();
     EXPECT_FALSE(regions->DownloadRequired || regions->LoadProgress || regions->RegionLoaded || regions->BundleFailed);
     EXPECT_FALSE(runner->trackManager);
     EXPECT_FALSE(runner->GetSwipeInput());
@@ -275,7 +275,7 @@ TEST_F(QMGameRunnerTest, TearDownUndoesTheWiringAndEndsWithTheBaseTearDown)
     Quenmoor::ClearSeamJournals();
     Quenmoor::RegionManager::GetTrackManager()->KeepBehindDistance = 30.0f;
     runner->RunStarted.Raise();
-    Quenmoor::GameRegistry::regionManager->DownloadRequired.Raise(true);
+    Quenmoor::RegionManager::Registered()->DownloadRequired.Raise(true);
     EXPECT_EQ(Quenmoor::RegionManager::GetTrackManager()->GetKeepBehindDistance(), 30.0f);
     EXPECT_TRUE(Quenmoor::ScreensOneJournal().Entries().empty());
 }

@@ -5,7 +5,9 @@
 #include "Game/Data/GameDataAndRules.h"
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Profile/HeldHeadStarts.h"
 #include "Game/Data/Stats/StatTotals.h"
+#include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/ChaserFollowState.h"
 #include "Game/Runner/RunnerController.h"
@@ -25,6 +27,7 @@ namespace
 {
 
 using OrvexEngine::Vector3;
+using Quenmoor::HeldHeadStarts;
 using Quenmoor::QMGameRunner;
 using Lines = std::vector<std::string>;
 
@@ -145,7 +148,7 @@ TEST_F(RunEconomyTest, TheResurrectedRunnerStandsOnThePlainPieceBeforeResurrecte
     auto* handler = QMGameRunner::ResurrectedHandler::Create(
         []
         {
-            auto* body = Quenmoor::GameRegistry::gameController->GetRunnerController();
+            auto* body = Quenmoor::QMGameRunner::Current()->GetRunnerController();
             s_Heard = body->GetTrackPosition();
             s_State = body->GetState();
         });
@@ -211,41 +214,41 @@ TEST_F(RunEconomyTest, AMegaHeadStartWithFewerCoinsThanItsPriceDoesNothingWhatev
 TEST_F(RunEconomyTest, AHeldHeadStartIsUsedBeforeCoinsAndCountsDownToNone)
 {
     profile->currency0 = 0;
-    EXPECT_EQ(QMGameRunner::HeldHeadStarts(false), 0);
-    ASSERT_TRUE(QMGameRunner::AddHeldHeadStart(false));
-    ASSERT_TRUE(QMGameRunner::AddHeldHeadStart(false));
-    EXPECT_EQ(QMGameRunner::HeldHeadStarts(false), 2);
-    EXPECT_EQ(QMGameRunner::HeldHeadStarts(true), 0);
+    EXPECT_EQ(HeldHeadStarts::Count(false), 0);
+    ASSERT_TRUE(HeldHeadStarts::Add(false));
+    ASSERT_TRUE(HeldHeadStarts::Add(false));
+    EXPECT_EQ(HeldHeadStarts::Count(false), 2);
+    EXPECT_EQ(HeldHeadStarts::Count(true), 0);
 
     game->BuyMegaHeadStart(); // no mega held and no coins: refused
     EXPECT_EQ(Stats()->megaHeadStarts, 0);
     EXPECT_FALSE(runner->GetPowerups()->kind4Active);
 
     game->BuyHeadStart();
-    EXPECT_EQ(QMGameRunner::HeldHeadStarts(false), 1);
+    EXPECT_EQ(HeldHeadStarts::Count(false), 1);
     EXPECT_EQ(Stats()->headStarts, 1);
     EXPECT_FLOAT_EQ(runner->GetPowerups()->kind4Distance, 1000.0f);
     EXPECT_TRUE(Seen("PlayerProfile.SpendCurrency").empty());
     EXPECT_EQ(Seen("GameAnalytics.LogEventSimple"), (Lines{"GameAnalytics.LogEventSimple headstart_held 2"}));
     game->BuyHeadStart();
-    EXPECT_EQ(QMGameRunner::HeldHeadStarts(false), 0);
-    EXPECT_EQ(profile->FindBonusCounter(0, QMGameRunner::kHeldHeadStartOwner), nullptr);
+    EXPECT_EQ(HeldHeadStarts::Count(false), 0);
+    EXPECT_EQ(profile->FindBonusCounter(0, HeldHeadStarts::kOwner), nullptr);
     game->BuyHeadStart(); // none held, no coins
     EXPECT_EQ(Stats()->headStarts, 2);
 
     // The store's two head-start products add to their own options only.
-    EXPECT_FALSE(QMGameRunner::GrantHeldHeadStartProduct(ZSTR("store.resurrection")));
-    EXPECT_TRUE(QMGameRunner::GrantHeldHeadStartProduct(QMGameRunner::HeadStartProductId()));
-    EXPECT_EQ(QMGameRunner::HeldHeadStarts(false), 1);
-    EXPECT_EQ(QMGameRunner::HeldHeadStarts(true), 0);
-    EXPECT_TRUE(QMGameRunner::GrantHeldHeadStartProduct(QMGameRunner::MegaHeadStartProductId()));
-    EXPECT_EQ(QMGameRunner::HeldHeadStarts(true), 1);
+    EXPECT_FALSE(HeldHeadStarts::GrantProduct(ZSTR("store.resurrection")));
+    EXPECT_TRUE(HeldHeadStarts::GrantProduct(HeldHeadStarts::ProductId()));
+    EXPECT_EQ(HeldHeadStarts::Count(false), 1);
+    EXPECT_EQ(HeldHeadStarts::Count(true), 0);
+    EXPECT_TRUE(HeldHeadStarts::GrantProduct(HeldHeadStarts::MegaProductId()));
+    EXPECT_EQ(HeldHeadStarts::Count(true), 1);
 
     // The held count stops at its most.
-    for (int32_t i = 1; i < QMGameRunner::kMostHeldHeadStarts; ++i)
-        ASSERT_TRUE(QMGameRunner::AddHeldHeadStart(true));
-    EXPECT_FALSE(QMGameRunner::AddHeldHeadStart(true));
-    EXPECT_EQ(QMGameRunner::HeldHeadStarts(true), QMGameRunner::kMostHeldHeadStarts);
+    for (int32_t i = 1; i < HeldHeadStarts::kMost; ++i)
+        ASSERT_TRUE(HeldHeadStarts::Add(true));
+    EXPECT_FALSE(HeldHeadStarts::Add(true));
+    EXPECT_EQ(HeldHeadStarts::Count(true), HeldHeadStarts::kMost);
 }
 
 TEST_F(RunEconomyTest, RunnerActionsWaitInTheirSlotsForTheResumeAndASlotOutsideThreeIsIgnored)

@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         RunnerTest::SetUp();
-        controller = Quenmoor::GameRegistry::gameController.Get();
+        controller = Quenmoor::QMGameRunner::Current().Get();
         controller->runner = runner;
         chaser->gameController = controller;
         chaser->characterTransform = chaser->get_transform();

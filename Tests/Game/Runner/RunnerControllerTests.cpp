@@ -195,7 +195,7 @@ TEST_F(RunnerControllerTest, AResetForTheRunPlacesTheShadowRigFromTheRegionAfter
     region->SunCameraRotation = Vector3(0, 90, 0);
     region->LightAndShadowPosition = Vector3(0, 4, 0);
     manager->Region = region;
-    Quenmoor::GameRegistry::gameController->runner = runner;
+    Quenmoor::QMGameRunner::Current()->runner = runner;
 
     runner->ResetForRun();
     const fakehierarchy::Node& sun = fakehierarchy::NodeOf(rig->sunLight->get_gameObject());

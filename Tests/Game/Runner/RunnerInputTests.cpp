@@ -27,7 +27,7 @@ protected:
         input = fakehierarchy::Make("input")->AddComponent<Input>();
         input->SetUp();
         input->AttachToRunner(runner);
-        runner->gameController = Quenmoor::GameRegistry::gameController.Get();
+        runner->gameController = Quenmoor::QMGameRunner::Current().Get();
     }
     void Frames(int32_t count)
     {

@@ -1,6 +1,7 @@
 // Piece keys, variants and definitions: key identity and JSON, the weighted
 // variant choice that never repeats the last one, preparation and the shape
 // predicates.
+#include "Game/Data/Random/TrackRandom.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/RegionManager.h"
 
@@ -164,14 +165,14 @@ TEST_F(PieceDefinitionTest, PicksFollowTheWeightsFromTheRegionsGenerator)
 {
     PieceDefinition* definition = Definition({Variant("a", 10), Variant("b", 10), Variant("c", 80)});
     definition->Prepare(nullptr);
-    Quenmoor::RegionManager::random = zelkor::New<Quenmoor::RandomUtil>(42);
+    Quenmoor::TrackRandom::generator = zelkor::New<Quenmoor::RandomUtil>(42);
     std::vector<int32_t> first;
     for (int32_t i = 0; i < 30; ++i)
     {
         definition->PickVariant();
         first.push_back(definition->LastVariant);
     }
-    Quenmoor::RegionManager::random = zelkor::New<Quenmoor::RandomUtil>(42);
+    Quenmoor::TrackRandom::generator = zelkor::New<Quenmoor::RandomUtil>(42);
     definition->LastVariant = -1;
     int32_t heavy = 0;
     for (int32_t i = 0; i < 30; ++i)

@@ -6,6 +6,7 @@
 
 #include "Game/Content/Run/RunTuning.h"
 #include "Game/Data/Random/RandomUtil.h"
+#include "Game/Data/Random/TrackRandom.h"
 #include "Game/Track/CoinSetRecord.h"
 #include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionManager.h"
@@ -53,7 +54,7 @@ void Drain(std::ostringstream& text, Quenmoor::PropRequestList* requests, const 
 std::string RunPlacements(Quenmoor::TrackManager* manager)
 {
     OrvexEngine::Random::set_seed(4321);
-    Quenmoor::RegionManager::random = zelkor::New<Quenmoor::RandomUtil>(4321);
+    Quenmoor::TrackRandom::generator = zelkor::New<Quenmoor::RandomUtil>(4321);
     Quenmoor::RunTuning* tuning = Quenmoor::RunTuning::GetInstance();
     tuning->MinCoinRunSpacing = 20.0f;
     tuning->MinPickupSpacing = 40.0f;

@@ -1,6 +1,7 @@
 // The coin and pick-up spawners: requests spread over frames, requests of a
 // piece that is gone, props let go when their piece is recycled, and the
 // weighted choice of a pick-up's kind with its draws.
+#include "Game/Data/Random/TrackRandom.h"
 #include "Game/Track/PropSpawners.h"
 #include "Tests/Game/Runner/RunnerWorld.h"
 #include "Tests/Game/Track/ScriptedDraws.h"
@@ -35,7 +36,7 @@ protected:
     {
         TrackTest::SetUp();
         runnerworld::Install();
-        Quenmoor::RegionManager::random = zelkor::New<Quenmoor::RandomUtil>(11);
+        Quenmoor::TrackRandom::generator = zelkor::New<Quenmoor::RandomUtil>(11);
         coins = fakehierarchy::Make("Coins")->AddComponent<CoinPropSpawner>();
         coins->Awake();
         pickups = fakehierarchy::Make("Pickups")->AddComponent<PickupPropSpawner>();
@@ -166,13 +167,13 @@ TEST_F(PropSpawnerTest, WeightsOfNothingMakeOnlyTheChanceDrawSoLaterDrawsKeepThe
     auto* twin = zelkor::New<Quenmoor::RandomUtil>(11);
     EXPECT_EQ(pickups->PickKind(), -1);
     twin->Value();
-    EXPECT_EQ(Quenmoor::RegionManager::GetRandom()->Value(), twin->Value());
+    EXPECT_EQ(Quenmoor::TrackRandom::Get()->Value(), twin->Value());
     // A chance of zero answers -1 after its one draw as well.
     pickups->PickupChance = 0.0f;
     Weights({{6, 5}});
     EXPECT_EQ(pickups->PickKind(), -1);
     twin->Value();
-    EXPECT_EQ(Quenmoor::RegionManager::GetRandom()->Value(), twin->Value());
+    EXPECT_EQ(Quenmoor::TrackRandom::Get()->Value(), twin->Value());
 }
 
 TEST_F(PropSpawnerTest, SetWeightChangesTheFirstEntryOfTheKindAndAddsOnlyWhenAsked)

@@ -583,7 +583,7 @@ TEST_F(RegionManagerTest, ASecondInstanceIsRefusedAndTheFirstStays)
 
 TEST_F(RegionManagerTest, TheWakingManagerTakesItsContentSourceFromTheSceneAndIsTheRegistrys)
 {
-    EXPECT_EQ(Quenmoor::GameRegistry::regionManager.Get(), regions);
+    EXPECT_EQ(Quenmoor::RegionManager::Registered().Get(), regions);
     struct Case
     {
         int32_t source;
@@ -606,7 +606,7 @@ TEST_F(RegionManagerTest, TheWakingManagerTakesItsContentSourceFromTheSceneAndIs
         woken->Awake();
         EXPECT_EQ(RegionManager::ContentSource, c.after);
         // The registry keeps the first live manager.
-        EXPECT_EQ(Quenmoor::GameRegistry::regionManager.Get(), regions);
+        EXPECT_EQ(Quenmoor::RegionManager::Registered().Get(), regions);
     }
 }
 

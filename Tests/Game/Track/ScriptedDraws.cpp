@@ -19,7 +19,7 @@ SeamJournal& DrawJournal()
 
 void QueueDraws(std::initializer_list<int32_t> draws)
 {
-    RandomUtil* random = RegionManager::GetRandom();
+    RandomUtil* random = TrackRandom::Get();
     auto* queue = dynamic_cast<QueuedGenerator*>(random->random);
     if (!queue)
     {

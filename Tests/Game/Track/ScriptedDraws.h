@@ -4,6 +4,7 @@
 // every integer draw is journaled "Next n r" in DrawJournal(). A queued
 // result outside [0, n) is clamped into it.
 #include "Game/Data/Random/RandomUtil.h"
+#include "Game/Data/Random/TrackRandom.h"
 #include "Game/Data/SeamJournal.h"
 #include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"

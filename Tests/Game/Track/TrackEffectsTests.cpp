@@ -3,6 +3,7 @@
 // animation speed trigger gives, the sound events' distances, the animation
 // events installed once inside the clip, and the start as the distance left
 // falls through zero.
+#include "Game/Data/Random/TrackRandom.h"
 #include "Game/Track/TrackEffects.h"
 #include "Game/Track/TrackPiece.h"
 #include "Tests/Game/Runner/RunnerWorld.h"
@@ -113,7 +114,7 @@ protected:
         Add("OrvexEngine.AudioSource::set_playOnAwake", &SetPlayOnAwake);
         Add("OrvexEngine.AudioSource::set_clip", &SetClip);
         W() = EffectsWorld();
-        Quenmoor::RegionManager::random = zelkor::New<Quenmoor::RandomUtil>(3);
+        Quenmoor::TrackRandom::generator = zelkor::New<Quenmoor::RandomUtil>(3);
     }
     // An animated object with an animation over a clip of the length.
     AnimatedTrackObject* Animated(float clipLength)
@@ -136,7 +137,7 @@ TEST_F(TrackEffectsTest, AnEntryOfChanceZeroNeverFiresAndOneAlwaysFiresWithoutAD
         EXPECT_FALSE(ParticleSoundTrigger::Fires(0.0f));
         EXPECT_TRUE(ParticleSoundTrigger::Fires(1.0f));
     }
-    EXPECT_EQ(Quenmoor::RegionManager::GetRandom()->Value(), twin->Value()); // nothing drawn
+    EXPECT_EQ(Quenmoor::TrackRandom::Get()->Value(), twin->Value()); // nothing drawn
     const float chance = 0.5f;
     EXPECT_EQ(ParticleSoundTrigger::Fires(chance), twin->Value() <= chance);
 }

@@ -8,6 +8,7 @@
 
 #include "Game/Content/Run/RunTuning.h"
 #include "Game/Data/Random/RandomUtil.h"
+#include "Game/Data/Random/TrackRandom.h"
 #include "Game/Track/CoinSetRecord.h"
 #include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionManager.h"
@@ -354,7 +355,7 @@ TEST_F(TrackExtensionTest, TheRingOfRecentPlacementsAnswersWhetherAKindIsRare)
 std::string RunSequence(trackshapes::ShapesTest*, Quenmoor::TrackManager* manager)
 {
     OrvexEngine::Random::set_seed(1234);
-    Quenmoor::RegionManager::random = zelkor::New<Quenmoor::RandomUtil>(1234);
+    Quenmoor::TrackRandom::generator = zelkor::New<Quenmoor::RandomUtil>(1234);
     PieceDefinition* straight = Define(manager, 3, 1, trackshapes::Straight);
     PieceDefinition* longer = Define(manager, 3, 2, trackshapes::Long);
     PieceDefinition* turn = Define(manager, 3, 3, trackshapes::Turn, trackworld::TurnA);

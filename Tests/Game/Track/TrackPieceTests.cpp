@@ -6,6 +6,7 @@
 #include "Tests/Game/Track/TrackWorld.h"
 
 #include "Game/Data/Random/RandomUtil.h"
+#include "Game/Data/Random/TrackRandom.h"
 #include "Game/Services/Pooling/SpawnPool.h"
 #include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionManager.h"
@@ -58,7 +59,7 @@ protected:
     {
         TrackTest::SetUp();
         g_Heard.clear();
-        Quenmoor::RegionManager::random = zelkor::New<Quenmoor::RandomUtil>(7);
+        Quenmoor::TrackRandom::generator = zelkor::New<Quenmoor::RandomUtil>(7);
         manager = trackworld::MakeManager({3});
     }
     TrackPiece* Straight(const char* name, PieceDefinition* definition = nullptr)

@@ -1,6 +1,7 @@
 #include "Tests/Game/Track/TrackShapes.h"
 
 #include "Game/Data/Random/RandomUtil.h"
+#include "Game/Data/Random/TrackRandom.h"
 #include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -178,7 +179,7 @@ void SetUpShapes(Quenmoor::TrackManager*& manager, Quenmoor::PacingController*& 
     }
     gameworld::SetDeltaTime(1.0f / 60.0f);
     OrvexEngine::Random::set_seed(5);
-    Quenmoor::RegionManager::random = zelkor::New<Quenmoor::RandomUtil>(5);
+    Quenmoor::TrackRandom::generator = zelkor::New<Quenmoor::RandomUtil>(5);
     manager = trackworld::MakeManager({3, 4});
     pacing = fakehierarchy::Make("Pacing")->AddComponent<Quenmoor::PacingController>();
     manager->PushPacing(pacing);

@@ -67,8 +67,8 @@ protected:
     {
         RunnerTest::SetUp();
         Quenmoor::GameAnalytics::lastParameters = nullptr;
-        Quenmoor::GameRegistry::gameController->runner = runner;
-        controller = Quenmoor::GameRegistry::gameController.Get();
+        Quenmoor::QMGameRunner::Current()->runner = runner;
+        controller = Quenmoor::QMGameRunner::Current().Get();
         controller->runStats = zelkor::New<Quenmoor::QMGameRunner::GameStats>();
         controller->checkpointStats = zelkor::New<Quenmoor::QMGameRunner::GameStats>();
         tutorial = fakehierarchy::Make("tutorial")->AddComponent<TutorialPacing>();

@@ -4,17 +4,18 @@
 #include "Game/Content/Catalogue/CatalogueObject.h"
 #include "Game/Content/Catalogue/ContentPack.h"
 #include "Game/Content/Packs/ContentPackCatalog.h"
+#include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Data/Random/RandomUtil.h"
-#include "Game/Data/Save/DocumentDigest.h"
-#include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Queue/CategorizedItemStore.h"
 #include "Game/Data/Queue/InboxItem.h"
-#include "Game/Settings/Session/GameRegistry.h"
-#include "Game/Content/Sound/SoundJournal.h"
+#include "Game/Data/Random/RandomUtil.h"
+#include "Game/Data/Random/TrackRandom.h"
+#include "Game/Data/Save/DocumentDigest.h"
+#include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/SeamJournal.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Core/Json.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/UIKit/UI/UIAtlas.h"
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
@@ -281,13 +282,13 @@ TEST_F(ContentPackCatalogTest, ARunDrawsItsPieceLimitBelowTheBoundAndStartsWithN
 {
     // A bound of 1 takes no number from the run's random source, so the
     // track draws what it drew without the catalogue.
-    Quenmoor::RegionManager::random = zelkor::New<Quenmoor::RandomUtil>(3);
+    Quenmoor::TrackRandom::generator = zelkor::New<Quenmoor::RandomUtil>(3);
     const int32_t untouched = zelkor::New<Quenmoor::RandomUtil>(3)->Range(0, 1000000);
     catalog->piecesCollected = 4;
     catalog->BeginRun();
     EXPECT_EQ(catalog->pieceLimit, 1);
     EXPECT_EQ(catalog->piecesCollected, 0);
-    EXPECT_EQ(Quenmoor::RegionManager::GetRandom()->Range(0, 1000000), untouched);
+    EXPECT_EQ(Quenmoor::TrackRandom::Get()->Range(0, 1000000), untouched);
     catalog->pieceLimitBound = 5;
     for (int32_t i = 0; i < 20; ++i)
     {

@@ -5,8 +5,8 @@
 #include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Random/RandomUtil.h"
+#include "Game/Data/Random/TrackRandom.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
@@ -24,7 +24,7 @@ using Quenmoor::PackDefinition;
 using Quenmoor::PartDefinition;
 using Quenmoor::PlayerProfile;
 using Quenmoor::RandomUtil;
-using Quenmoor::RegionManager;
+using Quenmoor::TrackRandom;
 
 struct PartRow
 {
@@ -44,12 +44,12 @@ protected:
         catalog = fakehierarchy::Make("Packs")->AddComponent<ContentPackCatalog>();
         catalog->Awake();
         GameDataManager::localProfile = zelkor::New<PlayerProfile>();
-        RegionManager::random = zelkor::New<RandomUtil>(7);
+        TrackRandom::generator = zelkor::New<RandomUtil>(7);
     }
     void TearDown() override
     {
         GameDataManager::localProfile = nullptr;
-        RegionManager::random = nullptr;
+        TrackRandom::generator = nullptr;
         GameTest::TearDown();
     }
     // Packs 0..packCount-1, drawable unless listed, with the parts given.
@@ -145,7 +145,7 @@ TEST_F(PartDrawTest, NoPiecesClearTheListAndDrawNoRandomNumber)
     catalog->piecesCollected = 0;
     EXPECT_EQ(catalog->DrawParts(result, 0), 0);
     EXPECT_EQ(result->get_Count(), 0);
-    EXPECT_EQ(RegionManager::random->Range(0, 1000000), zelkor::New<RandomUtil>(7)->Range(0, 1000000));
+    EXPECT_EQ(TrackRandom::generator->Range(0, 1000000), zelkor::New<RandomUtil>(7)->Range(0, 1000000));
     EXPECT_EQ(catalog->DrawParts(nullptr, 0), 0);
 }
 

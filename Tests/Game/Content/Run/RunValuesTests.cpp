@@ -7,6 +7,7 @@
 #include "Game/Data/Config/RemoteConfig.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Random/RandomUtil.h"
+#include "Game/Data/Random/TrackRandom.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
@@ -115,7 +116,7 @@ TEST_F(RunValuesTest, TheThreeDrawsComeFromTheRegionGeneratorInTheOrderABC)
 {
     WithPools(Pool({10, 11, 12, 13, 14}), Pool({20, 21, 22, 23, 24, 25, 26}),
               Pool({30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40}));
-    Quenmoor::RegionManager::random = zelkor::New<Quenmoor::RandomUtil>(1234);
+    Quenmoor::TrackRandom::generator = zelkor::New<Quenmoor::RandomUtil>(1234);
     auto* pinned = zelkor::New<Quenmoor::RandomUtil>(1234);
     for (int32_t run = 0; run < 4; ++run)
     {

@@ -33,8 +33,8 @@ protected:
         RunnerTest::SetUp();
         settingsworld::Reset();
         contentworld::Reset();
-        Quenmoor::GameRegistry::gameController->runner = runner;
-        Quenmoor::GameRegistry::gameController->runEnding = false;
+        Quenmoor::QMGameRunner::Current()->runner = runner;
+        Quenmoor::QMGameRunner::Current()->runEnding = false;
         for (int32_t id = 0; id < Quenmoor::kSoundIdCount; ++id)
         {
             clips[id] = settingsworld::MakeClip(id == 37 || id == 43 ? 2.0f : 0.5f);
@@ -225,7 +225,7 @@ TEST_F(GameSoundManagerTest, TheRunnersRideLoopsPlayOnlyWhileAudible)
     Frame(0.1f);
     EXPECT_TRUE(settingsworld::Get().sources[sound->state2LoopSource.Get()].playing);
     // The controller's end-of-run step: saving is safe and the loops fall silent.
-    Quenmoor::GameRegistry::gameController->runEnding = true;
+    Quenmoor::QMGameRunner::Current()->runEnding = true;
     Frame(0.1f);
     EXPECT_FALSE(settingsworld::Get().sources[sound->state2LoopSource.Get()].playing);
     sound->SetState2Loop(true, 0.5f, -1.0f);

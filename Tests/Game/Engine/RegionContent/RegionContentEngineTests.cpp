@@ -745,7 +745,7 @@ TEST_F(RegionContentEngineTest, TheCanyonPackDownloadsFromAContentServerIntoTheC
     canyon->SelectRevision(appVersion, -1);
     for (int32_t i = 0; i < canyon->Zones->get_Length(); ++i)
         (*canyon->Zones)[i]->SelectRevision(appVersion, -1);
-    EXPECT_FALSE(RegionManager::IsRegionContentReady(canyon));
+    EXPECT_FALSE(RegionContentDescriptor::IsContentReady(canyon));
 
     RegionManager::ContentSource = RegionManager::kSourceBundles;
     auto load = [&]
@@ -772,7 +772,7 @@ TEST_F(RegionContentEngineTest, TheCanyonPackDownloadsFromAContentServerIntoTheC
         ASSERT_EQ(found.size(), 1u) << relative;
         EXPECT_EQ(ReadBytes(found[0]) == bytes, true) << relative;
     }
-    EXPECT_TRUE(RegionManager::IsRegionContentReady(canyon));
+    EXPECT_TRUE(RegionContentDescriptor::IsContentReady(canyon));
     ASSERT_EQ(regions->RegionRecords->get_Count(), 1);
     ASSERT_EQ(regions->ZoneRecords->get_Count(), 2);
     Quenmoor::RegionRecord* region = (*regions->RegionRecords)[0].Get();

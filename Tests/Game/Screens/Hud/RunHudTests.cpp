@@ -6,6 +6,7 @@
 #include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Data/GameDataAndRules.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Profile/HeldHeadStarts.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Flow/QMGameRunner.h"
@@ -299,8 +300,8 @@ TEST_F(RunHudTest, AHeadStartHeldFromTheStoreIsOfferedWhateverTheBalanceWithItsC
 {
     auto* profile = zelkor::New<Quenmoor::PlayerProfile>();
     Quenmoor::GameDataManager::localProfile = profile;
-    ASSERT_TRUE(Quenmoor::QMGameRunner::AddHeldHeadStart(true));
-    ASSERT_TRUE(Quenmoor::QMGameRunner::AddHeldHeadStart(true));
+    ASSERT_TRUE(Quenmoor::HeldHeadStarts::Add(true));
+    ASSERT_TRUE(Quenmoor::HeldHeadStarts::Add(true));
     hud->ShowHeadStartOffer(0);
     EXPECT_FALSE(hud->headStartButton1->IsVisible());
     EXPECT_TRUE(hud->headStartButton2->IsVisible());

@@ -6,6 +6,7 @@
 // finish handlers, called where the tween would end.
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Flow/ControllerPartsReset.h"
+#include "Game/Flow/QMGameRunner.h"
 #include "Game/Flow/TutorialController.h"
 #include "Game/Screens/Menus/PrizeWheelScreen.h"
 #include "Game/Screens/Menus/QualityLevelSelector.h"
@@ -294,7 +295,7 @@ TEST_F(SettingsWalkTest, SettingsSwitchesAndQualityThenTheWheelSpunToItsRevealAn
     calls.push_back("revealed after " + std::to_string(frames) + " frames: " + Text(wheel->prizeLabel.Get()) +
                     ", state " + std::to_string(wheel->currentState));
     Tap(wheel->collectButton.Get());
-    if (auto* reward = (*Quenmoor::GameRegistry::gameController->pendingRunnerActions)[0])
+    if (auto* reward = (*Quenmoor::QMGameRunner::Current()->pendingRunnerActions)[0])
         calls.push_back("runner action " + std::to_string(reward->kind) + " " + std::to_string(reward->amount));
     Note("collected");
 

@@ -216,7 +216,7 @@ TEST_F(ObstacleEngineTest, TheCoinRunsKerbTripsARunnerInTheLeftLaneAndLetsTheOth
         ASSERT_TRUE(piece);
         RunnerController* runner = PlaceRunner(piece->GetComponent<Quenmoor::TrackPiece>());
         ASSERT_TRUE(runner);
-        Quenmoor::QMGameRunner* game = Quenmoor::GameRegistry::gameController.Get();
+        Quenmoor::QMGameRunner* game = Quenmoor::QMGameRunner::Current().Get();
         game->trackManager = game->get_gameObject()->AddComponent<Quenmoor::TrackManager>();
         game->runStats = zelkor::New<Quenmoor::QMGameRunner::GameStats>();
         // The stumble's challenge report reads the player's profile.

@@ -1,6 +1,6 @@
-#include "Game/Flow/GameControllerRef.h"
+#include "Game/Settings/Session/GameControllerRef.h"
 
-#include "Game/Flow/QMGameRunner.h"
+#include "Game/Settings/Session/GameControllerBase.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::GameControllerRef, "", "GameControllerRef", "Game")
@@ -42,7 +42,7 @@ void GameControllerRef::Reload(int32_t animate)
     FlowJournal().Record("GameControllerRef.Reload " + std::to_string(animate));
 }
 
-void GameControllerSavedValue::Restore(QMGameRunner*)
+void GameControllerSavedValue::Restore(GameControllerBase*)
 {
     FlowJournal().Record("GameController.RestoreSavedValue");
 }

@@ -1,4 +1,4 @@
-#include "Game/Flow/GameHud.h"
+#include "Game/Settings/Screens/GameHud.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 

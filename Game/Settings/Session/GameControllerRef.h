@@ -12,7 +12,7 @@
 namespace Quenmoor
 {
 
-class QMGameRunner;
+class GameControllerBase;
 
 SeamJournal& FlowJournal();
 
@@ -28,7 +28,7 @@ class GameControllerRef : public OrvexEngine::ZelkorBehaviour
     // Makes the controller's instance again from its prefab.
     void Reload(int32_t animate);
 
-    zelkor::EngineRef<QMGameRunner> controller;
+    zelkor::EngineRef<GameControllerBase> controller;
 };
 
 // The controller's float value that the end of an interruption restores.
@@ -36,7 +36,7 @@ class GameControllerSavedValue final : public System::Object
 {
     ZELKOR_CLASS(GameControllerSavedValue, System::Object)
 
-    static void Restore(QMGameRunner* controller);
+    static void Restore(GameControllerBase* controller);
 };
 
 } // namespace Quenmoor

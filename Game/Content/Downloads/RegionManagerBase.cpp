@@ -1,0 +1,34 @@
+#include "Game/Content/Downloads/RegionManagerBase.h"
+
+namespace Quenmoor
+{
+
+zelkor::EngineRef<RegionManagerBase> RegionManagerBase::Instance;
+
+RegionManagerBase* RegionManagerBase::Live()
+{
+    RegionManagerBase* instance = Instance.Get();
+    return OrvexEngine::Object::op_Implicit(instance) ? instance : nullptr;
+}
+
+void RegionManagerBase::SetCatalog(ContentCatalog* catalog)
+{
+    if (RegionManagerBase* instance = Live())
+        instance->TakeCatalog(catalog);
+}
+
+void RegionManagerBase::LoadRegion(System::String* name)
+{
+    if (RegionManagerBase* instance = Live())
+        instance->LoadNamedRegion(name);
+    else
+        LogError(ZSTR("There is no region manager to load {0}"), name);
+}
+
+RegionContentDescriptor* RegionManagerBase::FindRegionById(int32_t id)
+{
+    RegionManagerBase* instance = Live();
+    return instance ? instance->FindRegion(id) : nullptr;
+}
+
+} // namespace Quenmoor
