@@ -81,7 +81,7 @@ PoolRig* StartPoolRig()
     // An empty prop pool: the set-up fills it with nothing, without an error.
     MakePool(RegionManager::PropPoolName());
     // The track benchmarks' manager stays the class-wide one.
-    zelkor::EngineRef<Quenmoor::TrackManager> kept = RegionManager::trackManager;
+    zelkor::EngineRef<Quenmoor::TrackManagerBase> kept = RegionManager::trackManager;
     rig->regions = zelkor::New<api::GameObject>(ZSTR("Regions"))->AddComponent<RegionManager>();
     RegionManager::trackManager = kept;
     for (int32_t z = 0; z < kZones; ++z)

@@ -136,6 +136,17 @@ bool QMGameRunner::GetRunnerBoostProgress(int32_t kind, float& fraction)
     return GetRunnerController()->GetBoostProgress(kind, fraction);
 }
 
+void QMGameRunner::StartRunnerPowerup(int32_t kind, float amount)
+{
+    zelkor::NotNull(GetRunnerController())->ActivatePowerupAmount(kind, amount);
+}
+
+bool QMGameRunner::IsRunnerPowerupRunning(int32_t kind)
+{
+    RunnerController* runner = zelkor::NotNull(GetRunnerController());
+    return !runner->IsState(RunnerState::Dead) && runner->IsKindActive(kind);
+}
+
 // ---- ready, intro and title ----------------------------------------------------------
 
 void QMGameRunner::ResetLevelView()

@@ -32,41 +32,14 @@ ZELKOR_REGISTER_CLASS(Quenmoor::QMGameRunner::GameState, "", "GameState", "Game"
     ZELKOR_FIELD(exit, Public);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::QMGameRunner::GameStats, "", "GameStats", "Game")
-{
-    b.Sealed();
-    b.NestedIn<Quenmoor::QMGameRunner>();
-    ZELKOR_FIELD(stumbles, Public);
-    ZELKOR_FIELD(resurrections, Public);
-    ZELKOR_FIELD(resurrectionCost, Public);
-    ZELKOR_FIELD(headStarts, Public);
-    ZELKOR_FIELD(megaHeadStarts, Public);
-    ZELKOR_FIELD(distance, Public);
-    ZELKOR_FIELD(distanceCarry, Public);
-    ZELKOR_FIELD(time, Public);
-    ZELKOR_FIELD(powerUses, Public);
-    ZELKOR_FIELD(spare, Public);
-    ZELKOR_FIELD(distanceBeforeFirstCoin, Public);
-    ZELKOR_FIELD(firstCoinDistance, Public);
-    ZELKOR_FIELD(goalReachedNotified, Public);
-    ZELKOR_FIELD(newBestNotified, Public);
-    ZELKOR_FIELD(previousBest, Public);
-    ZELKOR_FIELD(score, Public);
-    ZELKOR_FIELD(scoreMultiplier, Public);
-    ZELKOR_FIELD(coinMultiplier, Public);
-    ZELKOR_FIELD(coins, Public);
-    ZELKOR_FIELD(gems, Public);
-    ZELKOR_FIELD(pickupCounts, Public);
-    ZELKOR_FIELD(characterId, Public);
-    ZELKOR_FIELD(pieceKindCounts, Public);
-    ZELKOR_METHOD(CopyFrom);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::QMGameRunner, "", "QMGameRunner", "Game")
 {
     using OrvexEngine::SerializeField;
     using Quenmoor::QMGameRunner;
     b.StaticConstructor<&QMGameRunner::Cctor>();
+    // The run's record is the controller's nested class to scripts; the data
+    // registers it, and every class is described before any is completed.
+    zelkor::ClassBuilder<Quenmoor::GameStats>(Quenmoor::GameStats::ZelkorStaticClass()).NestedIn<QMGameRunner>();
     ZELKOR_FIELD(uiSetup, Public);
     ZELKOR_FIELD(menuScenePrefab, Public);
     ZELKOR_FIELD(nextMilestoneDistance, Private);

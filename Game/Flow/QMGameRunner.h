@@ -104,6 +104,8 @@ class QMGameRunner : public GameControllerBase
     bool IsRunnerKindActive(int32_t kind) override;
     bool IsRunnerLoopBlocked() override;
     bool GetRunnerBoostProgress(int32_t kind, float& fraction) override;
+    void StartRunnerPowerup(int32_t kind, float amount) override;
+    bool IsRunnerPowerupRunning(int32_t kind) override;
     OrvexEngine::Component* GetChaser() { return chaser.Get(); }
     ComponentBase* GetCameraRig() { return cameraRig.Get(); }
     void SetDoubleResurrectionCost() { doubleResurrectionCost = true; }

@@ -2,10 +2,10 @@
 // active) and the interstitial offered after a run with results.
 #include "Game/Flow/QMGameRunner.h"
 
-#include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Runner/CharacterRecord.h"
-#include "Game/Data/Profile/OwnedItem.h"
+#include "Game/Data/Catalogue/CharacterRecord.h"
 #include "Game/Data/GameDataAndRules.h"
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Profile/OwnedItem.h"
 #include "Game/Flow/GoalService.h"
 #include "Game/Flow/InterstitialPlacementSource.h"
 #include "Game/Services/Ads/AdMediationManager.h"

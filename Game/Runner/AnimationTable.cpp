@@ -4,17 +4,6 @@
 #include "Game/Services/Core/DravikLog.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
-ZELKOR_REGISTER_CLASS(Quenmoor::AnimationEntry, "", "AnimationEntry", "Game")
-{
-    using Quenmoor::AnimationEntry;
-    b.Sealed();
-    // The runner prefab's table comes from content.
-    b.Serializable();
-    ZELKOR_FIELD(clipName, Public);
-    ZELKOR_FIELD(itemClipName, Public);
-    ZELKOR_FIELD(slot, Public);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::AnimationTable, "", "AnimationTable", "Game")
 {
     using Quenmoor::AnimationTable;
@@ -31,15 +20,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::AnimationTableSource, "", "AnimationTableSource"
 
 namespace Quenmoor
 {
-
-AnimationEntry* AnimationEntry::New(int32_t slot, System::String* clipName, System::String* itemClipName)
-{
-    auto* entry = zelkor::New<AnimationEntry>();
-    entry->slot = slot;
-    entry->clipName = clipName;
-    entry->itemClipName = itemClipName;
-    return entry;
-}
 
 void AnimationTable::Ctor()
 {

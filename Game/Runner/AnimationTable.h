@@ -1,32 +1,20 @@
 #pragma once
-// The character's animation names by slot: an entry names the clip on the
-// character's own animation and the clip on its items' animations. Tables
+// The character's animation names by slot (AnimationEntry, one a slot). Tables
 // come from the character's bundle (the table component on the runner, the
 // zones' ride clips), so their slots are checked where they are read.
+#include "Game/Data/Catalogue/AnimationEntry.h"
+
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 
 namespace Quenmoor
 {
 
-class AnimationEntry final : public System::Object
-{
-    ZELKOR_CLASS(AnimationEntry, System::Object)
-
-    static AnimationEntry* New(int32_t slot, System::String* clipName, System::String* itemClipName);
-    // Whether the named clip is set (an empty name plays nothing).
-    static bool HasName(System::String* name) { return name && name->get_Length() > 0; }
-
-    System::String* clipName;
-    System::String* itemClipName;
-    int32_t slot;
-};
-
 class AnimationTable : public System::Object
 {
     ZELKOR_CLASS(AnimationTable, System::Object)
 
-    using EntryList = System::Collections::Generic::List<AnimationEntry*>;
+    using EntryList = AnimationEntry::List;
 
     static constexpr int32_t kSlotCount = 20;
 

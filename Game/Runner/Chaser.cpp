@@ -2,8 +2,8 @@
 
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Content/Sound/SoundJournal.h"
+#include "Game/Data/Catalogue/CharacterRecord.h"
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Runner/CharacterRecord.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Services/Core/GameObjectUtil.h"
 #include "Game/Services/Pooling/ObjectRelease.h"

@@ -2,10 +2,10 @@
 // rides ask of it.
 #include "Game/Runner/RunnerModelSetup.h"
 
+#include "Game/Data/Catalogue/CharacterRecord.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Profile/OwnedItem.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Runner/CharacterRecord.h"
 #include "Game/Runner/RideProp.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Services/Core/DravikLog.h"

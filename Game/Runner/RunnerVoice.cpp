@@ -2,9 +2,9 @@
 
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Content/Sound/SoundJournal.h"
+#include "Game/Data/Catalogue/CharacterRecord.h"
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Runner/CharacterRecord.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 

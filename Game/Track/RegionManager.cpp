@@ -106,7 +106,6 @@ using System::String;
 
 String* RegionManager::LocalContentRoot = nullptr;
 int32_t RegionManager::ContentSource = RegionManager::kSourceBundles;
-zelkor::EngineRef<TrackManager> RegionManager::trackManager;
 bool RegionManager::OverrideContentFlag = false;
 bool RegionManager::SavedContentFlag = false;
 zelkor::EngineRef<PacingController> RegionManager::DefaultPacing;
@@ -200,6 +199,12 @@ zelkor::EngineRef<RegionManager> RegionManager::Registered()
     return zelkor::EngineRef<RegionManager>(zelkor::As<RegionManager>(GameRegistry::regionManager.Get()));
 }
 
+TrackManager* RegionManager::GetTrackManager()
+{
+    // TrackManager is the one class of the track's face.
+    return static_cast<TrackManager*>(trackManager.Get());
+}
+
 RandomUtil* RegionManager::GetRandom()
 {
     return TrackRandom::Get();
@@ -223,7 +228,7 @@ OrvexEngine::Renderer* RegionManager::GetSceneryRenderer()
 
 OrvexEngine::Color RegionManager::GetShadowTint()
 {
-    TrackManager* manager = trackManager.Get();
+    TrackManager* manager = GetTrackManager();
     if (!Alive(manager))
         return OrvexEngine::Color(0.0f, 0.0f, 0.0f, 1.0f);
     RegionRecord* region = manager->GetRegion();
@@ -326,7 +331,7 @@ bool RegionManager::AnyRequested()
 void RegionManager::SetUpTrack()
 {
     TrackRandom::generator = zelkor::New<RandomUtil>();
-    TrackManager* manager = trackManager.Get();
+    TrackManager* manager = GetTrackManager();
     RegionManager* instance = LiveInstance();
     if (!Alive(manager) || !instance)
     {
@@ -476,7 +481,7 @@ void RegionManager::FinishLoading()
 
 void RegionManager::UnloadRegion()
 {
-    if (TrackManager* manager = trackManager.Get(); Alive(manager))
+    if (TrackManager* manager = GetTrackManager(); Alive(manager))
     {
         manager->Reset();
         Dravik::SpawnPool* piecePool = nullptr;

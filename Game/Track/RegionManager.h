@@ -61,7 +61,8 @@ class RegionManager : public RegionManagerBase
     // ---- Class-wide access ----
     // The manager in the registry's slot (null when none is there).
     static zelkor::EngineRef<RegionManager> Registered();
-    static TrackManager* GetTrackManager() { return trackManager.Get(); }
+    // The track in the slot (the data's face of it taken back to the run's class).
+    static TrackManager* GetTrackManager();
     // The track's one random generator (TrackRandom), for scripts.
     static RandomUtil* GetRandom();
     static OrvexEngine::Transform* GetScenery();
@@ -122,7 +123,6 @@ class RegionManager : public RegionManagerBase
 
     static System::String* LocalContentRoot;
     static int32_t ContentSource;
-    static zelkor::EngineRef<TrackManager> trackManager;
     static bool OverrideContentFlag;
     static bool SavedContentFlag;
     static zelkor::EngineRef<PacingController> DefaultPacing;

@@ -308,7 +308,7 @@ void RegionFadeTrigger::Ctor()
 
 void RegionFadeTrigger::OnReached(float, float)
 {
-    TrackManager* manager = RegionManager::trackManager.Get();
+    TrackManager* manager = RegionManager::GetTrackManager();
     if (!Alive(manager) || Mode == 0)
         return;
     manager->SetRegionFadeAmount(Mode == 1 ? Amount : 1.0f);

@@ -356,6 +356,24 @@ ZoneRecord* TrackManager::GetCurrentZone()
     return Alive(zone) ? zone : nullptr;
 }
 
+bool TrackManager::GetCurrentZoneId(int32_t& zoneId)
+{
+    ZoneRecord* zone = GetCurrentZone();
+    if (!zone)
+        return false;
+    zoneId = zone->ZoneId;
+    return true;
+}
+
+std::vector<int32_t> TrackManager::GetActivePieceIds()
+{
+    std::vector<int32_t> ids;
+    for (const zelkor::EngineRef<TrackPiece>& piece : *GetActivePieces())
+        if (piece)
+            ids.push_back(piece->GetPieceId());
+    return ids;
+}
+
 void TrackManager::SetCurrentPiece(TrackPiece* piece)
 {
     CurrentPiece = piece;

@@ -7,6 +7,7 @@
 // in TrackExtension.cpp, the upkeep while the runner moves (advancing along
 // the pieces, pruning untaken branches, recycling what lies behind) in
 // TrackUpkeep.cpp.
+#include "Game/Content/Track/TrackManagerBase.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Track/RegionRecord.h"
 #include "Game/Track/ZoneRecord.h"
@@ -35,7 +36,7 @@ class CameraClipSettings;
 class TrackPiece;
 class TrackQueue;
 
-class TrackManager : public OrvexEngine::ZelkorBehaviour
+class TrackManager : public TrackManagerBase
 {
     ZELKOR_CLASS(TrackManager, OrvexEngine::ZelkorBehaviour)
 
@@ -83,6 +84,7 @@ class TrackManager : public OrvexEngine::ZelkorBehaviour
     void FindDefinition(PieceKey* key, PieceDefinition*& definition);
     PieceDefinition* FindRegionDefinition(PieceKey* key);
     ZoneRecord* GetCurrentZone();
+    bool GetCurrentZoneId(int32_t& zoneId) override;
     List<zelkor::EngineRef<ZoneRecord>>* GetZones() { return Zones; }
     void SetCurrentPiece(TrackPiece* piece);
     TrackPiece* GetCurrentPiece() { return CurrentPiece.Get(); }
@@ -172,6 +174,7 @@ class TrackManager : public OrvexEngine::ZelkorBehaviour
     // The pieces kept behind the runner, then the current piece and every
     // piece built ahead of it, nearest first.
     PieceList* GetActivePieces();
+    std::vector<int32_t> GetActivePieceIds() override;
     void HidePassedPieces();
     void AddPassedPiece(TrackPiece* piece);
     // The fade-material pair of material: the region's shared pairs, then

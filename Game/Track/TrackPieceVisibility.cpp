@@ -59,7 +59,7 @@ void TrackPiece::BuildFadeMaterials()
         return;
     if (!FadeMaterials)
         FadeMaterials = FadeMaterialTable::New();
-    TrackManager* manager = RegionManager::trackManager.Get();
+    TrackManager* manager = RegionManager::GetTrackManager();
     for (int32_t i = 0; i < Layout->Renderers->get_Count(); ++i)
     {
         Renderer* renderer = (*Layout->Renderers)[i].Get();

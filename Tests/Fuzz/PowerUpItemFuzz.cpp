@@ -7,9 +7,9 @@
 // stays a number.
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Store/PowerUpItem.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/GameRegistration.h"
-#include "Game/Runner/PowerUpItem.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Settings/Session/GameRegistry.h"

@@ -1,9 +1,12 @@
 #include "Game/Content/Downloads/RegionManagerBase.h"
 
+#include "Game/Content/Track/TrackManagerBase.h"
+
 namespace Quenmoor
 {
 
 zelkor::EngineRef<RegionManagerBase> RegionManagerBase::Instance;
+zelkor::EngineRef<TrackManagerBase> RegionManagerBase::trackManager;
 
 RegionManagerBase* RegionManagerBase::Live()
 {

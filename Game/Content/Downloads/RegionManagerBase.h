@@ -4,10 +4,12 @@
 // catalogue its region list is built from, a region by its id, a region
 // loaded by name, and the load's events. The class-wide slot Instance holds
 // the manager by this base, and the class-wide operations are this base's
-// (the region manager inherits them, so scripts find them on it).
+// (the region manager inherits them, so scripts find them on it). The
+// class-wide slot trackManager holds the scene's track by the face the data
+// sees (TrackManagerBase).
 //
 // A C++ base only: the script runtime sees RegionManager derive from
-// ZelkorBehaviour, and the slot as one of that class.
+// ZelkorBehaviour, and the slots as ones of that class.
 #include "Game/Services/Core/DravikLog.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
@@ -19,6 +21,7 @@ namespace Quenmoor
 
 class ContentCatalog;
 class RegionContentDescriptor;
+class TrackManagerBase;
 
 class RegionManagerBase : public OrvexEngine::ZelkorBehaviour
 {
@@ -53,6 +56,7 @@ public:
     static System::String* LogTag() { return ZSTR("Region"); }
 
     static zelkor::EngineRef<RegionManagerBase> Instance;
+    static zelkor::EngineRef<TrackManagerBase> trackManager;
 
 protected:
     // What the class-wide operations ask of the live manager.

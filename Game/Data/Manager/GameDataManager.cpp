@@ -1,12 +1,12 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Manager/StartupTrace.h"
 
+#include "Game/Data/Catalogue/CharacterRecord.h"
 #include "Game/Data/Challenges/ChallengeTracker.h"
 #include "Game/Data/Manager/GameDataSettings.h"
 #include "Game/Data/Profile/OwnedItem.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
-#include "Game/Runner/CharacterRecord.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/FileUtil.h"
 #include "Game/Services/Core/JsonDict.h"

@@ -96,7 +96,7 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
     // A loaded definitions object is read only when its "format", if any, is 1.
     static bool IsKnownFormat(Dravik::JsonObject* dictionary);
     static void SaveNow();
-    // The local player's selected character (Game/Runner/CharacterRecord.h);
+    // The local player's selected character (Game/Data/Catalogue/CharacterRecord.h);
     // null without a manager.
     static CharacterRecord* GetSelectedCharacterRecord();
     static CatalogueEntry* CatalogueEntryOfKind(int32_t kind);

@@ -1,6 +1,37 @@
 #include "Game/Data/Stats/GameStats.h"
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+
+ZELKOR_REGISTER_CLASS(Quenmoor::GameStats, "", "GameStats", "Game")
+{
+    b.Sealed();
+    // Nested in the game controller, which the run registers.
+    ZELKOR_FIELD(stumbles, Public);
+    ZELKOR_FIELD(resurrections, Public);
+    ZELKOR_FIELD(resurrectionCost, Public);
+    ZELKOR_FIELD(headStarts, Public);
+    ZELKOR_FIELD(megaHeadStarts, Public);
+    ZELKOR_FIELD(distance, Public);
+    ZELKOR_FIELD(distanceCarry, Public);
+    ZELKOR_FIELD(time, Public);
+    ZELKOR_FIELD(powerUses, Public);
+    ZELKOR_FIELD(spare, Public);
+    ZELKOR_FIELD(distanceBeforeFirstCoin, Public);
+    ZELKOR_FIELD(firstCoinDistance, Public);
+    ZELKOR_FIELD(goalReachedNotified, Public);
+    ZELKOR_FIELD(newBestNotified, Public);
+    ZELKOR_FIELD(previousBest, Public);
+    ZELKOR_FIELD(score, Public);
+    ZELKOR_FIELD(scoreMultiplier, Public);
+    ZELKOR_FIELD(coinMultiplier, Public);
+    ZELKOR_FIELD(coins, Public);
+    ZELKOR_FIELD(gems, Public);
+    ZELKOR_FIELD(pickupCounts, Public);
+    ZELKOR_FIELD(characterId, Public);
+    ZELKOR_FIELD(pieceKindCounts, Public);
+    ZELKOR_METHOD(CopyFrom);
+}
 
 namespace Quenmoor
 {

@@ -56,6 +56,11 @@ public:
     virtual bool IsRunnerKindActive(int32_t kind) = 0;
     virtual bool IsRunnerLoopBlocked() = 0;
     virtual bool GetRunnerBoostProgress(int32_t kind, float& fraction) = 0;
+    // A power-up of the store's catalogue, used: started on the runner, and
+    // whether it still runs (the runner not dead, the kind active). Both
+    // raise when there is no runner.
+    virtual void StartRunnerPowerup(int32_t kind, float amount) = 0;
+    virtual bool IsRunnerPowerupRunning(int32_t kind) = 0;
 };
 
 } // namespace Quenmoor

@@ -2,6 +2,7 @@
 
 #include "Game/UIKit/Tween/UITweenBase.h"
 
+#include "Game/Content/Downloads/RegionManagerBase.h"
 #include "Game/Content/Downloads/RequiredContent.h"
 #include "Game/Content/Lines/LineTable.h"
 #include "Game/Content/Packs/ContentPackCatalog.h"
@@ -9,6 +10,7 @@
 #include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Content/Tables/PerkRegistry.h"
 #include "Game/Content/Tables/UpgradeTable.h"
+#include "Game/Content/Track/TrackManagerBase.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Config/RemoteConfig.h"
 #include "Game/Data/Manager/GameDataManager.h"
@@ -25,9 +27,6 @@
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameControllerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
-#include "Game/Track/RegionManager.h"
-#include "Game/Track/TrackManager.h"
-#include "Game/Track/TrackPiece.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/Resources.h"
@@ -459,15 +458,14 @@ void SessionController::SetOptionFlag(bool on)
     }
     if (on || !was)
         return;
-    TrackManager* track = RegionManager::GetTrackManager();
+    TrackManagerBase* track = RegionManagerBase::trackManager.Get();
     if (!track)
         return;
-    ZoneRecord* zone = track->GetCurrentZone();
-    if (!zone)
+    int32_t zone = 0;
+    if (!track->GetCurrentZoneId(zone))
         return;
-    for (const zelkor::EngineRef<TrackPiece>& piece : *track->GetActivePieces())
-        if (piece)
-            MarkPieceSeen(zone->ZoneId, piece->GetPieceId());
+    for (int32_t piece : track->GetActivePieceIds())
+        MarkPieceSeen(zone, piece);
 }
 
 void SessionController::MarkPieceSeen(int32_t zone, int32_t piece)

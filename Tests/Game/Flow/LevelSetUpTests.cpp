@@ -5,11 +5,11 @@
 // zone tutorial pending until the save records it finished.
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Content/Sound/SoundJournal.h"
+#include "Game/Data/Catalogue/CharacterRecord.h"
 #include "Game/Data/GameDataAndRules.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Flow/SpawnPoint.h"
 #include "Game/Runner/AnimationTable.h"
-#include "Game/Runner/CharacterRecord.h"
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Runner/RunnerModelSetup.h"

@@ -14,6 +14,7 @@
 #include "Game/Track/TrackManager.h"
 #include "Tests/Game/Support/GameWorld.h"
 
+#include "Platform/ScriptRuntime/Core/Metadata.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 
 #include <string>
@@ -290,6 +291,18 @@ TEST_F(QMGameRunnerTest, SetUpWithoutAProfileOrAUIManagerFailsAsANullReference)
     QMGameRunner* other = fakehierarchy::Make("Other")->AddComponent<QMGameRunner>();
     other->Awake();
     EXPECT_THROW(other->SetUp(), zelkor::Thrown<System::NullReferenceException>);
+}
+
+TEST_F(QMGameRunnerTest, ScriptsSeeTheRunRecordAndTheStateNestedInTheController)
+{
+    // The data registers the record; the controller's registration nests it.
+    for (auto [klass, name] : {std::pair{zelkor::ClassOf<Quenmoor::GameStats>(), "QMGameRunner+GameStats"},
+                               std::pair{zelkor::ClassOf<QMGameRunner::GameState>(), "QMGameRunner+GameState"}})
+    {
+        zelkor::detail::FinalizeClass(klass);
+        EXPECT_EQ(klass->m_FullName, name);
+        EXPECT_EQ(klass->m_Nesting, zelkor::ClassOf<QMGameRunner>());
+    }
 }
 
 TEST_F(QMGameRunnerTest, TheSmallAccessorsReadAndWriteTheirFields)

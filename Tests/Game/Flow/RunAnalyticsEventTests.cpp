@@ -1,15 +1,15 @@
 // The run's analytics events over the stand-in scene: the run start sent by
 // the begin of a run only when what it reports exists, the run end and the
 // goal end with their figures, and the interstitial after a run.
+#include "Game/Data/Catalogue/CharacterRecord.h"
+#include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Screens/Cards/CardSequenceScreen.h"
-#include "Game/Runner/CharacterRecord.h"
 #include "Game/Flow/GoalService.h"
 #include "Game/Flow/InterstitialPlacementSource.h"
+#include "Game/Screens/Cards/CardSequenceScreen.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"
-#include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Tests/Game/Flow/FlowWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"

@@ -1,7 +1,7 @@
 // The store's power-up items: their JSON form with its defaults and what a
 // bad value reads as, the upgrade applied to their value, how using one
 // starts the runner's power-up, and how they end and use up an owned unit.
-#include "Game/Runner/PowerUpItem.h"
+#include "Game/Data/Store/PowerUpItem.h"
 
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"

@@ -3,7 +3,7 @@
 // come-up of a surface ride, stumbles with the shield and the fatal second
 // one, death by cause, and the placement for a resurrection.
 #include "Game/Content/Sound/GameSoundManager.h"
-#include "Game/Runner/CharacterRecord.h"
+#include "Game/Data/Catalogue/CharacterRecord.h"
 #include "Game/Runner/Chaser.h"
 #include "Tests/Game/Runner/AnimationWorld.h"
 #include "Tests/Game/Runner/RunnerWorld.h"

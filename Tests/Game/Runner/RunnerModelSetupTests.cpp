@@ -6,10 +6,10 @@
 
 #include "Game/Content/Sets/PrefabSetManager.h"
 #include "Game/Content/Sets/SetPlacementTable.h"
+#include "Game/Data/Catalogue/CharacterRecord.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Profile/OwnedItem.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Runner/CharacterRecord.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Services/Core/GameObjectUtil.h"
 #include "Game/Track/TrackManager.h"

@@ -7,9 +7,9 @@
 
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Content/Sound/SoundJournal.h"
+#include "Game/Data/Catalogue/CharacterRecord.h"
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Runner/CharacterRecord.h"
 #include "Game/Runner/RideProp.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/TrackManager.h"

@@ -2,9 +2,9 @@
 // sound manager, and nothing at all without one.
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Content/Sound/SoundJournal.h"
+#include "Game/Data/Catalogue/CharacterRecord.h"
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Runner/CharacterRecord.h"
 #include "Game/Runner/RunnerVoice.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"

@@ -2,12 +2,12 @@
 // profile 1) in place of a stand-in profile, an immediate save writes the
 // file the next start reads, and the selected character's record follows
 // the local profile.
+#include "Game/Data/Catalogue/CharacterRecord.h"
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Profile/OwnedItem.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
-#include "Game/Runner/CharacterRecord.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/PlayerPrefs.h"

@@ -3,12 +3,12 @@
 // points, and an item with its own animation and three mixing bones.
 #include "Game/Content/Sets/PrefabSetManager.h"
 #include "Game/Content/Sets/SetPlacementTable.h"
+#include "Game/Data/Catalogue/CharacterRecord.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Profile/OwnedItem.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/GameRegistration.h"
 #include "Game/Runner/CharacterAnimationController.h"
-#include "Game/Runner/CharacterRecord.h"
 #include "Game/Runner/RideProp.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Runner/RunnerModelSetup.h"

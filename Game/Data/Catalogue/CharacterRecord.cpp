@@ -1,4 +1,4 @@
-#include "Game/Runner/CharacterRecord.h"
+#include "Game/Data/Catalogue/CharacterRecord.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -29,7 +29,7 @@ void CharacterRecord::Ctor()
 {
     Object::Ctor();
     id = -1;
-    animations = AnimationTable::EntryList::New();
+    animations = AnimationEntry::List::New();
     level = 0;
     secondVoiceSet = false;
 }

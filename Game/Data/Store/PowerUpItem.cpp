@@ -1,11 +1,10 @@
-#include "Game/Runner/PowerUpItem.h"
+#include "Game/Data/Store/PowerUpItem.h"
 
 #include "Game/Data/Json/RecordJson.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Flow/QMGameRunner.h"
-#include "Game/Runner/RunnerController.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GenericJson.h"
+#include "Game/Settings/Session/GameControllerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -139,11 +138,6 @@ String* ReadText(JsonObject* dictionary, String* key, String* defaultValue)
 {
     String* text = RecordJson::ReadString(dictionary, key);
     return text ? text : defaultValue;
-}
-
-RunnerController* RunnerOf(QMGameRunner* controller)
-{
-    return zelkor::NotNull(controller->GetRunnerController());
 }
 
 } // namespace
@@ -322,17 +316,16 @@ void PowerUpItem::Start(int32_t kind, int32_t bonus, bool whole)
         amount = GameDataManager::GetProfileBonus(bonus, amount);
     if (whole)
         amount = std::trunc(amount);
-    if (QMGameRunner* controller = QMGameRunner::Current().Get())
-        RunnerOf(controller)->ActivatePowerupAmount(kind, amount);
+    if (GameControllerBase* controller = GameRegistry::gameController.Get())
+        controller->StartRunnerPowerup(kind, amount);
 }
 
 bool PowerUpItem::StillRunning(int32_t kind)
 {
-    QMGameRunner* controller = QMGameRunner::Current().Get();
+    GameControllerBase* controller = GameRegistry::gameController.Get();
     if (!controller)
         return true;
-    RunnerController* runner = RunnerOf(controller);
-    if (runner->IsState(RunnerState::Dead) || !runner->IsKindActive(kind))
+    if (!controller->IsRunnerPowerupRunning(kind))
     {
         Deactivate();
         return false;

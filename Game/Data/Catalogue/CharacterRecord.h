@@ -4,7 +4,7 @@
 // model, materials and animation table, and the selected one. Journal:
 // SettingsJournal().
 #include "Game/Content/Sets/SetEntry.h"
-#include "Game/Runner/AnimationTable.h"
+#include "Game/Data/Catalogue/AnimationEntry.h"
 #include "Game/Settings/Support/ComponentBase.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
@@ -33,7 +33,7 @@ class CharacterRecord final : public System::Object
     zelkor::EngineRef<OrvexEngine::Material> defaultMaterial;
     zelkor::EngineRef<OrvexEngine::Material> alternateMaterial;
     zelkor::EngineRef<OrvexEngine::Material> preferredMaterial;
-    AnimationTable::EntryList* animations;
+    AnimationEntry::List* animations;
     int32_t level;
     bool secondVoiceSet;
 
