@@ -63,6 +63,18 @@ GAME = {
     "Game/GameRegistration.cpp": '#include "Game/Screens/Hud/RunHud.h"\n#include "Game/Flow/RunFlow.h"\n',
 }
 
+# The model cut in two: the data and the run, both second libraries of
+# Game/ made of the folders they name alone, the data below the run.
+GAME_SPLIT = dict(GAME, **{
+    "Tools/Checks/layers.txt": "game_widgets\ngame_data\ngame_run\ngame\n",
+    "Game/CMakeLists.txt": "orvex_library(game SCRIPT SCRIPT_CLASSES EXCLUDE Data Flow\n"
+                           "              DEPS orvex_game_run orvex_game_data orvex_game_widgets)\n"
+                           "orvex_library(game_run SCRIPT SCRIPT_CLASSES FOLDERS_ONLY\n"
+                           "              FOLDERS Game/Flow DEPS orvex_game_data orvex_game_widgets)\n"
+                           "orvex_library(game_data SCRIPT SCRIPT_CLASSES FOLDERS_ONLY\n"
+                           "              FOLDERS Game/Data DEPS orvex_game_widgets)\n",
+})
+
 
 class CheckLayersTest(unittest.TestCase):
     def run_check(self, changes):
@@ -147,6 +159,17 @@ class CheckLayersTest(unittest.TestCase):
         self.assertIn("Game/Flow/RunFlow.cpp:2: includes Game/Screens/Hud/RunHud.h: orvex_game_model (layer 2) "
                       "may not include orvex_game (layer 3), which is above it", output)
         self.assertIn("check_layers: 1 upward", output)
+
+    def test_the_data_below_the_run_passes_and_a_data_file_including_the_run_fails(self):
+        status, output = check_tree(GAME_SPLIT)
+        self.assertEqual(status, 0, output)
+        self.assertIn("4 libraries", output)
+        status, output = check_tree(dict(GAME_SPLIT, **{
+            "Game/Data/Save/SaveData.h": '#pragma once\n#include "Game/Flow/RunFlow.h"\n',
+        }))
+        self.assertEqual(status, 1)
+        self.assertIn("Game/Data/Save/SaveData.h:2: includes Game/Flow/RunFlow.h: orvex_game_data (layer 2) "
+                      "may not include orvex_game_run (layer 3), which is above it", output)
 
     def test_a_call_into_an_archive_above_fails_the_link_check(self):
         with tempfile.TemporaryDirectory() as root:
