@@ -187,6 +187,10 @@ ZelkorField* zelkor_class_get_fields(ZelkorClass* klass, void** iterator);
 ZelkorField* zelkor_class_get_field_from_name(ZelkorClass* klass, const char* name); // bases searched
 // Runs the class's static initialiser once.
 void zelkor_runtime_class_init(ZelkorClass* klass);
+// Runs, once each, the static initialisers of every class outside the core
+// library and the engine's own image: the scripts' classes, whose statics
+// the code reads directly and so never trigger an initialiser on first use.
+void zelkor_runtime_init_script_classes();
 
 // ---- Fields ---------------------------------------------------------------
 

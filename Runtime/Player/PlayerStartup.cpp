@@ -40,6 +40,8 @@
 #include "Runtime/Serialization/SerializedFileFormat.h"
 #include "Runtime/Serialization/StoredGameManagers.h"
 
+#include "Platform/ScriptRuntime/Zelkor.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -367,6 +369,9 @@ bool PlayerInitEngineGraphics()
 
 void LoadFirstScene()
 {
+    // The scripts' statics hold what their classes' initialisers give them
+    // before any of their objects wakes.
+    zelkor_runtime_init_script_classes();
     {
         WakeAfterLoadQueue queue(kMemSerialization);
         LoadLevelManagers(queue);

@@ -367,7 +367,9 @@ void GameRegistry::LogTextEvent(System::Object* source)
 void GameRegistry::StartFirstRegion()
 {
     ContentCatalogEntry* defaultEntry = EntryNamed(ContentCatalog::GetDefaultEntryName());
-    if (!defaultEntry)
+    // An entry the save brought back without its data row (the row did not
+    // read) names no region to load: as missing as no entry.
+    if (!defaultEntry || !defaultEntry->descriptor)
     {
         ErrorPopup::ShowForCode(kMissingDefaultEntryCode);
         return;
@@ -390,7 +392,7 @@ void GameRegistry::StartFirstRegion()
     String* regionName = chosen->regionName;
     const bool unreachable =
         !RegionContentDescriptor::IsContentReady(chosen->descriptor) && !Dravik::ReachabilityMonitor::IsInternetReachable();
-    if (unreachable || !ContentCatalog::IsUsable(chosen))
+    if (unreachable || !ContentCatalog::IsUsable(chosen) || !chosen->descriptor)
         regionName = defaultEntry->regionName;
 
     // The first load: the intro plays.

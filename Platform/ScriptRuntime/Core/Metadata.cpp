@@ -818,6 +818,23 @@ void zelkor_runtime_class_init(ZelkorClass* klass)
     klass->m_StaticInitState.store(2, std::memory_order_release);
 }
 
+void zelkor_runtime_init_script_classes()
+{
+    std::vector<ZelkorClass*> pending;
+    {
+        std::lock_guard lock(MetadataMutex());
+        const ZelkorImage* core = CoreLibraryImage();
+        for (ZelkorClass* klass : TheRegistry().m_All)
+            if (klass->m_StaticInit && klass->m_Image && klass->m_Image != core &&
+                klass->m_Image->m_Name != "OrvexEngine")
+                pending.push_back(klass);
+    }
+    // In registration order, which is the order the classes were declared to
+    // the runtime; each initialiser may itself use another class.
+    for (ZelkorClass* klass : pending)
+        zelkor_runtime_class_init(klass);
+}
+
 // ---- Fields ----------------------------------------------------------------
 
 const char* zelkor_field_get_name(ZelkorField* field)

@@ -85,6 +85,20 @@ class Shape : public System::Object
 };
 Shape* Shape::s_Default = nullptr;
 
+// A script class and an engine binding, each with an initialiser.
+int g_ScriptInits = 0;
+int g_BindingInits = 0;
+class ScriptStatics final : public System::Object
+{
+    ZELKOR_CLASS(ScriptStatics, System::Object)
+    static void Cctor() { ++g_ScriptInits; }
+};
+class BindingStatics final : public System::Object
+{
+    ZELKOR_CLASS(BindingStatics, System::Object)
+    static void Cctor() { ++g_BindingInits; }
+};
+
 // A field left out of the registration.
 class Leaky final : public System::Object
 {
@@ -139,6 +153,14 @@ ZELKOR_REGISTER_CLASS(Tests::Inner, "", "Inner", "Tests")
     b.NestedIn<Tests::Outer>();
 }
 
+ZELKOR_REGISTER_CLASS(Tests::ScriptStatics, "Tests", "ScriptStatics", "Tests")
+{
+    b.StaticConstructor<&ScriptStatics::Cctor>();
+}
+ZELKOR_REGISTER_CLASS(Tests::BindingStatics, "Tests", "BindingStatics", "OrvexEngine")
+{
+    b.StaticConstructor<&BindingStatics::Cctor>();
+}
 ZELKOR_REGISTER_CLASS(Tests::Shape, "Tests", "Shape", "Tests")
 {
     b.Serializable().Attribute<Tests::Tag>("shape", 2, zelkor::TypeArgument<Tests::Inner>());
@@ -541,6 +563,18 @@ TEST(Metadata, StaticInitialiserRunsOnce)
     zelkor_runtime_class_init(nullptr);
     EXPECT_EQ(Tests::g_StaticInits, before + 1);
     EXPECT_LE(Tests::g_StaticInits, 1);
+}
+
+// The scripts' statics are read directly, so no first use runs their
+// initialisers: the player runs them all before its first scene, once; the
+// engine's bindings keep initialising on their own first use.
+TEST(Metadata, TheScriptClassesInitialisersRunOnceTogetherAndTheEnginesAreLeft)
+{
+    zelkor_runtime_init_script_classes();
+    zelkor_runtime_init_script_classes();
+    EXPECT_EQ(Tests::g_ScriptInits, 1);
+    EXPECT_EQ(Tests::g_BindingInits, 0);
+    EXPECT_EQ(Tests::g_StaticInits, 1); // the class initialised already is not run again
 }
 
 TEST(Metadata, MethodsInOrderAndCasts)

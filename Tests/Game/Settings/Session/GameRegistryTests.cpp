@@ -514,6 +514,37 @@ TEST_F(GameRegistryTest, WithoutTheDefaultEntryTheFirstRegionShowsErrorPopup1101
     EXPECT_TRUE(RegionsLoaded().empty());
 }
 
+// A damaged data row is skipped, and the save's copy of its entry comes back
+// with the profile but names no region: the start must not load "nothing"
+// and wait for it forever.
+TEST_F(GameRegistryTest, AnEntryTheSaveBroughtBackWithoutItsRowNamesNoRegionToStartIn)
+{
+    Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
+    Quenmoor::GameDataManager::localProfile->selectedRegionName = ZSTR("harbour");
+    Quenmoor::QMGameRunner* controller = MakeGameController();
+    controller->regionLoadMode = 0;
+    ContentCatalog::defaultEntryName = ZSTR("start");
+    ContentCatalogEntry* start = AddEntry("start", "meadow");
+    ContentCatalogEntry* harbour = AddEntry("harbour", "docks");
+    harbour->descriptor = nullptr;
+    harbour->regionName = nullptr;
+    MakeRegionManager();
+    Quenmoor::RegionManager::SetCatalog(Quenmoor::GameRegistry::contentCatalog);
+    fakescene::Get().reachability = 1;
+
+    // The profile's region lost its row: the default region starts.
+    registry->StartFirstRegion();
+    EXPECT_EQ(controller->selectedRegionName->ToUtf8(), "meadow");
+
+    // The default's own row lost: the missing-default popup, no load.
+    start->descriptor = nullptr;
+    start->regionName = nullptr;
+    gameworld::InstallErrorUi();
+    registry->StartFirstRegion();
+    EXPECT_TRUE(gameworld::ShowedError("popup 1101"));
+    EXPECT_EQ(controller->selectedRegionName->ToUtf8(), "meadow"); // no second region asked for
+}
+
 TEST_F(GameRegistryTest, ContentFailuresShowTheirNumberedPopups)
 {
     const std::vector<std::pair<const char*, std::string>> cases = {
