@@ -286,14 +286,10 @@ bool EventDownloader::IsContentReady(int64_t eventId)
 
 String* EventDownloader::BuildUrl(String* idText)
 {
-    String* folder = baseUrl;
-    if (String::IsNullOrEmpty(folder))
-    {
-        // Without a manager there is no content server to name: the bare
-        // file name fails to download like any unreachable address.
-        GameDataManager* manager = GameDataManager::GetInstance();
-        folder = manager && manager->contentBaseUrl ? manager->contentBaseUrl : String::Empty();
-    }
+    // The definitions lie on the content server the content manager
+    // downloads from (the player's setting). Without one the bare file name
+    // fails to download like any unreachable address.
+    String* folder = String::IsNullOrEmpty(baseUrl) ? GameDataManager::ContentServerUrl() : baseUrl;
     return System::IO::Path::Combine(folder, String::Format(ZSTR("event_{0}.json"), idText));
 }
 

@@ -79,6 +79,9 @@ void ChallengeScreen::OnPageEnabled()
 {
     MenuPage::OnPageEnabled();
     tierPanel->Prepare();
+    // No challenge catalogue service tells of its changes: its stand-in is
+    // always ready, so the page shows what runs as it is enabled.
+    Refresh();
 }
 
 void ChallengeScreen::OnPageHidden()

@@ -1,6 +1,7 @@
 #include "Game/Screens/Menus/MainMenuScreen.h"
 
 #include "Game/Data/Analytics/GameAnalytics.h"
+#include "Game/Data/Events/EventDownloader.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Cards/CardSequenceNeeds.h"
@@ -115,6 +116,10 @@ void MainMenuScreen::Open(Dravik::JsonObject* context)
         listeningToOffers = true;
     }
     OfferSchedule::Refresh();
+    // The timed events' definitions come down while the player is on the
+    // menu: one per opening, the one the downloader chooses.
+    if (EventDownloader* downloader = GameRegistry::eventDownloaderComponent.Get())
+        downloader->StartNextDownload();
 }
 
 System::Collections::IEnumerator* MainMenuScreen::SlideIn(MainMenuScreen* screen)

@@ -12,6 +12,7 @@
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Tests/Game/Data/Events/EventWorld.h"
+#include "ScriptingAPI/Core/PlayerPrefs.h"
 
 namespace
 {
@@ -198,14 +199,18 @@ TEST_F(EventDownloaderTest, NothingToDownloadStillCallsTheFinishedCallback)
     EXPECT_EQ(finished, 2);
 }
 
-TEST_F(EventDownloaderTest, UrlsJoinTheIdToTheBaseFolderOrTheManagersContentUrl)
+TEST_F(EventDownloaderTest, UrlsJoinTheIdToTheBaseFolderOrTheContentServerSetting)
 {
-    Quenmoor::GameDataManager::GetInstance()->contentBaseUrl = String::New("http://content/events");
+    // The manager's built-in address is no server: the content server the
+    // player's setting names is.
+    Quenmoor::GameDataManager::GetInstance()->contentBaseUrl = String::New("https://built-in/{variant}/");
+    OrvexEngine::PlayerPrefs::SetString(Quenmoor::RequiredContent::ContentServerKey(),
+                                        String::New("http://content/events"));
     EXPECT_EQ(downloader->BuildUrl(String::New("12"))->ToUtf8(), "http://content/events/event_12.json");
     downloader->baseUrl = String::New("http://other");
     EXPECT_EQ(downloader->BuildUrl(String::New("12"))->ToUtf8(), "http://other/event_12.json");
     downloader->baseUrl = String::Empty();
-    Quenmoor::GameDataManager::instance = nullptr;
+    OrvexEngine::PlayerPrefs::SetString(Quenmoor::RequiredContent::ContentServerKey(), String::Empty());
     EXPECT_EQ(downloader->BuildUrl(String::New("12"))->ToUtf8(), "event_12.json");
 }
 

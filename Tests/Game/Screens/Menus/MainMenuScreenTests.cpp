@@ -1,7 +1,9 @@
 // The main menu: each opening restarts the title and the slide from the
 // markers, listens to the offer schedule until its first change or the
 // close, asks for a rating only with the save's flag; quitting asks first
-// and waits for a save in flight; the promoted offer's press.
+// and waits for a save in flight; the promoted offer's press; each opening
+// starts the next event definition's download.
+#include "Game/Data/Events/EventDownloader.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/ScreensJournal.h"
 #include "Game/Screens/Cards/CardSequenceNeeds.h"
@@ -117,6 +119,23 @@ TEST_F(MainMenuScreenTest, TheScheduleIsHeardOnceWhileOpenAndNeverAfterTheClose)
         OfferScheduleJournal().Entries(),
         (std::vector<std::string>{"OfferSchedule.Refresh", "OfferSchedule.RefreshIfDue", "OfferSchedule.Refresh"}));
     EXPECT_FALSE(OfferSchedule::changed);
+}
+
+TEST_F(MainMenuScreenTest, EachOpeningStartsTheNextEventDownload)
+{
+    GameObject* registry = fakehierarchy::Make("Registry");
+    auto* downloader = registry->AddComponent<Quenmoor::EventDownloader>();
+    Quenmoor::GameRegistry::eventDownloaderComponent = downloader;
+    int32_t finished = 0;
+    downloader->OnDownloadFinished +=
+        Quenmoor::EventDownloader::DownloadCallback::Create([&finished] { ++finished; });
+    // Nothing pending: each start ends at once, and says so.
+    menu->Open(nullptr);
+    EXPECT_EQ(finished, 1);
+    menu->Close();
+    menu->Open(nullptr);
+    EXPECT_EQ(finished, 2);
+    Quenmoor::GameRegistry::eventDownloaderComponent = nullptr;
 }
 
 TEST_F(MainMenuScreenTest, TheRatingIsAskedOnlyWithTheSavesFlag)
