@@ -1,5 +1,6 @@
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 
+#include "Runtime/FilesThreadsJobs/Utilities/Assert.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/MemoryPool.h"
 #include "Runtime/ObjectModel/Containers/LabelledAllocator.h"
@@ -8,19 +9,27 @@
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 
 #include <iterator>
+#include <unordered_map>
 #include <limits>
 
 namespace
 {
 constexpr size_t kNodePoolBubbleSize = 0x8000;
 
-// The queue's node type is the only block the pool serves; its size is
-// known at the first request. The pool lives until the process exits:
+// Each pool serves one block size, fixed at its first request: the queue's
+// node, then the count table's. The pools live until the process exits:
 // managers come and go, their nodes always return here.
-MemoryPool* NodePool(size_t nodeSize)
+template <int Slot> MemoryPool* SlotPool(size_t nodeSize)
 {
     static MemoryPool* pool = ORVEX_NEW(kMemPoolAlloc, MemoryPool, true, "mempoolalloc", nodeSize, kNodePoolBubbleSize);
     return pool->GetBlockSize() == nodeSize ? pool : nullptr;
+}
+
+MemoryPool* NodePool(size_t nodeSize)
+{
+    if (MemoryPool* pool = SlotPool<0>(nodeSize))
+        return pool;
+    return SlotPool<1>(nodeSize);
 }
 
 void DestroyDelayed(Object* object, void*)
@@ -87,13 +96,27 @@ void DelayedCallManager::Schedule(DelayedCallback call, int objectID, float dela
     record.objectID = objectID;
     record.mode = mode;
     record.timeStamp = m_TimeStamp;
+    Insert(record);
+}
+
+void DelayedCallManager::Insert(const DelayedCall& record)
+{
     m_CallQueue.insert(record);
+    ++m_QueuedPerObject[record.objectID];
+    // A count that fell to 0 stays (a call that reschedules itself would
+    // otherwise drop and remake its entry every time) until the table
+    // outgrows the queue.
+    if (m_QueuedPerObject.size() > 2 * m_CallQueue.size() + 64)
+        std::erase_if(m_QueuedPerObject, [](const ObjectCounts::value_type& entry) { return entry.second == 0; });
 }
 
 void DelayedCallManager::Remove(CallQueue::iterator record)
 {
     if (m_NextIterator == record)
         ++m_NextIterator;
+    ObjectCounts::iterator counted = m_QueuedPerObject.find(record->objectID);
+    ORVEX_ASSERT(counted != m_QueuedPerObject.end() && counted->second != 0);
+    --counted->second;
     m_CallQueue.erase(record);
 }
 
@@ -127,7 +150,7 @@ void DelayedCallManager::Update(int modeMask)
             again.time += double(again.repeatRate);
             if ((again.mode & kModeNotBeforeNextFrame) != 0)
                 again.frame = GetGameClockHooks().frameCount() + 1;
-            m_CallQueue.insert(again);
+            Insert(again);
             Remove(position);
             record.call(object, record.userData);
         }
@@ -145,18 +168,36 @@ void DelayedCallManager::Update(int modeMask)
 
 // Clean-ups run once every match has left the queue, so a clean-up may
 // change the queue itself.
-template <class Predicate> void DelayedCallManager::CancelMatching(Predicate matches)
+template <class Predicate> void DelayedCallManager::CancelMatching(int objectID, Predicate matches)
 {
-    dynamic_array<DelayedCall> removed(kMemTempAlloc);
-    for (CallQueue::iterator position = m_CallQueue.begin(); position != m_CallQueue.end();)
+    ObjectCounts::const_iterator counted = m_QueuedPerObject.find(objectID);
+    const uint32_t count = counted != m_QueuedPerObject.end() ? counted->second : 0;
+    if (count == 0)
+        return;
+    // The object's calls, newest first; most objects have one or two.
+    CallQueue::iterator inlineOwn[8];
+    dynamic_array<CallQueue::iterator> spilled(kMemTempAlloc);
+    CallQueue::iterator* own = inlineOwn;
+    if (count > std::size(inlineOwn))
     {
-        CallQueue::iterator next = std::next(position);
-        if (matches(*position))
+        spilled.resize_uninitialized(count);
+        own = spilled.data();
+    }
+    uint32_t found = 0;
+    for (CallQueue::iterator position = m_CallQueue.end(); found != count && position != m_CallQueue.begin();)
+    {
+        --position;
+        if (position->objectID == objectID)
+            own[found++] = position;
+    }
+    dynamic_array<DelayedCall> removed(kMemTempAlloc);
+    for (uint32_t i = found; i-- != 0;)
+    {
+        if (matches(*own[i]))
         {
-            removed.push_back(*position);
-            Remove(position);
+            removed.push_back(*own[i]);
+            Remove(own[i]);
         }
-        position = next;
     }
     for (const DelayedCall& record : removed)
     {
@@ -167,23 +208,21 @@ template <class Predicate> void DelayedCallManager::CancelMatching(Predicate mat
 
 void DelayedCallManager::CancelCallDelayed(int objectID, DelayedCallback call, DelayedCallMatch match, void* matchData)
 {
-    CancelMatching(
-        [&](const DelayedCall& record)
-        {
-            return record.objectID == objectID && record.call == call &&
-                   (match == nullptr || match(record.userData, matchData));
-        });
+    CancelMatching(objectID, [&](const DelayedCall& record)
+                   { return record.call == call && (match == nullptr || match(record.userData, matchData)); });
 }
 
 void DelayedCallManager::CancelCallDelayed2(int objectID, DelayedCallback call1, DelayedCallback call2)
 {
-    CancelMatching([&](const DelayedCall& record)
-                   { return record.objectID == objectID && (record.call == call1 || record.call == call2); });
+    CancelMatching(objectID, [&](const DelayedCall& record) { return record.call == call1 || record.call == call2; });
 }
 
 bool DelayedCallManager::HasDelayedCall(int objectID, DelayedCallback call, DelayedCallMatch match,
                                         void* matchData) const
 {
+    ObjectCounts::const_iterator counted = m_QueuedPerObject.find(objectID);
+    if (counted == m_QueuedPerObject.end() || counted->second == 0)
+        return false;
     for (const DelayedCall& record : m_CallQueue)
     {
         if (record.objectID == objectID && record.call == call &&
@@ -202,6 +241,7 @@ void DelayedCallManager::ClearAll()
     {
         CallQueue clearing;
         clearing.swap(m_CallQueue);
+        m_QueuedPerObject.clear();
         m_NextIterator = m_CallQueue.end();
         for (const DelayedCall& record : clearing)
         {

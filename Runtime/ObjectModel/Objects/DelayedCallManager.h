@@ -7,7 +7,10 @@
 #include "Runtime/ObjectModel/Objects/GameManager.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <set>
+#include <unordered_map>
 
 using DelayedCallback = void (*)(Object* object, void* userData);
 using DelayedCallCleanup = void (*)(void* userData);
@@ -38,8 +41,8 @@ struct DelayedCall
     int timeStamp; // the manager's pass counter at scheduling
 };
 
-// Queue nodes come from one pool shared by every delayed call, so frequent
-// re-scheduling stays off the general heap.
+// Queue nodes (and the per-object count nodes) come from pools shared by
+// every delayed call, so frequent re-scheduling stays off the general heap.
 void* AllocateDelayedCallNode(size_t size);
 void FreeDelayedCallNode(void* node, size_t size);
 
@@ -94,9 +97,19 @@ private:
 
     // Keeps m_NextIterator valid.
     void Remove(CallQueue::iterator record);
-    template <class Predicate> void CancelMatching(Predicate matches);
+    void Insert(const DelayedCall& record);
+    // The object's calls that match, in queue order: removed, then their
+    // clean-ups run.
+    template <class Predicate> void CancelMatching(int objectID, Predicate matches);
 
     CallQueue m_CallQueue;
+    // How many queued calls each object has. A cancel walks back from the
+    // newest call only until it has seen all of the object's: most cancels
+    // are of calls just scheduled (a behaviour's pending start), or of none,
+    // and the queue may hold thousands.
+    using ObjectCounts = std::unordered_map<int, uint32_t, std::hash<int>, std::equal_to<int>,
+                                            DelayedCallNodeAllocator<std::pair<const int, uint32_t>>>;
+    ObjectCounts m_QueuedPerObject;
     // What the running pass visits next; the end when no pass runs.
     CallQueue::iterator m_NextIterator;
     int m_TimeStamp;

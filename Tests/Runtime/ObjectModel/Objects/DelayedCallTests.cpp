@@ -276,6 +276,54 @@ TEST_F(DelayedCallTest, CancellingAndQueryingWithAndWithoutAMatch)
     EXPECT_FALSE(m_Manager->HasDelayedCall(m_TargetID, &Record, nullptr, nullptr));
 }
 
+// The cancel finds an object's calls among many others' from the newest
+// back: its matches still leave, and clean up, in queue order, whatever
+// their times, and nobody else's calls go.
+TEST_F(DelayedCallTest, CancellingOneObjectsCallsAmongOthersKeepsTheQueueOrder)
+{
+    TestAsset* other = NewObject<TestAsset>();
+    const int otherID = other->GetInstanceID();
+    Schedule("late", 3.0f, kModeDynamicFrame);
+    Schedule("x1", 0.5f, kModeDynamicFrame, 0.0f, &Cleanup, &Record, otherID);
+    Schedule("early", 1.0f, kModeDynamicFrame);
+    Schedule("kept", 2.0f, kModeDynamicFrame, 0.0f, &Cleanup, &RecordOther);
+    Schedule("same1", 2.0f, kModeDynamicFrame);
+    Schedule("x2", 2.0f, kModeDynamicFrame, 0.0f, &Cleanup, &Record, otherID);
+    Schedule("same2", 2.0f, kModeDynamicFrame);
+    Schedule("x3", 9.0f, kModeDynamicFrame, 0.0f, &Cleanup, &Record, otherID);
+
+    m_Manager->CancelCallDelayed(m_TargetID, &Record, nullptr, nullptr);
+    EXPECT_EQ(Journal(), (Lines{"cleanup early", "cleanup same1", "cleanup same2", "cleanup late"}));
+    EXPECT_FALSE(m_Manager->HasDelayedCall(m_TargetID, &Record, nullptr, nullptr));
+    EXPECT_TRUE(m_Manager->HasDelayedCall(m_TargetID, &RecordOther, nullptr, nullptr));
+    EXPECT_TRUE(m_Manager->HasDelayedCall(otherID, &Record, &SameLabel, UserData("x3")));
+
+    // A call that ran, repeated or not, leaves the count with it: the
+    // object's calls scheduled afterwards are found as before.
+    Journal().clear();
+    Frame(2.5);
+    Schedule("again", 0.0f, kModeDynamicFrame);
+    m_Manager->CancelCallDelayed(m_TargetID, &Record, nullptr, nullptr);
+    m_Manager->CancelCallDelayed2(otherID, &Record, &RecordOther);
+    EXPECT_EQ(Journal(), (Lines{"update 1 x1", "cleanup x1", "update 1 other kept", "cleanup kept", "update 1 x2",
+                                "cleanup x2", "cleanup again", "cleanup x3"}));
+    EXPECT_FALSE(m_Manager->HasDelayedCall(otherID, &Record, nullptr, nullptr));
+
+    // Many objects whose calls all left, the counts they leave behind swept
+    // out on the way: the ones with calls still find theirs.
+    Journal().clear();
+    Schedule("stays", 5.0f, kModeDynamicFrame);
+    for (int id = kUnknownID; id < kUnknownID + 300; ++id)
+    {
+        Schedule("gone", 5.0f, kModeDynamicFrame, 0.0f, nullptr, &Record, id);
+        m_Manager->CancelCallDelayed(id, &Record, nullptr, nullptr);
+        EXPECT_FALSE(m_Manager->HasDelayedCall(id, &Record, nullptr, nullptr));
+    }
+    EXPECT_TRUE(m_Manager->HasDelayedCall(m_TargetID, &Record, &SameLabel, UserData("stays")));
+    m_Manager->CancelCallDelayed(m_TargetID, &Record, nullptr, nullptr);
+    EXPECT_EQ(Journal(), (Lines{"cleanup stays"}));
+}
+
 TEST_F(DelayedCallTest, ARepeatingCallRunsOncePerPassAndCatchesUp)
 {
     Schedule("tick", 0.0f, kModeDynamicFrame, 0.25f, nullptr);
