@@ -17,6 +17,8 @@ public:
     TextGlyphs();
 
     bool UsesBitmapFont() const { return m_Data != nullptr; }
+    bool UsesSymbols() const { return m_Symbols; }
+    float Scale() const { return m_Scale; }
     // The bitmap font's glyphs of the codes below BitmapFontData::kLowCodes
     // by code, once the font has built that table; otherwise none.
     BitmapGlyph* const* LowCodes() const { return m_LowCodes; }

@@ -291,12 +291,54 @@ bool UIText::Wrap(String* text, String*& result, bool keepCharacterCount)
     return fits && (offset >= length || lineCount <= std::min(lineLimit, maxLines));
 }
 
+namespace
+{
+
+// Vertices [from, to) moved by pointer: indexing checks the storage at
+// every vertex. A range past the storage raises where indexing would, the
+// vertices before it moved.
+template <bool kMoveY> void ShiftRange(UiKitList<Vector3>* verts, int32_t from, int32_t to, float dx, float dy)
+{
+    if (from >= to)
+        return;
+    if (from < 0)
+        (void)(*verts)[from];
+    const int32_t end = std::min(to, verts->Capacity());
+    if (from < end)
+    {
+        Vector3* v = reinterpret_cast<Vector3*>(verts->items->RawData());
+        for (int32_t i = from; i < end; ++i)
+        {
+            v[i].x += dx;
+            if (kMoveY)
+                v[i].y += dy;
+        }
+    }
+    if (end < to)
+        (void)(*verts)[std::max(end, from)];
+}
+
+} // namespace
+
+void UIText::ShiftX(UiKitList<Vector3>* verts, int32_t from, int32_t to, float dx)
+{
+    ShiftRange<false>(verts, from, to, dx, 0.0f);
+}
+
+void UIText::ShiftXY(UiKitList<Vector3>* verts, int32_t from, int32_t to, float dx, float dy)
+{
+    ShiftRange<true>(verts, from, to, dx, dy);
+}
+
 void UIText::AlignLine(UiKitList<Vector3>* verts, int32_t firstVertex, float lineWidth)
 {
     if (!verts)
         return;
     const float box = float(boxWidth);
     const int32_t count = verts->count;
+    // The line's vertices by pointer: indexing checks the storage at every
+    // vertex. A range past the storage raises where indexing would.
+    auto shiftAll = [&](float shift) { ShiftX(verts, firstVertex, count, shift); };
     switch (lineAlignment)
     {
     case LineAlignment::Right:
@@ -304,8 +346,7 @@ void UIText::AlignLine(UiKitList<Vector3>* verts, int32_t firstVertex, float lin
         const float shift = box - lineWidth;
         if (shift < 0)
             return;
-        for (int32_t i = firstVertex; i < count; ++i)
-            (*verts)[i].x += shift;
+        shiftAll(shift);
         return;
     }
     case LineAlignment::Center:
@@ -313,12 +354,11 @@ void UIText::AlignLine(UiKitList<Vector3>* verts, int32_t firstVertex, float lin
         float shift = (box - lineWidth) * 0.5f;
         if (shift < 0)
             return;
-        const bool oddFree = (Mathf::RoundToInt(box - lineWidth) & 1) != 0;
-        const bool oddBox = (Mathf::RoundToInt(box) & 1) != 0;
+        const bool oddFree = (RoundToInt(box - lineWidth) & 1) != 0;
+        const bool oddBox = (RoundToInt(box) & 1) != 0;
         if (oddFree != oddBox)
             shift += 0.5f * scale;
-        for (int32_t i = firstVertex; i < count; ++i)
-            (*verts)[i].x += shift;
+        shiftAll(shift);
         return;
     }
     case LineAlignment::Justified:
@@ -757,10 +797,7 @@ void UIText::FillGeometry(String* text, UiKitList<Vector3>* verts, UiKitList<Vec
         run.uvTop = s.uvTop;
         run.invY = s.invY;
         run.markup = markup;
-        run.halfLimit = std::fabs(fullWidth) < 8388608.0f;
-        // Past the half when it rounds up, else from the next float on.
-        const float half = fullWidth + 0.5f;
-        run.limit = (int64_t(fullWidth) & 1) != 0 ? half : std::nextafter(half, INFINITY);
+        run.halfLimit = WrapLimit(run.limit);
     }
     // The run's variants: markup brackets looked for, glyphs scaled, the
     // limit compared directly.
