@@ -195,6 +195,13 @@ public:
         limit = (int64_t(fullWidth) & 1) != 0 ? half : std::nextafter(half, INFINITY);
         return true;
     }
+    // PastWrap of the current wrap width, its limit taken once for a pass.
+    struct WrapEdge
+    {
+        float limit = 0;
+        bool direct = WrapLimit(limit);
+        bool Past(float end) const { return direct ? end >= limit : PastWrap(end); }
+    };
     // std::nearbyint in the default rounding mode, without the library call
     // (the hot loops round at every character): from 2^23 up every float is
     // whole, below it adding and taking 2^23 away rounds to a whole number.

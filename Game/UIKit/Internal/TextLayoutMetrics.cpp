@@ -255,8 +255,7 @@ int32_t MeasureLowCodes(BitmapGlyph* const* lowCodes, float scale, const char16_
 {
     const float spacing = UIText::charSpacing;
     const float step = UIText::lineStep;
-    float limit = 0;
-    const bool direct = UIText::WrapLimit(limit);
+    const UIText::WrapEdge edge;
     float x = penX;
     float y = penY;
     float maxWidth = widest;
@@ -277,7 +276,7 @@ int32_t MeasureLowCodes(BitmapGlyph* const* lowCodes, float scale, const char16_
             continue;
         w += spacing;
         previous = ch;
-        if (direct ? x + w >= limit : UIText::PastWrap(x + w))
+        if (edge.Past(x + w))
         {
             if (x > maxWidth)
                 maxWidth = x - spacing;

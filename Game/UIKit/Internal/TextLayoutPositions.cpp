@@ -31,11 +31,6 @@ void EndLine(UiKitList<Vector3>* list, int32_t& first, float x)
     first = list->count;
 }
 
-bool Overflows(float end)
-{
-    return UIText::PastWrap(end);
-}
-
 void AddRect(UiKitList<Vector3>* list, float left, float right, float bottom, float top)
 {
     list->Add(Vector3(left, bottom, 0));
@@ -58,6 +53,7 @@ void UIText::CollectCaretStops(String* text, UiKitList<Vector3>* verts, UiKitLis
     text = TextOrPlaceholder(text);
     RequestGlyphs(text);
     TextGlyphs glyphs;
+    const WrapEdge edge;
     const float half = float(requestedSize) * scale * 0.5f;
     float x = 0;
     float y = 0;
@@ -105,7 +101,7 @@ void UIText::CollectCaretStops(String* text, UiKitList<Vector3>* verts, UiKitLis
         previous = symbol ? 0 : code;
         i += units - 1;
         float nx = x + w;
-        if (Overflows(nx))
+        if (edge.Past(nx))
         {
             if (x == 0)
                 return;
@@ -127,6 +123,7 @@ void UIText::CollectCharacterBoxes(String* text, UiKitList<Vector3>* verts, UiKi
     text = TextOrPlaceholder(text);
     RequestGlyphs(text);
     TextGlyphs glyphs;
+    const WrapEdge edge;
     const float h = float(requestedSize) * scale;
     float x = 0;
     float y = 0;
@@ -170,7 +167,7 @@ void UIText::CollectCharacterBoxes(String* text, UiKitList<Vector3>* verts, UiKi
         }
         w += charSpacing;
         const float nx = x + w;
-        if (Overflows(nx))
+        if (edge.Past(nx))
         {
             if (x == 0)
                 return;
@@ -197,6 +194,7 @@ void UIText::BuildCaretAndSelection(String* text, int32_t start, int32_t end, Ui
     text = TextOrPlaceholder(text);
     RequestGlyphs(text);
     TextGlyphs glyphs;
+    const WrapEdge edge;
     const int32_t selStart = std::min(start, end);
     const int32_t selEnd = std::max(start, end);
     const float h = float(requestedSize) * scale;
@@ -276,7 +274,7 @@ void UIText::BuildCaretAndSelection(String* text, int32_t start, int32_t end, Ui
             continue;
         }
         previous = symbol ? 0 : code;
-        if (Overflows(x + w + charSpacing))
+        if (edge.Past(x + w + charSpacing))
         {
             if (x == 0)
                 return;
