@@ -232,8 +232,72 @@ void UIText::BuildCaretAndSelection(String* text, int32_t start, int32_t end, Ui
         }
     };
 
+    // The highlight's edge where the selection starts or ends at i.
+    auto markSelection = [&](int32_t i, float bottom, float top)
+    {
+        if (i < selStart || i >= selEnd)
+        {
+            if (highlighting)
+            {
+                highlight->Add(Vector3(lastTop.x, lastTop.y, 0));
+                highlight->Add(Vector3(lastBottom.x, lastBottom.y, 0));
+                highlighting = false;
+            }
+        }
+        else if (!highlighting)
+        {
+            highlight->Add(Vector3(x, bottom, 0));
+            highlight->Add(Vector3(x, top, 0));
+            highlighting = true;
+        }
+    };
+    const bool lowRuns = glyphs.UsesBitmapFont() && !glyphs.UsesSymbols();
+    const bool markup = parseMarkup;
+
     for (int32_t i = 0; i < length; ++i)
     {
+        // Glyphs of the first codes on the line: the steps below without
+        // the symbol, pair and code questions. A line break, a control
+        // character, a markup bracket, a code past the table or a glyph
+        // past the line's end goes to them.
+        if (lowRuns && glyphs.LowCodes())
+        {
+            BitmapGlyph* const* lowCodes = glyphs.LowCodes();
+            const float glyphScale = glyphs.Scale();
+            const float spacing = charSpacing;
+            for (; i < length; ++i)
+            {
+                const float bottom = -y - h;
+                const float top = -y;
+                if (caretInUse && !caretPlaced && i >= end)
+                {
+                    AddRect(caret, x - 1, x + 1, bottom, top);
+                    caretPlaced = true;
+                }
+                const char16_t ch = chars[i];
+                if (ch < 32 || ch >= BitmapFontData::kLowCodes || (markup && ch == u'['))
+                    break;
+                const BitmapGlyph* glyph = lowCodes[ch];
+                if (!glyph)
+                    continue;
+                int32_t width = glyph->advance;
+                if (previous != 0)
+                    width += TextGlyphs::Kerning(glyph, previous);
+                const float w = glyphScale * float(width);
+                if (w == 0)
+                    continue;
+                if (edge.Past(x + w + spacing))
+                    break;
+                previous = ch;
+                if (highlight)
+                    markSelection(i, bottom, top);
+                lastBottom = Vector2(x + w, bottom);
+                lastTop = Vector2(x + w, top);
+                x = x + w + spacing;
+            }
+            if (i >= length)
+                break;
+        }
         float bottom = -y - h;
         float top = -y;
         if (caretInUse && !caretPlaced && i >= end)
@@ -285,23 +349,7 @@ void UIText::BuildCaretAndSelection(String* text, int32_t start, int32_t end, Ui
             y += lineStep;
         }
         if (highlight)
-        {
-            if (i < selStart || i >= selEnd)
-            {
-                if (highlighting)
-                {
-                    highlight->Add(Vector3(lastTop.x, lastTop.y, 0));
-                    highlight->Add(Vector3(lastBottom.x, lastBottom.y, 0));
-                    highlighting = false;
-                }
-            }
-            else if (!highlighting)
-            {
-                highlight->Add(Vector3(x, bottom, 0));
-                highlight->Add(Vector3(x, top, 0));
-                highlighting = true;
-            }
-        }
+            markSelection(i, bottom, top);
         lastBottom = Vector2(x + w, bottom);
         lastTop = Vector2(x + w, top);
         x = x + w + charSpacing;
