@@ -26,6 +26,14 @@ public:
     {
         return glyph->kerning ? glyph->GetKerning(previous) : 0;
     }
+    // Measure's width of a glyph of the table of the first codes.
+    static float LowCodeWidth(const BitmapGlyph* glyph, int32_t previous, float scale)
+    {
+        int32_t width = glyph->advance;
+        if (previous != 0)
+            width += Kerning(glyph, previous);
+        return scale * float(width);
+    }
 
     // UIText::MeasureGlyph.
     [[gnu::always_inline]] float Measure(int32_t ch, int32_t previous)

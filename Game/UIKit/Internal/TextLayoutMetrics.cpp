@@ -246,6 +246,22 @@ float UIText::UnitWidth(String* text, int32_t index, int32_t previous, int32_t& 
 namespace
 {
 
+// MeasureText's step past a unit of width w: on the line, or (past the
+// wrap) starting the next.
+[[gnu::always_inline]] inline void PlaceMeasured(bool past, float w, float spacing, float step, float& x, float& y,
+                                                 float& maxWidth)
+{
+    if (past)
+    {
+        if (x > maxWidth)
+            maxWidth = x - spacing;
+        y += step;
+        x = w;
+    }
+    else
+        x += w;
+}
+
 // MeasureText's loop over characters of the bitmap font's table of the
 // first codes, without symbols: a glyph's width from its record, a missing
 // or empty glyph passed over, exactly as the general loop does. Stops at a
@@ -268,23 +284,12 @@ int32_t MeasureLowCodes(BitmapGlyph* const* lowCodes, float scale, const char16_
         const BitmapGlyph* glyph = lowCodes[ch];
         if (!glyph)
             continue;
-        int32_t width = glyph->advance;
-        if (previous != 0)
-            width += TextGlyphs::Kerning(glyph, previous);
-        float w = scale * float(width);
+        float w = TextGlyphs::LowCodeWidth(glyph, previous, scale);
         if (w == 0)
             continue;
         w += spacing;
         previous = ch;
-        if (edge.Past(x + w))
-        {
-            if (x > maxWidth)
-                maxWidth = x - spacing;
-            y += step;
-            x = w;
-        }
-        else
-            x += w;
+        PlaceMeasured(edge.Past(x + w), w, spacing, step, x, y, maxWidth);
     }
     penX = x;
     penY = y;
@@ -349,15 +354,7 @@ Vector2 UIText::MeasureText(String* text)
             previous = code;
         }
         i += units - 1;
-        if (PastWrap(x + w))
-        {
-            if (x > maxWidth)
-                maxWidth = x - charSpacing;
-            y += lineStep;
-            x = w;
-        }
-        else
-            x += w;
+        PlaceMeasured(PastWrap(x + w), w, charSpacing, lineStep, x, y, maxWidth);
     }
     if (x > maxWidth)
         maxWidth = x - charSpacing;
@@ -390,14 +387,7 @@ int32_t UIText::FindVisibleTailStart(String* text)
             {
                 const char16_t ch = chars[i];
                 const BitmapGlyph* glyph = lowCodes[ch];
-                float w = 0;
-                if (glyph)
-                {
-                    int32_t width = glyph->advance;
-                    if (previous != 0)
-                        width += TextGlyphs::Kerning(glyph, previous);
-                    w = scale * float(width);
-                }
+                const float w = glyph ? TextGlyphs::LowCodeWidth(glyph, previous, scale) : 0.0f;
                 widthScratch->Add(w != 0 ? w + spacing : 0.0f);
                 previous = ch;
             }

@@ -280,10 +280,7 @@ void UIText::BuildCaretAndSelection(String* text, int32_t start, int32_t end, Ui
                 const BitmapGlyph* glyph = lowCodes[ch];
                 if (!glyph)
                     continue;
-                int32_t width = glyph->advance;
-                if (previous != 0)
-                    width += TextGlyphs::Kerning(glyph, previous);
-                const float w = glyphScale * float(width);
+                const float w = TextGlyphs::LowCodeWidth(glyph, previous, glyphScale);
                 if (w == 0)
                     continue;
                 if (edge.Past(x + w + spacing))
