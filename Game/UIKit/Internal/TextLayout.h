@@ -8,6 +8,7 @@
 #include "Game/UIKit/Internal/UiKitList.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "Platform/ScriptRuntime/Core/FloatToInt.h"
 #include "Platform/ScriptRuntime/System/String.h"
 #include "Platform/ScriptRuntime/System/Text/StringBuilder.h"
 #include "ScriptingAPI/Math/CharacterInfo.h"
@@ -131,6 +132,9 @@ public:
     static bool Wrap(System::String* text, System::String*& result, bool keepCharacterCount);
     static void BreakLine(System::Text::StringBuilder* builder);
     static void TurnTrailingSpaceIntoBreak(System::Text::StringBuilder* builder);
+    // Adds dx to the x (and dy to the y) of vertices [from, to).
+    static void ShiftX(UiKitList<OrvexEngine::Vector3>* verts, int32_t from, int32_t to, float dx);
+    static void ShiftXY(UiKitList<OrvexEngine::Vector3>* verts, int32_t from, int32_t to, float dx, float dy);
     static void AlignLine(UiKitList<OrvexEngine::Vector3>* verts, int32_t firstVertex, float lineWidth);
     static void FillGeometry(System::String* text, UiKitList<OrvexEngine::Vector3>* verts,
                              UiKitList<OrvexEngine::Vector2>* uvs, UiKitList<OrvexEngine::Color32>* colors);
@@ -178,6 +182,26 @@ public:
     // Whether a unit ending at x passes the wrap width, x rounded half to
     // even.
     static bool PastWrap(float end) { return RoundHalfEven(end) > float(wrapWidth); }
+    // PastWrap as one comparison, end >= limit: below 2^23 an end rounds
+    // past the whole wrap width exactly when it passes the width + 0.5, or
+    // equals it and the half rounds up to an even width + 1. False (limit
+    // unset) when the width is too large for that.
+    static bool WrapLimit(float& limit)
+    {
+        const float fullWidth = float(wrapWidth);
+        if (!(std::fabs(fullWidth) < 8388608.0f))
+            return false;
+        const float half = fullWidth + 0.5f;
+        limit = (int64_t(fullWidth) & 1) != 0 ? half : std::nextafter(half, INFINITY);
+        return true;
+    }
+    // PastWrap of the current wrap width, its limit taken once for a pass.
+    struct WrapEdge
+    {
+        float limit = 0;
+        bool direct = WrapLimit(limit);
+        bool Past(float end) const { return direct ? end >= limit : PastWrap(end); }
+    };
     // std::nearbyint in the default rounding mode, without the library call
     // (the hot loops round at every character): from 2^23 up every float is
     // whole, below it adding and taking 2^23 away rounds to a whole number.
@@ -189,6 +213,10 @@ public:
             return v;
         return std::copysign((magnitude + kWhole) - kWhole, v);
     }
+    // Mathf::RoundToInt (half to even, saturated, NaN to 0) on the rounding
+    // above: the library's modf and fmod cost more than the layout around
+    // them.
+    static int32_t RoundToInt(float v) { return zelkor::FloatToInt<int32_t>(RoundHalfEven(v)); }
 
 private:
     static OrvexEngine::CharacterInfo charInfoScratch;

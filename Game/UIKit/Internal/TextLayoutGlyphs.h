@@ -17,12 +17,22 @@ public:
     TextGlyphs();
 
     bool UsesBitmapFont() const { return m_Data != nullptr; }
+    bool UsesSymbols() const { return m_Symbols; }
+    float Scale() const { return m_Scale; }
     // The bitmap font's glyphs of the codes below BitmapFontData::kLowCodes
     // by code, once the font has built that table; otherwise none.
     BitmapGlyph* const* LowCodes() const { return m_LowCodes; }
     static int32_t Kerning(const BitmapGlyph* glyph, int32_t previous)
     {
         return glyph->kerning ? glyph->GetKerning(previous) : 0;
+    }
+    // Measure's width of a glyph of the table of the first codes.
+    static float LowCodeWidth(const BitmapGlyph* glyph, int32_t previous, float scale)
+    {
+        int32_t width = glyph->advance;
+        if (previous != 0)
+            width += Kerning(glyph, previous);
+        return scale * float(width);
     }
 
     // UIText::MeasureGlyph.

@@ -127,7 +127,7 @@ UiKitList<Color>* UIText::ColorStack()
 
 void UIText::ComputeFinalMetrics(bool requestGlyphs)
 {
-    pixelSize = Mathf::RoundToInt(float(requestedSize) / pixelRatio);
+    pixelSize = RoundToInt(float(requestedSize) / pixelRatio);
     charSpacing = scale * extraCharSpacing;
     lineStep = scale * (float(requestedSize) + extraLineSpacing);
     emoticonsActive =
@@ -243,6 +243,63 @@ float UIText::UnitWidth(String* text, int32_t index, int32_t previous, int32_t& 
     return TextGlyphs().UnitWidth(text, index, previous, units, code, symbol);
 }
 
+namespace
+{
+
+// MeasureText's step past a unit of width w: on the line, or (past the
+// wrap) starting the next.
+[[gnu::always_inline]] inline void PlaceMeasured(bool past, float w, float spacing, float step, float& x, float& y,
+                                                 float& maxWidth)
+{
+    if (past)
+    {
+        if (x > maxWidth)
+            maxWidth = x - spacing;
+        y += step;
+        x = w;
+    }
+    else
+        x += w;
+}
+
+// MeasureText's loop over characters of the bitmap font's table of the
+// first codes, without symbols: a glyph's width from its record, a missing
+// or empty glyph passed over, exactly as the general loop does. Stops at a
+// line break, a control character or a code past the table.
+int32_t MeasureLowCodes(BitmapGlyph* const* lowCodes, float scale, const char16_t* chars, int32_t i, int32_t length,
+                        float& penX, float& penY, float& widest, int32_t& previousCode)
+{
+    const float spacing = UIText::charSpacing;
+    const float step = UIText::lineStep;
+    const UIText::WrapEdge edge;
+    float x = penX;
+    float y = penY;
+    float maxWidth = widest;
+    int32_t previous = previousCode;
+    for (; i < length; ++i)
+    {
+        const char16_t ch = chars[i];
+        if (ch < 32 || ch >= BitmapFontData::kLowCodes)
+            break;
+        const BitmapGlyph* glyph = lowCodes[ch];
+        if (!glyph)
+            continue;
+        float w = TextGlyphs::LowCodeWidth(glyph, previous, scale);
+        if (w == 0)
+            continue;
+        w += spacing;
+        previous = ch;
+        PlaceMeasured(edge.Past(x + w), w, spacing, step, x, y, maxWidth);
+    }
+    penX = x;
+    penY = y;
+    widest = maxWidth;
+    previousCode = previous;
+    return i;
+}
+
+} // namespace
+
 Vector2 UIText::MeasureText(String* text)
 {
     if (!text || text->Length() == 0)
@@ -257,8 +314,15 @@ Vector2 UIText::MeasureText(String* text)
     int32_t previous = 0;
     const int32_t length = text->Length();
     const char16_t* chars = text->Chars();
+    const bool lowRuns = glyphs.UsesBitmapFont() && !glyphs.UsesSymbols();
     for (int32_t i = 0; i < length; ++i)
     {
+        if (lowRuns && glyphs.LowCodes())
+        {
+            i = MeasureLowCodes(glyphs.LowCodes(), glyphs.Scale(), chars, i, length, x, y, maxWidth, previous);
+            if (i >= length)
+                break;
+        }
         const char16_t ch = chars[i];
         if (ch == u'\n')
         {
@@ -290,15 +354,7 @@ Vector2 UIText::MeasureText(String* text)
             previous = code;
         }
         i += units - 1;
-        if (PastWrap(x + w))
-        {
-            if (x > maxWidth)
-                maxWidth = x - charSpacing;
-            y += lineStep;
-            x = w;
-        }
-        else
-            x += w;
+        PlaceMeasured(PastWrap(x + w), w, charSpacing, lineStep, x, y, maxWidth);
     }
     if (x > maxWidth)
         maxWidth = x - charSpacing;
@@ -315,9 +371,28 @@ int32_t UIText::FindVisibleTailStart(String* text)
         widthScratch = UiKitList<float>::New();
     widthScratch->Clear();
     const int32_t length = text->Length();
+    const char16_t* chars = text->Chars();
+    const bool lowRuns = glyphs.UsesBitmapFont() && !glyphs.UsesSymbols();
     int32_t previous = 0;
     for (int32_t i = 0; i < length;)
     {
+        // Codes of the table of the first codes: each its glyph's width from
+        // the record (0 without a glyph) as the general step gives it.
+        if (lowRuns && glyphs.LowCodes() && chars[i] < BitmapFontData::kLowCodes)
+        {
+            BitmapGlyph* const* lowCodes = glyphs.LowCodes();
+            const float scale = glyphs.Scale();
+            const float spacing = charSpacing;
+            for (; i < length && chars[i] < BitmapFontData::kLowCodes; ++i)
+            {
+                const char16_t ch = chars[i];
+                const BitmapGlyph* glyph = lowCodes[ch];
+                const float w = glyph ? TextGlyphs::LowCodeWidth(glyph, previous, scale) : 0.0f;
+                widthScratch->Add(w != 0 ? w + spacing : 0.0f);
+                previous = ch;
+            }
+            continue;
+        }
         int32_t units = 1;
         int32_t code = 0;
         BitmapSymbol* symbol = nullptr;

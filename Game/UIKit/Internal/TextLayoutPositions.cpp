@@ -31,11 +31,6 @@ void EndLine(UiKitList<Vector3>* list, int32_t& first, float x)
     first = list->count;
 }
 
-bool Overflows(float end)
-{
-    return UIText::PastWrap(end);
-}
-
 void AddRect(UiKitList<Vector3>* list, float left, float right, float bottom, float top)
 {
     list->Add(Vector3(left, bottom, 0));
@@ -58,6 +53,7 @@ void UIText::CollectCaretStops(String* text, UiKitList<Vector3>* verts, UiKitLis
     text = TextOrPlaceholder(text);
     RequestGlyphs(text);
     TextGlyphs glyphs;
+    const WrapEdge edge;
     const float half = float(requestedSize) * scale * 0.5f;
     float x = 0;
     float y = 0;
@@ -105,7 +101,7 @@ void UIText::CollectCaretStops(String* text, UiKitList<Vector3>* verts, UiKitLis
         previous = symbol ? 0 : code;
         i += units - 1;
         float nx = x + w;
-        if (Overflows(nx))
+        if (edge.Past(nx))
         {
             if (x == 0)
                 return;
@@ -127,6 +123,7 @@ void UIText::CollectCharacterBoxes(String* text, UiKitList<Vector3>* verts, UiKi
     text = TextOrPlaceholder(text);
     RequestGlyphs(text);
     TextGlyphs glyphs;
+    const WrapEdge edge;
     const float h = float(requestedSize) * scale;
     float x = 0;
     float y = 0;
@@ -170,7 +167,7 @@ void UIText::CollectCharacterBoxes(String* text, UiKitList<Vector3>* verts, UiKi
         }
         w += charSpacing;
         const float nx = x + w;
-        if (Overflows(nx))
+        if (edge.Past(nx))
         {
             if (x == 0)
                 return;
@@ -197,6 +194,7 @@ void UIText::BuildCaretAndSelection(String* text, int32_t start, int32_t end, Ui
     text = TextOrPlaceholder(text);
     RequestGlyphs(text);
     TextGlyphs glyphs;
+    const WrapEdge edge;
     const int32_t selStart = std::min(start, end);
     const int32_t selEnd = std::max(start, end);
     const float h = float(requestedSize) * scale;
@@ -234,8 +232,69 @@ void UIText::BuildCaretAndSelection(String* text, int32_t start, int32_t end, Ui
         }
     };
 
+    // The highlight's edge where the selection starts or ends at i.
+    auto markSelection = [&](int32_t i, float bottom, float top)
+    {
+        if (i < selStart || i >= selEnd)
+        {
+            if (highlighting)
+            {
+                highlight->Add(Vector3(lastTop.x, lastTop.y, 0));
+                highlight->Add(Vector3(lastBottom.x, lastBottom.y, 0));
+                highlighting = false;
+            }
+        }
+        else if (!highlighting)
+        {
+            highlight->Add(Vector3(x, bottom, 0));
+            highlight->Add(Vector3(x, top, 0));
+            highlighting = true;
+        }
+    };
+    const bool lowRuns = glyphs.UsesBitmapFont() && !glyphs.UsesSymbols();
+    const bool markup = parseMarkup;
+
     for (int32_t i = 0; i < length; ++i)
     {
+        // Glyphs of the first codes on the line: the steps below without
+        // the symbol, pair and code questions. A line break, a control
+        // character, a markup bracket, a code past the table or a glyph
+        // past the line's end goes to them.
+        if (lowRuns && glyphs.LowCodes())
+        {
+            BitmapGlyph* const* lowCodes = glyphs.LowCodes();
+            const float glyphScale = glyphs.Scale();
+            const float spacing = charSpacing;
+            for (; i < length; ++i)
+            {
+                const float bottom = -y - h;
+                const float top = -y;
+                if (caretInUse && !caretPlaced && i >= end)
+                {
+                    AddRect(caret, x - 1, x + 1, bottom, top);
+                    caretPlaced = true;
+                }
+                const char16_t ch = chars[i];
+                if (ch < 32 || ch >= BitmapFontData::kLowCodes || (markup && ch == u'['))
+                    break;
+                const BitmapGlyph* glyph = lowCodes[ch];
+                if (!glyph)
+                    continue;
+                const float w = TextGlyphs::LowCodeWidth(glyph, previous, glyphScale);
+                if (w == 0)
+                    continue;
+                if (edge.Past(x + w + spacing))
+                    break;
+                previous = ch;
+                if (highlight)
+                    markSelection(i, bottom, top);
+                lastBottom = Vector2(x + w, bottom);
+                lastTop = Vector2(x + w, top);
+                x = x + w + spacing;
+            }
+            if (i >= length)
+                break;
+        }
         float bottom = -y - h;
         float top = -y;
         if (caretInUse && !caretPlaced && i >= end)
@@ -276,7 +335,7 @@ void UIText::BuildCaretAndSelection(String* text, int32_t start, int32_t end, Ui
             continue;
         }
         previous = symbol ? 0 : code;
-        if (Overflows(x + w + charSpacing))
+        if (edge.Past(x + w + charSpacing))
         {
             if (x == 0)
                 return;
@@ -287,23 +346,7 @@ void UIText::BuildCaretAndSelection(String* text, int32_t start, int32_t end, Ui
             y += lineStep;
         }
         if (highlight)
-        {
-            if (i < selStart || i >= selEnd)
-            {
-                if (highlighting)
-                {
-                    highlight->Add(Vector3(lastTop.x, lastTop.y, 0));
-                    highlight->Add(Vector3(lastBottom.x, lastBottom.y, 0));
-                    highlighting = false;
-                }
-            }
-            else if (!highlighting)
-            {
-                highlight->Add(Vector3(x, bottom, 0));
-                highlight->Add(Vector3(x, top, 0));
-                highlighting = true;
-            }
-        }
+            markSelection(i, bottom, top);
         lastBottom = Vector2(x + w, bottom);
         lastTop = Vector2(x + w, top);
         x = x + w + charSpacing;

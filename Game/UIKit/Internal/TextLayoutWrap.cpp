@@ -8,6 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__) && !defined(ORVEX_MATHS_SCALAR)
+#include <emmintrin.h>
+#define UIKIT_TEXT_SSE2 1
+#else
+#define UIKIT_TEXT_SSE2 0
+#endif
 
 namespace Quenmoor
 {
@@ -291,12 +299,54 @@ bool UIText::Wrap(String* text, String*& result, bool keepCharacterCount)
     return fits && (offset >= length || lineCount <= std::min(lineLimit, maxLines));
 }
 
+namespace
+{
+
+// Vertices [from, to) moved by pointer: indexing checks the storage at
+// every vertex. A range past the storage raises where indexing would, the
+// vertices before it moved.
+template <bool kMoveY> void ShiftRange(UiKitList<Vector3>* verts, int32_t from, int32_t to, float dx, float dy)
+{
+    if (from >= to)
+        return;
+    if (from < 0)
+        (void)(*verts)[from];
+    const int32_t end = std::min(to, verts->Capacity());
+    if (from < end)
+    {
+        Vector3* v = reinterpret_cast<Vector3*>(verts->items->RawData());
+        for (int32_t i = from; i < end; ++i)
+        {
+            v[i].x += dx;
+            if (kMoveY)
+                v[i].y += dy;
+        }
+    }
+    if (end < to)
+        (void)(*verts)[std::max(end, from)];
+}
+
+} // namespace
+
+void UIText::ShiftX(UiKitList<Vector3>* verts, int32_t from, int32_t to, float dx)
+{
+    ShiftRange<false>(verts, from, to, dx, 0.0f);
+}
+
+void UIText::ShiftXY(UiKitList<Vector3>* verts, int32_t from, int32_t to, float dx, float dy)
+{
+    ShiftRange<true>(verts, from, to, dx, dy);
+}
+
 void UIText::AlignLine(UiKitList<Vector3>* verts, int32_t firstVertex, float lineWidth)
 {
     if (!verts)
         return;
     const float box = float(boxWidth);
     const int32_t count = verts->count;
+    // The line's vertices by pointer: indexing checks the storage at every
+    // vertex. A range past the storage raises where indexing would.
+    auto shiftAll = [&](float shift) { ShiftX(verts, firstVertex, count, shift); };
     switch (lineAlignment)
     {
     case LineAlignment::Right:
@@ -304,8 +354,7 @@ void UIText::AlignLine(UiKitList<Vector3>* verts, int32_t firstVertex, float lin
         const float shift = box - lineWidth;
         if (shift < 0)
             return;
-        for (int32_t i = firstVertex; i < count; ++i)
-            (*verts)[i].x += shift;
+        shiftAll(shift);
         return;
     }
     case LineAlignment::Center:
@@ -313,12 +362,11 @@ void UIText::AlignLine(UiKitList<Vector3>* verts, int32_t firstVertex, float lin
         float shift = (box - lineWidth) * 0.5f;
         if (shift < 0)
             return;
-        const bool oddFree = (Mathf::RoundToInt(box - lineWidth) & 1) != 0;
-        const bool oddBox = (Mathf::RoundToInt(box) & 1) != 0;
+        const bool oddFree = (RoundToInt(box - lineWidth) & 1) != 0;
+        const bool oddBox = (RoundToInt(box) & 1) != 0;
         if (oddFree != oddBox)
             shift += 0.5f * scale;
-        for (int32_t i = firstVertex; i < count; ++i)
-            (*verts)[i].x += shift;
+        shiftAll(shift);
         return;
     }
     case LineAlignment::Justified:
@@ -593,6 +641,13 @@ int32_t RunPlainGlyphs(const PlainRun& run, Color32 colour, const char16_t* char
     const float invX = run.invX;
     const float uvTop = run.uvTop;
     const float invY = run.invY;
+#if UIKIT_TEXT_SSE2
+    const __m128 uvScale = _mm_setr_ps(invX, invX, invY, invY);
+    const __m128 uvBase = _mm_setr_ps(rectX, rectX, uvTop, uvTop);
+    const __m128i extentMask = _mm_setr_epi32(0, -1, -1, 0);
+#endif
+    // A quad's four colours, copied as one block.
+    const Color32 colours[4] = {colour, colour, colour, colour};
     int32_t quads = 0;
     float x = penX;
     int32_t previous = previousCode;
@@ -652,6 +707,20 @@ int32_t RunPlainGlyphs(const PlainRun& run, Color32 colour, const char16_t* char
         v[1] = Vector3(l, t, 0);
         v[2] = Vector3(r, t, 0);
         v[3] = Vector3(r, b, 0);
+#if UIKIT_TEXT_SSE2
+        // The four sums below in four lanes, each the scalar product and
+        // sum (the same bits): [gx, gx + gw, gy + gh, gy] scaled, then the
+        // x lanes added to rectX and the y lanes taken from uvTop.
+        const __m128i cell = _mm_setr_epi32(gx, gy, gw, gh);
+        const __m128i corners = _mm_add_epi32(_mm_shuffle_epi32(cell, _MM_SHUFFLE(1, 1, 0, 0)),
+                                              _mm_and_si128(_mm_shuffle_epi32(cell, _MM_SHUFFLE(0, 3, 2, 0)), extentMask));
+        const __m128 scaled = _mm_mul_ps(_mm_cvtepi32_ps(corners), uvScale);
+        // [ux0, ux2, uy0, uy2]
+        const __m128 edges = _mm_shuffle_ps(_mm_add_ps(uvBase, scaled), _mm_sub_ps(uvBase, scaled), _MM_SHUFFLE(3, 2, 1, 0));
+        float* uv = reinterpret_cast<float*>(u);
+        _mm_storeu_ps(uv, _mm_shuffle_ps(edges, edges, _MM_SHUFFLE(3, 0, 2, 0)));
+        _mm_storeu_ps(uv + 4, _mm_shuffle_ps(edges, edges, _MM_SHUFFLE(2, 1, 3, 1)));
+#else
         const float ux0 = rectX + float(gx) * invX;
         const float ux2 = rectX + float(gx + gw) * invX;
         const float uy0 = uvTop - float(gy + gh) * invY;
@@ -660,10 +729,8 @@ int32_t RunPlainGlyphs(const PlainRun& run, Color32 colour, const char16_t* char
         u[1] = Vector2(ux0, uy2);
         u[2] = Vector2(ux2, uy2);
         u[3] = Vector2(ux2, uy0);
-        c[0] = colour;
-        c[1] = colour;
-        c[2] = colour;
-        c[3] = colour;
+#endif
+        std::memcpy(c, colours, sizeof(colours));
         v += 4;
         u += 4;
         c += 4;
@@ -757,10 +824,7 @@ void UIText::FillGeometry(String* text, UiKitList<Vector3>* verts, UiKitList<Vec
         run.uvTop = s.uvTop;
         run.invY = s.invY;
         run.markup = markup;
-        run.halfLimit = std::fabs(fullWidth) < 8388608.0f;
-        // Past the half when it rounds up, else from the next float on.
-        const float half = fullWidth + 0.5f;
-        run.limit = (int64_t(fullWidth) & 1) != 0 ? half : std::nextafter(half, INFINITY);
+        run.halfLimit = WrapLimit(run.limit);
     }
     // The run's variants: markup brackets looked for, glyphs scaled, the
     // limit compared directly.

@@ -657,8 +657,8 @@ void UILabel::LayoutText(bool legacy, bool full)
     const int32_t rectHeight = legacy ? (legacyMaxHeight != 0 ? legacyMaxHeight : kUnbounded) : height;
     UIText::boxWidth = rectWidth;
     UIText::boxHeight = rectHeight;
-    UIText::wrapWidth = regionX != 1.0f ? Mathf::RoundToInt(float(rectWidth) * regionX) : rectWidth;
-    UIText::wrapHeight = regionY != 1.0f ? Mathf::RoundToInt(float(rectHeight) * regionY) : rectHeight;
+    UIText::wrapWidth = regionX != 1.0f ? UIText::RoundToInt(float(rectWidth) * regionX) : rectWidth;
+    UIText::wrapHeight = regionY != 1.0f ? UIText::RoundToInt(float(rectHeight) * regionY) : rectHeight;
     printedFontSize =
         legacy ? Mathf::Abs(Mathf::RoundToInt(get_ownTransform()->get_localScale().x)) : Mathf::Abs(get_baseFontSize());
     fitScale = 1.0f;
@@ -749,8 +749,8 @@ void UILabel::UpdateTextSettings()
     UIText::style = fontStyle;
     UIText::boxWidth = width;
     UIText::boxHeight = height;
-    UIText::wrapWidth = Mathf::RoundToInt(float(width) * regionX);
-    UIText::wrapHeight = Mathf::RoundToInt(float(height) * regionY);
+    UIText::wrapWidth = UIText::RoundToInt(float(width) * regionX);
+    UIText::wrapHeight = UIText::RoundToInt(float(height) * regionY);
     UIFont* font = bitmapFont.Get();
     UIText::useGradient = gradientEnabled && (!Live(font) || !font->get_usesPackedShader());
     UIText::gradientHigh = gradientTopColor;
@@ -771,8 +771,8 @@ void UILabel::UpdateTextSettings()
         LayoutText(false, false);
         UIText::boxWidth = width;
         UIText::boxHeight = height;
-        UIText::wrapWidth = Mathf::RoundToInt(float(width) * regionX);
-        UIText::wrapHeight = Mathf::RoundToInt(float(height) * regionY);
+        UIText::wrapWidth = UIText::RoundToInt(float(width) * regionX);
+        UIText::wrapHeight = UIText::RoundToInt(float(height) * regionY);
     }
     UIText::pixelRatio = density;
     if (alignment == LineAlignment::FromPivot)
@@ -807,12 +807,7 @@ Vector2 UILabel::AlignToPivot(UiKitList<Vector3>* verts, int32_t start)
     const float fx = std::nearbyint(Mathf::Lerp(0.0f, float(-width), po.x));
     const float fy = std::nearbyint(Mathf::Lerp(float(height), 0.0f, po.y) +
                                     Mathf::Lerp(measuredSize.y - float(height), 0.0f, po.y));
-    for (int32_t i = start; i < verts->count; ++i)
-    {
-        Vector3& v = (*verts)[i];
-        v.x += fx;
-        v.y += fy;
-    }
+    UIText::ShiftXY(verts, start, verts->count, fx, fy);
     return Vector2(fx, fy);
 }
 

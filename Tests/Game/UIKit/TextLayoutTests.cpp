@@ -14,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -531,6 +533,108 @@ TEST_F(DynamicFontTest, TheBaselineComesFromTheParenthesisThenTheLetterAOrIsZero
     UIText::pixelRatio = 2;
     UIText::ComputeFinalMetrics(false);
     EXPECT_FLOAT_EQ(UIText::MeasureGlyph('A', 0), 16) << "asked at 8 pixels and scaled back up";
+}
+
+// Everything the layout reports, bit for bit, for one text.
+std::vector<uint32_t> LayoutBits(std::u16string_view text)
+{
+    std::vector<uint32_t> bits;
+    auto push = [&](float value) { bits.push_back(std::bit_cast<uint32_t>(value)); };
+    auto pushVerts = [&](UiKitList<Vector3>* list)
+    {
+        bits.push_back(uint32_t(list->count));
+        for (int32_t i = 0; i < list->count; ++i)
+        {
+            push((*list)[i].x);
+            push((*list)[i].y);
+            push((*list)[i].z);
+        }
+    };
+    String* source = U(text);
+    String* wrapped = nullptr;
+    bits.push_back(UIText::Wrap(source, wrapped, true) ? 1u : 0u);
+    for (char16_t ch : wrapped->View())
+        bits.push_back(ch);
+    const Vector2 size = UIText::MeasureText(wrapped);
+    push(size.x);
+    push(size.y);
+    bits.push_back(uint32_t(UIText::FindVisibleTailStart(source)));
+    auto* verts = UiKitList<Vector3>::New();
+    auto* uvs = UiKitList<Vector2>::New();
+    auto* colors = UiKitList<Color32>::New();
+    UIText::FillGeometry(wrapped, verts, uvs, colors);
+    pushVerts(verts);
+    for (int32_t i = 0; i < uvs->count; ++i)
+    {
+        push((*uvs)[i].x);
+        push((*uvs)[i].y);
+    }
+    for (int32_t i = 0; i < colors->count; ++i)
+        bits.push_back(std::bit_cast<uint32_t>((*colors)[i]));
+    auto* caret = UiKitList<Vector3>::New();
+    auto* highlight = UiKitList<Vector3>::New();
+    UIText::BuildCaretAndSelection(wrapped, 3, wrapped->Length() - 4, caret, highlight);
+    pushVerts(caret);
+    pushVerts(highlight);
+    auto* stops = UiKitList<Vector3>::New();
+    auto* stopIndices = UiKitList<int32_t>::New();
+    UIText::CollectCaretStops(wrapped, stops, stopIndices);
+    pushVerts(stops);
+    for (int32_t i = 0; i < stopIndices->count; ++i)
+        bits.push_back(uint32_t((*stopIndices)[i]));
+    return bits;
+}
+
+TEST_F(TextLayoutTest, TheFirstCodesTableGivesTheSameLayoutAsTheGlyphLookups)
+{
+    // The passes read glyphs of the first codes from a table; without it
+    // every glyph is looked up one by one. Both must give the same bits,
+    // with kerning, spacing, scale, odd and even widths and each alignment.
+    Quenmoor::BitmapFontData* data = font->get_fontData();
+    data->GetGlyph('V')->SetKerning('A', -2);
+    data->GetGlyph('o')->SetKerning('W', -1);
+    data->GetGlyph('i')->advance = 4;
+    data->GetGlyph('j')->advance = 0;
+    const std::u16string texts[] = {
+        u"Player 12 collected 4567 coins and ran far today",
+        u"AVAVAV Wow\nWojo ji  ji , a[ff0000]red[-] word and [b]bold[/b]",
+        u"thin\u2009space \u4E00\u4E01 ideographs and a \U0001F600 face at last",
+        u"averyveryverylongwordthatcannotfitonalineatall",
+    };
+    struct Settings
+    {
+        float scale;
+        float spacing;
+        int32_t width;
+        LineAlignment alignment;
+        bool markup;
+    };
+    const Settings settings[] = {
+        {1.0f, 0.0f, 200, LineAlignment::Left, false},
+        {1.0f, 1.5f, 95, LineAlignment::Center, true},
+        {1.5f, -1.0f, 120, LineAlignment::Right, true},
+        {0.75f, 0.25f, 101, LineAlignment::Justified, false},
+    };
+    for (const Settings& set : settings)
+        for (const std::u16string& text : texts)
+        {
+            UIText::scale = set.scale;
+            UIText::extraCharSpacing = set.spacing;
+            UIText::boxWidth = UIText::wrapWidth = set.width;
+            UIText::boxHeight = UIText::wrapHeight = 200;
+            UIText::lineAlignment = set.alignment;
+            UIText::parseMarkup = set.markup;
+            UIText::ComputeFinalMetrics();
+            data->GetGlyph('a');
+            ASSERT_NE(data->glyphByLowCode, nullptr);
+            const std::vector<uint32_t> withTable = LayoutBits(text);
+            System::Array<Quenmoor::BitmapGlyph*>* table = data->glyphByLowCode;
+            data->glyphByLowCode = nullptr;
+            const std::vector<uint32_t> withLookups = LayoutBits(text);
+            data->glyphByLowCode = table;
+            EXPECT_EQ(withTable, withLookups) << "scale " << set.scale << ", width " << set.width << ", text "
+                                              << std::string(text.begin(), text.end());
+        }
 }
 
 } // namespace
