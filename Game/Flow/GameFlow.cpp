@@ -436,7 +436,11 @@ void QMGameRunner::RunFrame()
             body->AddAcceleration(pacing->GetSpeedIncrease(body, 0.0f));
         }
         if (EventManager* events = CurrentEventService())
+        {
             events->OnRunProgress(stats);
+            if (hud)
+                hud->RefreshRegionChallenge();
+        }
         FollowCameraAnchor();
     }
     if (body && body->GetState() == RunnerState::Dead)

@@ -3,6 +3,8 @@
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/Challenges/GlobalChallengeService.h"
+#include "Game/Data/Events/EventManager.h"
+#include "Game/Data/Events/EventRules.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/GiftSchedule.h"
 #include "Game/Data/Save/PlayerProfile.h"
@@ -160,7 +162,19 @@ void CardSequenceScreen::Build()
 
 void CardSequenceScreen::BackToMainMenu()
 {
-    if (GameUIManager* ui = GameUIManager::Current().Get())
+    GameUIManager* ui = GameUIManager::Current().Get();
+    // Leaving an event run's results ends the event's runs: the event rules
+    // clear it and take the player back, in the event's region at once to
+    // the interface's default screen (the menu), else through a switch to a
+    // region of the player's own, run on the UI manager, which outlives
+    // this screen.
+    EventManager* events = GameRegistry::eventService;
+    if (events && events->HasCurrentEvent())
+    {
+        EventRules::ReturnFromEventRun(ui, 0);
+        return;
+    }
+    if (ui)
         ui->ShowMainMenu(0);
 }
 

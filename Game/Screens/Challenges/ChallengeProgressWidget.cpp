@@ -22,7 +22,6 @@
 #include "ScriptingAPI/Core/Transform.h"
 
 #include <algorithm>
-#include <vector>
 
 ZELKOR_REGISTER_CLASS(Quenmoor::ChallengeGoalBanner, "", "ChallengeGoalBanner", "Game")
 {
@@ -94,23 +93,19 @@ int32_t CurrentValue(EventDefinition* challenge)
     return challenge && challenge->goal ? challenge->goal->shownProgress : 0;
 }
 
-// The highest usable threshold (the last of the drawn goals) and how many
-// goals are usable, without the copy GoalThresholds makes: UpdateProgress
-// runs every frame of a run.
-int32_t LastThreshold(EventDefinition* challenge, int32_t& usable)
+int32_t GoalCount(EventDefinition* challenge)
 {
-    usable = 0;
-    int32_t last = 0;
-    auto* tiers = challenge->ActiveTiers();
-    if (!tiers)
-        return 0;
-    for (EventRewardTier* tier : *tiers)
-        if (tier && tier->threshold >= 1)
-        {
-            ++usable;
-            last = std::max(last, tier->threshold);
-        }
-    return last;
+    auto* tiers = challenge ? challenge->ActiveTiers() : nullptr;
+    return tiers ? tiers->get_Count() : 0;
+}
+
+// The last goal's threshold, without the copy GoalThresholds makes:
+// UpdateProgress runs every frame of a run.
+int32_t LastThreshold(EventDefinition* challenge)
+{
+    const int32_t count = GoalCount(challenge);
+    EventRewardTier* last = count > 0 ? (*challenge->ActiveTiers())[count - 1] : nullptr;
+    return last ? last->threshold : 0;
 }
 
 int32_t ReachedIndex(EventDefinition* challenge)
@@ -228,25 +223,18 @@ IntList* ChallengeProgressWidget::GoalThresholds(EventDefinition* challenge)
     auto* tiers = challenge ? challenge->ActiveTiers() : nullptr;
     if (!tiers)
         return result;
-    std::vector<int32_t> kept;
     bool mended = false;
+    int32_t previous = 0;
     for (EventRewardTier* tier : *tiers)
     {
-        if (tier && tier->threshold >= 1)
-            kept.push_back(tier->threshold);
-        else
-            mended = true;
-    }
-    if (!std::is_sorted(kept.begin(), kept.end()))
-    {
-        std::stable_sort(kept.begin(), kept.end());
-        mended = true;
+        const int32_t threshold = tier ? tier->threshold : 0;
+        mended = mended || !tier || threshold < previous;
+        previous = std::max(previous, threshold);
+        result->Add(threshold);
     }
     if (mended)
-        DravikLog::LogError(LogTag(), ZSTR("Goals of challenge {0} out of order or below 1: drawn sorted, {1} kept"),
-                            challenge->id, static_cast<int32_t>(kept.size()));
-    for (int32_t value : kept)
-        result->Add(value);
+        DravikLog::LogError(LogTag(), ZSTR("Goals of challenge {0} fall back or are missing: drawn within the bar"),
+                            challenge->id);
     return result;
 }
 
@@ -305,8 +293,7 @@ void ChallengeProgressWidget::Setup()
     EventDefinition* challenge = service ? service->GetCurrentEvent() : nullptr;
     if (challenge)
     {
-        IntList* goals = GoalThresholds(challenge);
-        const int32_t count = goals->get_Count();
+        const int32_t count = GoalCount(challenge);
         bool completed = false;
         if (count > 0)
             completed = ReachedIndex(challenge) >= count - 1;
@@ -375,7 +362,8 @@ void ChallengeProgressWidget::BuildForChallenge(EventDefinition* challenge)
             marker->set_color(kOpenColour);
             OrvexEngine::Transform* t = marker->get_transform();
             t->set_localScale(Vector3(1.0f, 1.0f, 1.0f));
-            t->set_localPosition(Vector3(static_cast<float>((*goals)[i]) / static_cast<float>(last) * width, 0, 0));
+            const int32_t threshold = std::clamp((*goals)[i], 0, last);
+            t->set_localPosition(Vector3(static_cast<float>(threshold) / static_cast<float>(last) * width, 0, 0));
         }
         if (bestMarker)
         {
@@ -412,19 +400,17 @@ void ChallengeProgressWidget::UpdateProgress()
     EventDefinition* challenge = service ? service->GetCurrentEvent() : nullptr;
     if (!challenge)
         return;
-    int32_t usable = 0;
-    const int32_t threshold = LastThreshold(challenge, usable);
-    if (usable == 0)
+    if (GoalCount(challenge) == 0)
     {
         DravikLog::LogError(LogTag(), ZSTR("Challenge {0} has no goals"), challenge->id);
         return;
     }
+    const int32_t threshold = LastThreshold(challenge);
     const int32_t value = CurrentValue(challenge);
+    // A last goal below 1 leaves the bar empty, whatever the value.
     float m = 0.0f;
-    if (value > threshold)
-        m = 1.0f;
-    else if (threshold >= 1)
-        m = static_cast<float>(value) / static_cast<float>(threshold);
+    if (threshold >= 1)
+        m = value > threshold ? 1.0f : static_cast<float>(value) / static_cast<float>(threshold);
     if (progressBar)
         progressBar->set_value(m);
     if (progressMarker)
@@ -459,8 +445,7 @@ void ChallengeProgressWidget::OnGoalChanged(EventDefinition* challenge, int32_t 
         ColourReached(newGoal);
         ShowBanner();
     }
-    IntList* goals = GoalThresholds(challenge);
-    if (newGoal >= goals->get_Count() - 1)
+    if (newGoal >= GoalCount(challenge) - 1)
     {
         if (activeLook)
             activeLook->set_enabled(false);

@@ -91,8 +91,11 @@ class ChallengeProgressWidget : public OrvexEngine::ZelkorBehaviour
     static System::String* RunningSprite() { return ZSTR("challenge_running"); }
     static System::String* DefaultCategorySprite() { return ZSTR("challenge_generic"); }
     static System::String* LogTag() { return ZSTR("ChallengeProgressWidget"); }
-    // The goal thresholds of a challenge as drawn: at least 1, ascending. A
-    // list that needed mending is logged.
+    // The goal thresholds of a challenge, one per goal in goal order, so that
+    // marker i stands for the tier index i the event service reports (goal 0
+    // is the event's participation tier, at 0). A missing goal counts 0; a
+    // list that falls back or goes below 0 is logged, and drawn clamped to
+    // the bar.
     static System::Collections::Generic::List<int32_t>* GoalThresholds(EventDefinition* challenge);
 
     zelkor::EngineRef<OrvexEngine::GameObject> contentRoot;

@@ -3,6 +3,7 @@
 #include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/Events/EventDefinition.h"
 #include "Game/Data/Events/EventManager.h"
+#include "Game/Data/Events/EventRules.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Flow/QMGameRunner.h"
@@ -215,7 +216,11 @@ void ChallengeScreen::ReportChallengeStatus()
     EventDefinition* challenge = service ? service->GetFirstActive() : nullptr;
     if (!challenge)
         return;
-    const int32_t status = ChallengeHostNeeds::playStatus;
+    ReportStatus(challenge, ChallengeHostNeeds::playStatus);
+}
+
+void ChallengeScreen::ReportStatus(EventDefinition* challenge, int32_t status)
+{
     switch (status)
     {
     case 1:
@@ -243,6 +248,24 @@ void ChallengeScreen::ReportChallengeStatus()
     parameters->set_Item(ZSTR("entry"), challenge->entryName);
     parameters->set_Item(ZSTR("status"), StatusName(status));
     GameAnalytics::LogEvent(ZSTR("ChallengeButton"), parameters);
+}
+
+bool ChallengeScreen::CanPlay()
+{
+    if (!showingChallenge)
+        return true;
+    PlayChallenge();
+    return false;
+}
+
+int32_t ChallengeScreen::PlayChallenge()
+{
+    EventManager* service = GameRegistry::eventService;
+    EventDefinition* challenge = service ? service->GetFirstActive() : nullptr;
+    const int32_t status = EventRules::TryPlayEvent(challenge, this);
+    if (status != EventRules::kStarted && challenge)
+        ReportStatus(challenge, status);
+    return status;
 }
 
 void ChallengeScreen::StartRun()

@@ -4,6 +4,7 @@
 // with its countdown, else the coming challenge's summary card, else the
 // placeholder; it refreshes once the shown challenge has ended and answers
 // the page's challenge button with the reason a challenge cannot be played.
+// While the ladder shows, the screen's play button plays that challenge.
 #include "Game/Screens/Menus/MenuPages.h"
 
 #include "Platform/ScriptRuntime/System/DateTime.h"
@@ -12,6 +13,7 @@ namespace Quenmoor
 {
 
 class ChallengeSummaryCard;
+class EventDefinition;
 class ChallengeTierPanel;
 
 class ChallengeScreen : public MenuPage
@@ -29,6 +31,17 @@ class ChallengeScreen : public MenuPage
     void Tick(float seconds);
     void OnChallengeButton();
     static void ReportChallengeStatus();
+    // The popup and analytics of a challenge's play status.
+    static void ReportStatus(EventDefinition* challenge, int32_t status);
+
+    // The screen's play button: shown with the running challenge's ladder.
+    // The page starts the challenge's run itself (in the challenge's region),
+    // so the screen's ordinary run must not start too.
+    bool HasAction() override { return showingChallenge; }
+    System::String* GetActionLabel() override { return ZSTR("Play"); }
+    bool CanPlay() override;
+    // The running challenge's run; a start that fails is reported.
+    int32_t PlayChallenge();
     static void StartRun();
     static System::String* PageName() { return ZSTR("ChallengePage"); }
 

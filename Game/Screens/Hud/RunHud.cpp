@@ -155,7 +155,12 @@ void RunHud::Start()
         if (regionChallengeObject)
             regionChallengeWidget = regionChallengeObject->GetComponent<ChallengeProgressWidget>();
         if (regionChallengeWidget)
+        {
             regionChallengeWidget->SetAnchorTargets(get_gameObject(), pauseButtonRoot.Get());
+            // The HUD first shows for a run, after that run's ResetForRun:
+            // the widget made now is set up for it.
+            regionChallengeWidget->Setup();
+        }
     }
     noticeEndTween = nullptr;
     if (noticeLabel)

@@ -78,7 +78,7 @@ class RunHud : public GameHud
     void ShowCountdown(int32_t digit) override;
     void ShowMilestone(int32_t distance) override;
     void ShowNotice(System::String* text) override;
-    void RefreshRegionChallenge();
+    void RefreshRegionChallenge() override;
     void HideRunWidgets() override;
     void ShowTutorialPrompt(int32_t id, System::String* text) override;
     void SetDebugValue1(int32_t value);

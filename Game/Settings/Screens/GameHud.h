@@ -34,6 +34,8 @@ class GameHud : public OverlayPanel
     virtual void ShowMilestone(int32_t distance) = 0;
     virtual void ShowNotice(System::String* text) = 0;
     virtual void ShowTutorialPrompt(int32_t id, System::String* text) = 0;
+    // The running challenge's progress, each frame of its run.
+    virtual void RefreshRegionChallenge() = 0;
     // The run's timed offers: head starts for the coin balance, the
     // tutorial skip.
     virtual void ShowHeadStartOffer(int32_t balance) = 0;

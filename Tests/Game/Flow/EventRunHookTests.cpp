@@ -1,13 +1,17 @@
 // A run of the stand-in scene played for the event service's current event:
 // the run start resets the live tier, each running frame lets it follow the
-// run, and the run's end adds the run to the player's record once.
+// run (and the HUD's challenge widget with it), and the run's end adds the
+// run to the player's record once.
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Events/EventDefinition.h"
 #include "Game/Data/Events/EventManager.h"
 #include "Game/Data/Events/EventTierSchedule.h"
 #include "Game/Data/Events/ItemRecord.h"
+#include "Game/Screens/Challenges/ChallengeProgressWidget.h"
+#include "Game/Screens/Hud/RunHud.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"
+#include "Game/UIKit/UI/UILabel.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Tests/Game/Flow/FlowWorld.h"
@@ -139,6 +143,33 @@ TEST_F(EventRunHookTest, TheLiveTierFollowsTheRunAndTheRunIsRecordedOnceAtItsEnd
     EXPECT_EQ(record->runCount, 1);
     EXPECT_EQ(record->value, 350);
     EXPECT_EQ(raised.size(), 2u);
+}
+
+TEST_F(EventRunHookTest, EachRunningFrameOfAnEventRunRefreshesTheHudsChallengeWidget)
+{
+    AddRunningEvent(7);
+    ASSERT_TRUE(service->SetCurrentEvent(7));
+    OrvexEngine::GameObject* root = fakehierarchy::Make("Widget");
+    auto* widget = root->AddComponent<Quenmoor::ChallengeProgressWidget>();
+    widget->valueLabel = fakehierarchy::Make("Value", root)->AddComponent<Quenmoor::UILabel>();
+    hud->regionChallengeWidget = widget;
+    game->currentState = game->titleState;
+    game->BeginRun();
+    EXPECT_TRUE(widget->IsListening());
+
+    game->currentState = game->runningState;
+    game->nextState = nullptr;
+    game->runActive = true;
+    runner->speed = 0.0f;
+    RunningFrameAt(42.5f, 0.0f);
+    EXPECT_EQ(widget->valueLabel->get_text()->ToUtf8(), "42");
+    RunningFrameAt(150.0f, 0.1f);
+    EXPECT_EQ(widget->valueLabel->get_text()->ToUtf8(), "150");
+
+    // A plain run leaves the widget alone.
+    service->ClearCurrentEvent();
+    RunningFrameAt(300.0f, 0.2f);
+    EXPECT_EQ(widget->valueLabel->get_text()->ToUtf8(), "150");
 }
 
 } // namespace

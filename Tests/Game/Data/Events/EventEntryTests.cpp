@@ -1,15 +1,22 @@
 // Event runs in the event's own entry: in place when it is the current
 // region, else through a region switch with its handlers and the overlay;
-// the start codes, and the way back.
+// the start codes, and the way back. The screens that open and close them:
+// the challenge page's play button and the results' way to the menu.
 #include "Game/Content/Downloads/RegionContentDescriptor.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Catalogue/ContentCatalogEntry.h"
 #include "Game/Data/Events/EventRules.h"
 #include "Game/Data/ScreensJournal.h"
+#include "Game/Screens/Cards/CardSequenceScreen.h"
+#include "Game/Screens/Challenges/ChallengeHostNeeds.h"
+#include "Game/Screens/Challenges/ChallengeScreen.h"
+#include "Game/Screens/Challenges/ChallengeTierPanel.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"
+#include "Game/UIKit/Interaction/UIGridLayout.h"
+#include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Tests/Game/Data/Events/EventWorld.h"
 #include "Tests/Game/Screens/PopupFixture.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
@@ -238,6 +245,57 @@ TEST_F(EventEntryTest, TheWayBackClearsTheEventAndRunsInItsEntryWhenPlayable)
     regions->RegionLoaded.Raise(true, 0);
     EXPECT_EQ(ui->DescribeScreenStack()->ToUtf8(), "") << "group A closed";
     Quenmoor::ContentCatalog::defaultEntryName = nullptr;
+}
+
+TEST_F(EventEntryTest, TheChallengePagesPlayButtonPlaysItsRunningChallengeInsteadOfAPlainRun)
+{
+    Quenmoor::ChallengeHostNeeds::ResetForTests();
+    OrvexEngine::GameObject* root = fakehierarchy::Make("Page");
+    auto* page = root->AddComponent<Quenmoor::ChallengeScreen>();
+    page->tierPanel->placeholder = fakehierarchy::Make("Placeholder", root)->AddComponent<Quenmoor::UIAtlasSprite>();
+    page->tierPanel->rowGrid = fakehierarchy::Make("Grid", root)->AddComponent<Quenmoor::UIGridLayout>();
+    page->Refresh();
+    EXPECT_FALSE(page->HasAction()) << "no challenge runs: no play button";
+    EXPECT_TRUE(page->CanPlay());
+
+    EventDefinition* event = Event(1, "north");
+    page->Refresh();
+    ASSERT_TRUE(page->HasAction());
+    EXPECT_EQ(page->GetActionLabel()->ToUtf8(), "Play");
+    // The page starts the event's run itself: the screen's plain run must not.
+    EXPECT_FALSE(page->CanPlay());
+    EXPECT_EQ(service->GetCurrentEvent(), event);
+    EXPECT_TRUE(controller->beginRunPending);
+
+    // A start that fails is told by the page's status popup.
+    controller->beginRunPending = false;
+    service->ClearCurrentEvent();
+    service->definitions->Clear();
+    Event(2, "south");
+    page->Refresh();
+    EXPECT_EQ(page->PlayChallenge(), EventRules::kContentMissingOffline);
+    EXPECT_FALSE(service->HasCurrentEvent());
+    EXPECT_FALSE(controller->beginRunPending);
+    EXPECT_EQ(Quenmoor::ChallengeHostNeeds::ErrorCodes(), std::vector<int32_t>{5001});
+    Quenmoor::ChallengeHostNeeds::ResetForTests();
+}
+
+TEST_F(EventEntryTest, LeavingAnEventRunsResultsForTheMenuEndsTheEventsRuns)
+{
+    auto* results = fakehierarchy::Make("Results")->AddComponent<Quenmoor::CardSequenceScreen>();
+    results->BackToMainMenu();
+    EXPECT_TRUE(Quenmoor::ScreensOneJournal().Contains("GameUIManager.ShowMainMenu 0"));
+
+    // After an event run in its own region the way back closes every screen
+    // and opens the interface's default one.
+    ui->defaultScreen = ZSTR("Menu");
+    ASSERT_EQ(EventRules::StartEventRun(Event(1, "north"), nullptr), EventRules::kStarted);
+    ui->OpenScreen(ZSTR("Menu"), nullptr);
+    ui->CloseTopScreen(nullptr);
+    results->BackToMainMenu();
+    EXPECT_FALSE(service->HasCurrentEvent()) << "the next run from the menu is a plain one";
+    EXPECT_TRUE(RegionsLoaded().empty()) << "the event's entry is the region in place";
+    EXPECT_EQ(ui->DescribeScreenStack()->ToUtf8(), "Menu");
 }
 
 } // namespace

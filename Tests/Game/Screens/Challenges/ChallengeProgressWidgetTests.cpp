@@ -1,8 +1,8 @@
 // The in-run challenge widget over the stand-in scene: goal markers along a
 // 400-wide bar, the fill and the moving marker, the value label, goal
 // changes with their banner and completion, the handler kept once across
-// runs and dropped with the widget, and goal lists from a download that are
-// out of order or below 1.
+// runs and dropped with the widget, an event's tiers with its participation
+// tier first, and goal lists from a download that fall back.
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Events/EventDefinition.h"
 #include "Game/Data/Events/EventManager.h"
@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -123,20 +124,49 @@ TEST_F(ChallengeWidgetTest, GoalMarkersSitAlongTheBarTheFirstHiddenAndNoneForThe
     EXPECT_FLOAT_EQ(MarkerX(0), 200.0f);
 }
 
-TEST_F(ChallengeWidgetTest, DownloadedGoalsOutOfOrderOrBelowOneAreDrawnSortedWithoutThem)
+TEST_F(ChallengeWidgetTest, AnEventsParticipationGoalAtZeroKeepsEachMarkerAtItsTierIndex)
+{
+    // An event's tiers: its participation tier (0), then 100, 500 and 1500,
+    // on the 400 bar; 120 has reached tier 1.
+    Run({0, 100, 500, 1500}, 120);
+    LogLines();
+    widget->Setup();
+    EXPECT_TRUE(ErrorLines().empty());
+    ASSERT_EQ(widget->goalMarkers->get_Count(), 3);
+    EXPECT_FALSE(MarkerShown(0));
+    EXPECT_TRUE(MarkerShown(1));
+    EXPECT_FLOAT_EQ(MarkerX(1), 100.0f / 1500.0f * 400.0f);
+    EXPECT_FLOAT_EQ(MarkerX(2), 500.0f / 1500.0f * 400.0f);
+    EXPECT_EQ((*widget->goalMarkers)[1]->get_color().r, 0.5f);
+    EXPECT_EQ((*widget->goalMarkers)[2]->get_color().r, 1.0f);
+
+    // The service's tier indices are the markers': tier 2 turns the 500
+    // marker and slides the banner in; only tier 3 completes the event.
+    RaiseGoal(1, 2);
+    EXPECT_EQ((*widget->goalMarkers)[2]->get_color().r, 0.5f);
+    EXPECT_TRUE(widget->IsBannerVisible());
+    EXPECT_EQ(widget->stateIcon->get_spriteName()->ToUtf8(), ChallengeProgressWidget::RunningSprite()->ToUtf8());
+    RaiseGoal(2, 3);
+    EXPECT_EQ(widget->stateIcon->get_spriteName()->ToUtf8(), ChallengeProgressWidget::CompletedSprite()->ToUtf8());
+    EXPECT_TRUE(ErrorLines().empty());
+}
+
+TEST_F(ChallengeWidgetTest, DownloadedGoalsThatFallBackAreLoggedAndDrawnWithinTheBar)
 {
     Run({250, 0, 100, -5, 500}, 0);
+    LogLines();
     widget->Setup();
-    ASSERT_EQ(widget->goalMarkers->get_Count(), 2);
-    EXPECT_FLOAT_EQ(MarkerX(0), 80.0f);
-    EXPECT_FLOAT_EQ(MarkerX(1), 200.0f);
+    EXPECT_EQ(ErrorLines().size(), 1u);
+    ASSERT_EQ(widget->goalMarkers->get_Count(), 4);
+    for (auto [i, x] : {std::pair{1, 0.0f}, {2, 80.0f}, {3, 0.0f}})
+        EXPECT_FLOAT_EQ(MarkerX(i), x) << i;
 
-    // Nothing usable: no markers, the bar untouched, nothing past the list.
-    Run({0, -1}, 10);
+    // A last goal below 1: no markers, the bar left empty, nothing past the list.
+    Run({5, 0}, 10);
     widget->Setup();
     bar->set_value(0.25f);
     widget->UpdateProgress();
-    EXPECT_FLOAT_EQ(bar->get_value(), 0.25f);
+    EXPECT_FLOAT_EQ(bar->get_value(), 0.0f);
     widget->OnGoalChanged(service->currentEvent, 0, 5);
 }
 

@@ -4,6 +4,8 @@
 // game's frame time; a paused game steps none).
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Content/Sound/SoundJournal.h"
+#include "Game/Data/Events/EventDefinition.h"
+#include "Game/Data/Events/EventManager.h"
 #include "Game/Data/GameDataAndRules.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Profile/HeldHeadStarts.h"
@@ -221,6 +223,44 @@ Quenmoor::ChallengeProgressWidget* GiveWidget(RunHud* hud)
     widget->banner = fakehierarchy::Make("Banner", object)->AddComponent<Quenmoor::ChallengeGoalBanner>();
     hud->regionChallengeWidget = widget;
     return widget;
+}
+
+TEST_F(RunHudTest, TheChallengeWidgetMadeAsTheHudFirstShowsIsSetUpForTheRunAlreadyReset)
+{
+    auto* service = zelkor::New<Quenmoor::EventManager>();
+    Quenmoor::GameRegistry::eventService = service;
+    auto* challenge = zelkor::New<Quenmoor::EventDefinition>();
+    challenge->activeTiers->Add(zelkor::New<Quenmoor::EventRewardTier>());
+    service->currentEvent = challenge;
+    service->currentEventId = 5;
+    GameObject* prefab = fakehierarchy::Make("ChallengePrefab");
+    prefab->AddComponent<Quenmoor::ChallengeProgressWidget>();
+    prefab->SetActive(false);
+    // The stand-in scene's copies run no script constructor: the widget's is run here.
+    fakehierarchy::SetCloneHook(
+        [](GameObject* original, GameObject* clone)
+        {
+            CopyComponentKinds(original, clone);
+            if (auto* widget = clone->GetComponent<Quenmoor::ChallengeProgressWidget>())
+                widget->Ctor();
+        });
+
+    // The run's set-up reaches the HUD before its first frame shows it.
+    GameObject* root = fakehierarchy::Make("FirstHud");
+    auto* first = root->AddComponent<RunHud>();
+    first->Ctor();
+    first->pauseButton = root->AddComponent<Quenmoor::UIPressButton>();
+    first->pauseTrigger = root->AddComponent<Quenmoor::EventTrigger>();
+    first->countdownSprite = root->AddComponent<Quenmoor::UIAtlasSprite>();
+    first->tutorialSkipButton = MakeButton("Skip", root);
+    first->regionChallengePrefab = prefab;
+    first->ResetForRun();
+    first->Start();
+    ASSERT_TRUE(first->regionChallengeWidget);
+    EXPECT_TRUE(first->regionChallengeWidget->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(first->regionChallengeWidget->IsListening());
+    OrvexEngine::Object::DestroyNow(root);
+    Quenmoor::GameRegistry::eventService = nullptr;
 }
 
 TEST_F(RunHudTest, ThePauseButtonsVisibilityNeedsThePauseButton)
