@@ -27,6 +27,10 @@ class ChallengeScreen : public MenuPage
     void Update();
     // Update's step with the frame's unscaled seconds.
     void Tick(float seconds);
+    // The introduction a refresh asked for, shown on a frame the page is on
+    // screen: the tab screen enables its first page while it builds and may
+    // hide it at once for the tab it opens on.
+    void ShowDueIntroduction();
     void OnChallengeButton();
     static void ReportChallengeStatus();
     static void StartRun();
@@ -38,6 +42,7 @@ class ChallengeScreen : public MenuPage
     bool showingChallenge;
     float tickTimer;
     System::DateTime endTime;
+    bool introductionDue;
 };
 
 } // namespace Quenmoor
