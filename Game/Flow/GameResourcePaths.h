@@ -28,7 +28,7 @@ struct GameResourcePath
 // configuration; the set placements their table; the sound manager the two
 // music tracks (by the paths the services object gives) and a clip for every
 // sound id.
-inline constexpr std::array<GameResourcePath, 121> kGameResourcePaths = {{
+inline constexpr std::array<GameResourcePath, 122> kGameResourcePaths = {{
     {"Services/Main", "GameObject"},
     {"Services/Interface", "GameObject"},
     {"Levels/Game", "GameObject"},
@@ -154,12 +154,13 @@ inline constexpr std::array<GameResourcePath, 121> kGameResourcePaths = {{
     // The run HUD's head-start option, made twice at its start.
     {"UI/Hud/HeadStartButton", "GameObject"},
     // The developer screen and the set preview it opens, the ladder's popup
-    // with the panel it loads, and the rows and cells the objective lists
-    // make.
+    // with the panel it loads, the challenge introduction's picture, and the
+    // rows and cells the objective lists make.
     {"UI/Settings/DeveloperScreen", "GameObject"},
     {"UI/Menus/SetPreviewTest", "GameObject"},
     {"UI/Challenges/ChallengeLadderPopup", "GameObject"},
     {"UI/Challenges/ChallengeLadder", "GameObject"},
+    {"UI/Challenges/IntroductionPreview", "GameObject"},
     {"UI/Objectives/ObjectiveRow", "GameObject"},
     {"UI/Objectives/ObjectiveCell", "GameObject"},
 }};

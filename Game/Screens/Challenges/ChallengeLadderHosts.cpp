@@ -7,10 +7,12 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Challenges/ChallengeHostNeeds.h"
 #include "Game/Screens/Challenges/ChallengeTierPanel.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
+#include "Game/UIKit/Internal/UITools.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
 #include "ScriptingAPI/Core/Coroutine.h"
@@ -22,6 +24,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ChallengeLadderPopup, "", "ChallengeLadderPopup"
 {
     using Quenmoor::ChallengeLadderPopup;
     ZELKOR_FIELD(ladder, Public);
+    ZELKOR_METHOD(OnCloseButton);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::ChallengeLadderSlider, "", "ChallengeLadderSlider", "Game")
@@ -32,6 +35,16 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ChallengeLadderSlider, "", "ChallengeLadderSlide
     ZELKOR_FIELD(tapArea, Public);
     ZELKOR_FIELD(firstShow, Public).NotSerialized();
     ZELKOR_METHOD(OnTapped);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::LadderSliderButton, "", "LadderSliderButton", "Game")
+{
+    using Quenmoor::LadderSliderButton;
+    ZELKOR_FIELD(sliderPrefab, Public);
+    ZELKOR_FIELD(sliderParent, Public);
+    ZELKOR_FIELD(slider, Public).NotSerialized();
+    ZELKOR_FIELD(button, Public).NotSerialized();
+    ZELKOR_METHOD(OnClick);
 }
 
 namespace Quenmoor
@@ -106,6 +119,13 @@ void ChallengeLadderPopup::Refresh()
     const int32_t progress = state.lastRevealedProgress;
     const int32_t pending = progress >= stored || state.revealBlocked ? 0 : stored;
     ladder->Bind(challenge, challenge->ActiveTiers(), progress, pending, nullptr);
+}
+
+void ChallengeLadderPopup::OnCloseButton()
+{
+    GameUIManager* ui = GameUIManager::Current().Get();
+    if (ui && ui->IsCurrentScreen(name))
+        ui->CloseTopScreen(nullptr);
 }
 
 // ---- ChallengeLadderSlider ----
@@ -197,6 +217,43 @@ void ChallengeLadderSlider::Refresh()
         ladder->Bind(challenge, challenge->ActiveTiers(), stored, 0, nullptr);
     else
         ladder->Bind(challenge, challenge->ActiveTiers(), from, to, nullptr);
+}
+
+// ---- LadderSliderButton ----
+
+void LadderSliderButton::Awake()
+{
+    button = GetComponent<UIPressButton>();
+    if (button)
+        EventDelegate::Set(button->onClick, EventDelegate::Callback::Bind<&LadderSliderButton::OnClick>(this));
+}
+
+bool LadderSliderButton::SliderShown()
+{
+    return slider && slider->get_gameObject()->get_activeSelf() && !slider->slidingOut;
+}
+
+void LadderSliderButton::OnClick()
+{
+    if (!slider && sliderPrefab)
+    {
+        OrvexEngine::GameObject* parent =
+            sliderParent ? sliderParent.Get() : get_transform()->get_parent()->get_gameObject();
+        OrvexEngine::GameObject* made = UITools::AddChild(parent, sliderPrefab.Get());
+        // On the page's layer, which the interface camera draws, with its
+        // nested panels.
+        if (made)
+            UITools::SetLayerRecursively(made, parent->get_layer());
+        slider = made ? made->GetComponent<ChallengeLadderSlider>() : nullptr;
+        if (slider)
+            slider->SetClosedCallback(nullptr);
+    }
+    if (!slider)
+        return;
+    if (SliderShown())
+        slider->Close();
+    else
+        slider->Show(0);
 }
 
 } // namespace Quenmoor

@@ -7,6 +7,7 @@
 #include "Game/Screens/Manager/SlidingPanelBase.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "ScriptingAPI/Core/Behaviour.h"
 
 namespace System::Collections
 {
@@ -29,6 +30,9 @@ class ChallengeLadderPopup : public PanelPopupBase
     void Open(Dravik::JsonObject* context) override;
     void RefreshAndRelease();
     void Refresh();
+    // Its close button and the back key close it, back to the screen below.
+    void OnCloseButton();
+    void OnBack() override { OnCloseButton(); }
 
     static System::String* PanelPath() { return ZSTR("UI/Challenges/ChallengeLadder"); }
     static System::String* SubtitleText() { return ZSTR("Climb the ladder for rewards"); }
@@ -55,6 +59,24 @@ class ChallengeLadderSlider : public SlidingPanelBase
     ChallengeTierPanel* ladder;
     zelkor::EngineRef<UIPressButton> tapArea;
     bool firstShow;
+};
+
+// The challenge page's button that slides the running challenge's ladder in,
+// and out again on the next press (the slider's tap area only answers after
+// its first show): the slider is made from its prefab under the page at the
+// first press and kept.
+class LadderSliderButton : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(LadderSliderButton, OrvexEngine::ZelkorBehaviour)
+
+    void Awake();
+    void OnClick();
+    bool SliderShown();
+
+    zelkor::EngineRef<OrvexEngine::GameObject> sliderPrefab;
+    zelkor::EngineRef<OrvexEngine::GameObject> sliderParent;
+    zelkor::EngineRef<ChallengeLadderSlider> slider;
+    zelkor::EngineRef<UIPressButton> button;
 };
 
 // The running challenge the hosts show, or null.

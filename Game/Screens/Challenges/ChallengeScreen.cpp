@@ -28,6 +28,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ChallengeScreen, "", "ChallengeScreen", "Game")
     ZELKOR_FIELD(showingChallenge, Public).NotSerialized();
     ZELKOR_FIELD(tickTimer, Public).NotSerialized();
     ZELKOR_FIELD(endTime, Public).NotSerialized();
+    ZELKOR_FIELD(introductionDue, Public).NotSerialized();
     ZELKOR_METHOD(Update);
     ZELKOR_METHOD(OnChallengeButton);
 }
@@ -74,6 +75,7 @@ void ChallengeScreen::Ctor()
     showingChallenge = false;
     tickTimer = 0.0f;
     endTime = DateTime::MinValue();
+    introductionDue = false;
 }
 
 void ChallengeScreen::OnPageEnabled()
@@ -139,7 +141,7 @@ void ChallengeScreen::Refresh()
             if (HasTiers(current))
             {
                 tierPanel->Bind(current, current->ActiveTiers(), StoredChallengeProgress(current), 0, nullptr);
-                tierPanel->ShowIntroductionOnce();
+                introductionDue = true;
             }
             return;
         }
@@ -175,7 +177,16 @@ void ChallengeScreen::Refresh()
 
 void ChallengeScreen::Update()
 {
+    ShowDueIntroduction();
     Tick(OrvexEngine::Time::get_unscaledDeltaTime());
+}
+
+void ChallengeScreen::ShowDueIntroduction()
+{
+    if (!introductionDue)
+        return;
+    introductionDue = false;
+    tierPanel->ShowIntroductionOnce();
 }
 
 void ChallengeScreen::Tick(float seconds)

@@ -29,6 +29,10 @@ class ChallengeScreen : public MenuPage
     void Update();
     // Update's step with the frame's unscaled seconds.
     void Tick(float seconds);
+    // The introduction a refresh asked for, shown on a frame the page is on
+    // screen: the tab screen enables its first page while it builds and may
+    // hide it at once for the tab it opens on.
+    void ShowDueIntroduction();
     void OnChallengeButton();
     static void ReportChallengeStatus();
     // The popup and analytics of a challenge's play status.
@@ -51,6 +55,7 @@ class ChallengeScreen : public MenuPage
     bool showingChallenge;
     float tickTimer;
     System::DateTime endTime;
+    bool introductionDue;
 };
 
 } // namespace Quenmoor

@@ -270,8 +270,8 @@ void ChallengeTierPanel::ShowIntroductionOnce()
     HideRewardBadges();
     GameObject* preview = OrvexEngine::Resources::Load<GameObject>(IntroductionPreviewPath());
     if (GameUIManager* ui = UiManager())
-        ui->ShowPrefabPicturePopup(IntroductionTitle(), preview, IntroductionText(), String::Empty(),
-                                   IntroductionButton(),
+        ui->ShowPrefabPicturePopup(Localized(IntroductionTitle()), preview, Localized(IntroductionText()),
+                                   String::Empty(), Localized(IntroductionButton()),
                                    GameUIManager::Callback::Bind<&ChallengeTierPanel::OnIntroductionClosed>(this));
 }
 

@@ -5,6 +5,7 @@
 #include "Game/Screens/Challenges/ChallengeTierPanel.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/UIKit/Internal/Localization.h"
 #include "Game/UIKit/Tween/Tweens.h"
 
 #include "ScriptingAPI/Core/GameObject.h"
@@ -55,6 +56,14 @@ inline bool IntroductionShown()
 {
     SaveData* save = GameDataManager::GetSaveData();
     return GameDataManager::GetLocalProfile() && save && save->eventFlagA;
+}
+
+// The shown text of a key of the game's language table; the key itself
+// where no table is loaded.
+inline System::String* Localized(System::String* key)
+{
+    System::String* text = Localization::Get(key);
+    return text ? text : key;
 }
 
 inline int32_t TierCount(ChallengeTierPanel::TierList* tiers)

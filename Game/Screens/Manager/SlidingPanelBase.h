@@ -11,7 +11,8 @@ namespace Quenmoor
 {
 
 // A panel that slides in and out from a side over 0.333 s; the finished
-// slide runs the stored callback.
+// slide runs the stored callback, and a finished slide-out leaves the panel
+// out of view (inactive).
 class SlidingPanelBase : public OrvexEngine::ZelkorBehaviour
 {
     ZELKOR_CLASS(SlidingPanelBase, OrvexEngine::ZelkorBehaviour)
@@ -29,6 +30,7 @@ class SlidingPanelBase : public OrvexEngine::ZelkorBehaviour
 
     Callback* closedCallback;
     bool sliding;
+    bool slidingOut;
     bool destroyPending;
 };
 

@@ -72,7 +72,7 @@ void CountdownLabel::Update()
         secondAccumulator -= 1.0f;
         zelkor::NotNull(label.Get())
             ->set_text(Dravik::DateTimeUtil::FormatWithDuration(remaining, prefixText, System::String::Empty(),
-                                                                System::String::Empty()));
+                                                                DayText()));
         return;
     }
     zelkor::NotNull(label.Get())->set_text(EndText());

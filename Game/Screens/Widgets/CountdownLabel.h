@@ -20,6 +20,8 @@ class CountdownLabel : public OrvexEngine::ZelkorBehaviour
 
     static System::String* DefaultPrefix() { return ZSTR(""); }
     static System::String* EndText() { return ZSTR("Ended"); }
+    // The unit after a count of whole days (two or more left).
+    static System::String* DayText() { return ZSTR("days"); }
     // Clock kinds: this one compares with local time, any other with universal time.
     static constexpr int32_t kLocalClock = 2;
     static constexpr int32_t kUniversalClock = 1;

@@ -437,8 +437,8 @@ protected:
 
 TEST_F(EveryScreenWalkTest, EveryScreenClassOpensAndLeavesByBack)
 {
-    // Back leaves the debug pages, the bank, the collections, the news and
-    // the upgrades; a menu's back button leaves most menus; the rest stay until
+    // Back leaves the debug pages, the bank, the collections, the news, the
+    // upgrades and the challenge ladder's popup; a menu's back button leaves most menus; the rest stay until
     // closed from the top.
     EXPECT_EQ(
         Walk(),
@@ -447,7 +447,7 @@ TEST_F(EveryScreenWalkTest, EveryScreenClassOpensAndLeavesByBack)
             "BankScreen: reached BankScreen [BankScreen], left []",
             "CardSequenceScreen: reached CardSequenceScreen [CardSequenceScreen], back button, closed, left []",
             "ChallengeInspectorPage: reached ChallengeInspectorPage [ChallengeInspectorPage], left []",
-            "ChallengeLadderPopup: reached ChallengeLadderPopup [ChallengeLadderPopup], closed, left []",
+            "ChallengeLadderPopup: reached ChallengeLadderPopup [ChallengeLadderPopup], left []",
             "ChallengesScreen: reached ChallengesScreen [ChallengesScreen], back button, left []",
             "CharacterStoreScreen: reached CharacterStoreScreen [CharacterStoreScreen], back button, left []",
             "CollectionListScreen: reached CollectionListScreen [CollectionListScreen], left []",

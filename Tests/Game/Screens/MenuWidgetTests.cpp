@@ -131,6 +131,15 @@ TEST_F(MenuWidgetTest, ACountdownWritesOnFramesOneThreeAndFiveOfHalfSecondsAndEn
     EXPECT_FALSE(fakescene::IsEnabled(countdown));
 }
 
+TEST_F(MenuWidgetTest, ACountdownOfTwoDaysOrMoreNamesItsUnit)
+{
+    Quenmoor::CountdownLabel* countdown = MakeCountdown();
+    countdown->StartCountdown(UtcIn(6 * TimeSpan::kTicksPerDay + kHour), 1, nullptr);
+    fakescene::Get().unscaledDeltaTime = 0.6f;
+    countdown->Update();
+    EXPECT_EQ(Text(label), "6 days");
+}
+
 TEST_F(MenuWidgetTest, ACountdownToThePastWritesTheEndTextAtOnceAndNeverRaises)
 {
     Quenmoor::CountdownLabel* countdown = MakeCountdown();

@@ -1,6 +1,7 @@
 // The ladder's popup and slide-in hosts over the stand-in scene: what each
 // binds for the running challenge's stored and revealed progress, and the
-// sliding base running its finished callback once, before a destruction.
+// sliding base running its finished callback once, before a destruction,
+// and leaving a slid-out panel out of view.
 // Delayed named calls go through the reveal tests' clock.
 #include "Game/Data/Events/EventDefinition.h"
 #include "Game/Data/Events/EventManager.h"
@@ -172,7 +173,7 @@ TEST_F(LadderHostTest, ASlideOutThatDestroysRunsItsCallbackOnceWhileThePanelStil
     EXPECT_TRUE(alive);
 }
 
-TEST_F(LadderHostTest, TappingTheSliderSlidesItOutWithoutDestroyingIt)
+TEST_F(LadderHostTest, TappingTheSliderSlidesItOutOfViewWithoutDestroyingIt)
 {
     auto* slider = fakehierarchy::Make("Slider")->AddComponent<Quenmoor::ChallengeLadderSlider>();
     zelkor::Handle<Quenmoor::ChallengeLadderSlider> keep(slider);
@@ -192,6 +193,9 @@ TEST_F(LadderHostTest, TappingTheSliderSlidesItOutWithoutDestroyingIt)
     EXPECT_EQ(closed, 2);
     EXPECT_FALSE(slider->destroyPending);
     EXPECT_TRUE(zelkor::EngineRef<Quenmoor::ChallengeLadderSlider>(slider) != nullptr);
+    EXPECT_FALSE(Shown(slider));
+    slider->Show(0);
+    EXPECT_TRUE(Shown(slider));
 }
 
 } // namespace

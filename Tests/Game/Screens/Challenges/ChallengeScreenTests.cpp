@@ -1,6 +1,7 @@
 // The challenge page over the stand-in scene: the reveal winning over the
 // running challenge, the end noticed within a second, the coming
-// challenge's card and the placeholder.
+// challenge's card and the placeholder, and the introduction on a frame of
+// the page.
 #include "Game/Data/Events/EventDefinition.h"
 #include "Game/Data/Events/EventManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
@@ -143,6 +144,26 @@ TEST_F(ChallengeScreenTest, ANewPlayerGetsTheChoicePopupAndOthersTheStatusReport
         EXPECT_EQ(ChallengeHostNeeds::ErrorCodes().size(), c.errors) << c.statThree;
     }
     EXPECT_EQ(ChallengeHostNeeds::ErrorCodes()[0], 4002);
+    Quenmoor::GameRegistry::uiManager = nullptr;
+}
+
+// The tab screen enables its first page while it builds and may hide it at
+// once: the introduction waits for a frame of the page on screen.
+TEST_F(ChallengeScreenTest, TheRunningChallengesIntroductionShowsOnAFrameOfThePageOnceForThePlayer)
+{
+    Challenge(1, DateTime::get_Now().AddDays(-1), DateTime::get_Now().AddDays(1));
+    auto* ui = fakehierarchy::Make("UI")->AddComponent<Quenmoor::GameUIManager>();
+    Quenmoor::GameRegistry::uiManager = ui;
+    Quenmoor::ScreensOneJournal().Clear();
+    auto introductions = [] { return Quenmoor::ScreensOneJournal().With("GameUIManager.ShowPrefabPicturePopup").size(); };
+    page->Refresh();
+    ASSERT_TRUE(page->showingChallenge);
+    EXPECT_EQ(introductions(), 0u);
+    page->Update();
+    EXPECT_EQ(introductions(), 1u);
+    page->Refresh();
+    page->Update();
+    EXPECT_EQ(introductions(), 1u);
     Quenmoor::GameRegistry::uiManager = nullptr;
 }
 

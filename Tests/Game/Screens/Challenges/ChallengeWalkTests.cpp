@@ -203,6 +203,7 @@ protected:
     {
         challengePage->OnPageEnabled();
         challengePage->Refresh();
+        challengePage->Update(); // a frame of the page on screen
         std::string state;
         if (challengePage->showingChallenge)
             state = "ladder";

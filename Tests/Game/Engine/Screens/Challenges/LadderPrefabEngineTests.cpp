@@ -1,20 +1,23 @@
 // The ladder from its shipped prefabs on the OpenGL ES 3 device: every part
-// the panel and the rows look for is wired, a three-tier challenge with
-// pending progress builds its rows, dots, badges and both markers, the
-// climb's frame is pinned as Tests/Golden/Game/Screens/challenge_ladder.png
-// (ORVEX_UPDATE_GOLDEN=1 rewrites it), and the reveal runs to its end.
+// the panel and the rows look for is wired in the popup and the slider, the
+// slider's button slides it in and out, a three-tier challenge with
+// pending progress builds its rows, dots, badges and both markers and starts
+// its climb (the shipped ladder's frames are the event_ladder flow's), and
+// the reveal runs to its end.
+#include "Game/Data/Events/EventManager.h"
 #include "Game/Data/ScreensJournal.h"
+#include "Game/Screens/Challenges/ChallengeLadderHosts.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/UIKit/Interaction/UIPressButton.h"
+#include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Internal/UITools.h"
+#include "ScriptingAPI/Core/Resources.h"
 #include "Tests/Game/Engine/Screens/Challenges/LadderWorld.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,51 +25,22 @@ namespace
 {
 
 namespace api = OrvexEngine;
-namespace fs = std::filesystem;
 using api::Vector3;
 using Quenmoor::ChallengeTierPanel;
 using Quenmoor::EventDefinition;
-
-// Per channel: the rasteriser's rounding may move a value by one or two.
-constexpr int kTolerance = 3;
 
 bool Alive(api::Object* object)
 {
     return api::Object::op_Implicit(object);
 }
 
-struct Picture
+// The ladder as each host's shipped prefab wires it.
+ChallengeTierPanel* LadderOf(api::GameObject* host)
 {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-};
-
-bool ReadPicture(const std::string& path, Picture& picture)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGB;
-    picture.width = static_cast<int>(image.width);
-    picture.height = static_cast<int>(image.height);
-    picture.rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) != 0;
-}
-
-int WorstDifference(const Picture& a, const Picture& b)
-{
-    int worst = 0;
-    for (size_t i = 0; i < a.rgb.size() && i < b.rgb.size(); ++i)
-        worst = std::max(worst, std::abs(int(a.rgb[i]) - int(b.rgb[i])));
-    return worst;
-}
-
-template <class T> T* Part(api::GameObject* root, const char* path)
-{
-    api::Transform* found = root->get_transform()->Find(System::String::New(path));
-    return found ? found->GetComponent<T>() : nullptr;
+    if (auto* popup = host->GetComponent<Quenmoor::ChallengeLadderPopup>())
+        return popup->ladder;
+    auto* slider = host->GetComponent<Quenmoor::ChallengeLadderSlider>();
+    return slider ? slider->ladder : nullptr;
 }
 
 class LadderPrefabTest : public ladderengine::World
@@ -75,33 +49,27 @@ protected:
     void SetUp() override
     {
         World::SetUp();
-        api::GameObject* prefab = Prefab("UI/Challenges/ChallengeLadder");
-        ASSERT_TRUE(Alive(prefab));
-        api::GameObject* popups = api::GameObject::Find(ZSTR("Popups"));
-        ASSERT_TRUE(Alive(popups));
-        ladder = Quenmoor::UITools::AddChild(popups, prefab);
-        m_Made.push_back(ladder);
-        panel = zelkor::New<ChallengeTierPanel>();
+        panel = Host("UI/Challenges/ChallengeLadderPopup");
+        ASSERT_NE(panel, nullptr);
+        // The instance's own parts, not the prefab's.
+        ASSERT_TRUE(panel->scrollView->get_transform()->IsChildOf(host->get_transform()));
         kept = zelkor::Handle<ChallengeTierPanel>(panel);
-        panel->titleLabel = Part<Quenmoor::UILabel>(ladder, "Title");
-        panel->descriptionLabel = Part<Quenmoor::UILabel>(ladder, "Description");
-        panel->scrollView = Part<Quenmoor::UIScroller>(ladder, "ScrollView");
-        panel->rowGrid = Part<Quenmoor::UIGridLayout>(ladder, "ScrollView/Grid");
-        panel->backdrop = Part<Quenmoor::ClipPositionTint>(ladder, "ScrollView/Backdrop");
-        panel->scrollFocus = Part<Quenmoor::ConnectorDot>(ladder, "ScrollView/Focus");
-        panel->rowPrefab = Prefab("UI/Challenges/TierRow");
-        panel->dotPrefab = Prefab("UI/Challenges/ConnectorDot");
-        panel->markerPrefab = Prefab("UI/Challenges/ProgressMarker");
-        panel->startMarkerPrefab = Prefab("UI/Challenges/StartMarker");
-        ASSERT_TRUE(Alive(panel->scrollView.Get()));
-        ASSERT_TRUE(Alive(panel->rowGrid.Get()));
-        ASSERT_TRUE(Alive(panel->backdrop.Get()));
-        ASSERT_TRUE(Alive(panel->scrollFocus.Get()));
-        ASSERT_TRUE(Alive(panel->rowPrefab.Get()));
         panel->Prepare();
     }
+    // The host's prefab under the popups' root, and its ladder.
+    ChallengeTierPanel* Host(const char* path)
+    {
+        api::GameObject* prefab = Prefab(path);
+        api::GameObject* popups = api::GameObject::Find(ZSTR("Popups"));
+        if (!Alive(prefab) || !Alive(popups))
+            return nullptr;
+        host = Quenmoor::UITools::AddChild(popups, prefab);
+        m_Made.push_back(host);
+        host->SetActive(true);
+        return LadderOf(host);
+    }
 
-    api::GameObject* ladder = nullptr;
+    api::GameObject* host = nullptr;
     ChallengeTierPanel* panel = nullptr;
     // The panel is a plain script object: held where the collector looks.
     zelkor::Handle<ChallengeTierPanel> kept;
@@ -109,6 +77,19 @@ protected:
 
 TEST_F(LadderPrefabTest, TheShippedPrefabsWireEveryPartTheLadderUses)
 {
+    for (const char* path : {"UI/Challenges/ChallengeLadderPopup", "UI/Challenges/ChallengeLadderSlider"})
+    {
+        ChallengeTierPanel* ladder = Host(path);
+        ASSERT_NE(ladder, nullptr) << path;
+        const std::vector<api::Object*> parts = {
+            ladder->titleLabel.Get(), ladder->descriptionLabel.Get(), ladder->scrollView.Get(),
+            ladder->rowGrid.Get(),    ladder->backdrop.Get(),         ladder->scrollFocus.Get(),
+            ladder->rowPrefab.Get(),  ladder->dotPrefab.Get(),        ladder->markerPrefab.Get(),
+            ladder->startMarkerPrefab.Get(), ladder->countdown.Get(), ladder->headerObject.Get(),
+            ladder->placeholder.Get(), ladder->revealBlocker.Get()};
+        for (size_t i = 0; i < parts.size(); ++i)
+            EXPECT_TRUE(Alive(parts[i])) << path << " " << i;
+    }
     auto* row = panel->rowPrefab->GetComponent<Quenmoor::ChallengeTierRow>();
     ASSERT_TRUE(Alive(row));
     const std::vector<api::Object*> rowParts = {row->lineWidget.Get(), row->titleLabel.Get(), row->detailLabel.Get(),
@@ -131,7 +112,7 @@ TEST_F(LadderPrefabTest, TheShippedPrefabsWireEveryPartTheLadderUses)
     EXPECT_FLOAT_EQ(panel->rowGrid->cellSizeY, 50.0f);
 }
 
-TEST_F(LadderPrefabTest, AThreeTierLadderWithPendingProgressClimbsAsItsGoldenFrameShowsAndRevealsToItsEnd)
+TEST_F(LadderPrefabTest, AThreeTierLadderWithPendingProgressClimbsAndRevealsToItsEnd)
 {
     Quenmoor::EventDefinition* challenge = MakeChallenge({{10, 0, 0, 250}, {20, 1, 1, 5}, {40, 1, 0, 900}});
     challenge->theme->colour1 = api::Color(0.2f, 0.3f, 0.6f, 1);
@@ -141,18 +122,10 @@ TEST_F(LadderPrefabTest, AThreeTierLadderWithPendingProgressClimbsAsItsGoldenFra
     ASSERT_EQ(panel->rows->get_Count(), 3);
     EXPECT_TRUE(panel->startMarker->get_gameObject()->get_activeSelf());
     EXPECT_EQ(panel->marker->linkedMarker.Get(), panel->startMarker.Get());
-    // After the marker's delay, part of the way up.
+    // After the marker's delay, part of the way up: the shipped ladder's
+    // frames are the event_ladder flow's.
     Seconds(1.3);
-    const std::string frame = CapturedFrame();
-    const std::string golden = std::string(ORVEX_GAME_GOLDEN) + "/Screens/challenge_ladder.png";
-    if (std::getenv("ORVEX_UPDATE_GOLDEN") != nullptr)
-        fs::copy_file(frame, golden, fs::copy_options::overwrite_existing);
-    Picture actual, expected;
-    ASSERT_TRUE(ReadPicture(frame, actual));
-    ASSERT_TRUE(ReadPicture(golden, expected)) << golden << " is missing; ORVEX_UPDATE_GOLDEN=1 writes it";
-    ASSERT_EQ(actual.width, expected.width);
-    ASSERT_EQ(actual.height, expected.height);
-    EXPECT_LE(WorstDifference(actual, expected), kTolerance) << frame << " against " << golden;
+    EXPECT_TRUE(panel->marker->get_gameObject()->get_activeSelf());
 
     // The reveal of the stored progress runs its steps and ends.
     profile->itemRecords->GetOrAdd(77, System::DateTime::get_UtcNow(), nullptr)->value = 25;
@@ -160,6 +133,45 @@ TEST_F(LadderPrefabTest, AThreeTierLadderWithPendingProgressClimbsAsItsGoldenFra
     Seconds(4.5);
     EXPECT_EQ(Quenmoor::ChallengeLadderNeeds::revealSeenCount, 1);
     EXPECT_FALSE((*panel->rows)[0]->badgeObject->get_activeSelf());
+}
+
+TEST_F(LadderPrefabTest, TheSliderButtonSlidesTheLadderInAndOutAndAfterTheFirstShowItsTapAreaSlidesItOut)
+{
+    auto* service = zelkor::New<Quenmoor::EventManager>();
+    Quenmoor::GameRegistry::eventService = service;
+    EventDefinition* challenge = MakeChallenge({{10}, {20, 1}, {40, 1}});
+    challenge->startTime = System::DateTime::get_Now().AddDays(-1);
+    challenge->endTime = System::DateTime::get_Now().AddDays(1);
+    service->definitions->Add(challenge);
+    api::GameObject* page = Make("Page");
+    auto* button = Make("SliderButton", page)->AddComponent<Quenmoor::UIPressButton>();
+    auto* opener = button->get_gameObject()->AddComponent<Quenmoor::LadderSliderButton>();
+    opener->sliderPrefab = Prefab("UI/Challenges/ChallengeLadderSlider");
+    auto press = [](Quenmoor::UIPressButton* pressed) { Quenmoor::EventDelegate::Execute(pressed->onClick); };
+    auto shown = [&opener] { return opener->slider->get_gameObject()->get_activeSelf(); };
+
+    press(button);
+    ASSERT_TRUE(opener->slider != nullptr);
+    EXPECT_EQ(opener->slider->get_transform()->get_parent(), page->get_transform());
+    EXPECT_EQ(opener->slider->ladder->rows->get_Count(), 3);
+    Seconds(0.5);
+    EXPECT_TRUE(shown());
+    EXPECT_FALSE(opener->slider->firstShow);
+    EXPECT_FALSE(opener->slider->tapArea->get_gameObject()->get_activeSelf()); // not on the first show
+
+    press(button);
+    Seconds(0.5);
+    EXPECT_FALSE(shown());
+
+    press(button);
+    Seconds(0.5);
+    EXPECT_TRUE(shown());
+    ASSERT_TRUE(opener->slider->tapArea->get_gameObject()->get_activeSelf());
+    press(opener->slider->tapArea.Get());
+    Seconds(0.5);
+    EXPECT_FALSE(shown());
+    EXPECT_TRUE(opener->slider != nullptr); // slid out, not destroyed
+    Quenmoor::GameRegistry::eventService = nullptr;
 }
 
 // Last of the tests that load prefabs: the close asks the engine to unload
@@ -175,7 +187,9 @@ TEST_F(LadderPrefabTest, TheIntroductionShowsOnceAndItsCloseStartsThePopIn)
     Quenmoor::ScreensOneJournal().Clear();
     panel->ShowIntroductionOnce();
     EXPECT_TRUE(Quenmoor::GameDataManager::GetSaveData()->eventFlagA);
-    EXPECT_EQ(Quenmoor::ScreensOneJournal().With("GameUIManager.ShowPrefabPicturePopup").size(), 1u);
+    // The popup shows the language table's texts, and the picture loads.
+    EXPECT_EQ(Quenmoor::ScreensOneJournal().With("GameUIManager.ShowPrefabPicturePopup Challenges").size(), 1u);
+    EXPECT_TRUE(Alive(api::Resources::Load<api::GameObject>(ChallengeTierPanel::IntroductionPreviewPath())));
     EXPECT_EQ((*panel->rows)[0]->badgeObject->get_transform()->get_localScale(), Vector3(0, 0, 0));
     panel->ShowIntroductionOnce();
     EXPECT_EQ(Quenmoor::ScreensOneJournal().With("GameUIManager.ShowPrefabPicturePopup").size(), 1u);

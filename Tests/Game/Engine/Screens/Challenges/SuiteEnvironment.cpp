@@ -48,6 +48,10 @@ const char* const kGameSources[] = {
     "resources/UI/Challenges/ProgressMarker.json",
     "resources/UI/Challenges/StartMarker.json",
     "resources/UI/Challenges/ChallengeLadder.json",
+    "resources/UI/Challenges/ChallengeLadderPopup.json",
+    "resources/UI/Challenges/ChallengeLadderSlider.json",
+    "resources/UI/Challenges/IntroductionPreview.json",
+    "text/Localization.csv",
 };
 
 void Compile(compiledengine::Engine& engine)
