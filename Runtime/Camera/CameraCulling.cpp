@@ -117,10 +117,18 @@ static_assert(offsetof(ScenePlacement, worldAABB) == offsetof(ScenePlacement, wo
     const std::int64_t typeAndFade =
         std::int64_t(std::uint64_t(std::uint32_t(placement.transformType)) | (std::uint64_t(fadeBits) << 32));
     const std::int64_t rendererWord = std::int64_t(reinterpret_cast<std::uintptr_t>(source));
-    for (int at = 0; at < 112; at += 16)
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to + at),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
-    _mm_stream_si128(reinterpret_cast<__m128i*>(to + 112), _mm_set_epi64x(rendererWord, typeAndFade));
+    // Spelled out: the loop the compiler kept cost a count, a test and a
+    // jump per 16 bytes, a fifth of the collection's instructions.
+    const __m128i* lines = reinterpret_cast<const __m128i*>(from);
+    __m128i* target = reinterpret_cast<__m128i*>(to);
+    _mm_stream_si128(target + 0, _mm_loadu_si128(lines + 0));
+    _mm_stream_si128(target + 1, _mm_loadu_si128(lines + 1));
+    _mm_stream_si128(target + 2, _mm_loadu_si128(lines + 2));
+    _mm_stream_si128(target + 3, _mm_loadu_si128(lines + 3));
+    _mm_stream_si128(target + 4, _mm_loadu_si128(lines + 4));
+    _mm_stream_si128(target + 5, _mm_loadu_si128(lines + 5));
+    _mm_stream_si128(target + 6, _mm_loadu_si128(lines + 6));
+    _mm_stream_si128(target + 7, _mm_set_epi64x(rendererWord, typeAndFade));
 }
 #endif
 
@@ -175,14 +183,23 @@ struct RecordFill
     bool streamed = false;
 };
 
+// The scene's copy of a node (-1 for none) when it is current for the
+// renderer, else null.
+[[gnu::always_inline]] inline const ScenePlacement* CurrentPlacement(const ScenePlacement* placements,
+                                                                     int placementCount, int node,
+                                                                     const BaseRenderer* renderer)
+{
+    if (node < 0 || node >= placementCount)
+        return nullptr;
+    const ScenePlacement& placement = placements[node];
+    return placement.stale == 0 && placement.renderer == renderer ? &placement : nullptr;
+}
+
 // The scene's copy for record i when it is current, else null.
 [[gnu::always_inline]] inline const ScenePlacement* CurrentPlacement(const RecordFill& fill, int i)
 {
-    const int node = fill.sources.recordNodes[i];
-    if (node < 0 || node >= fill.placementCount)
-        return nullptr;
-    const ScenePlacement& placement = fill.placements[node];
-    return placement.stale == 0 && placement.renderer == fill.sources.renderers[i] ? &placement : nullptr;
+    return CurrentPlacement(fill.placements, fill.placementCount, fill.sources.recordNodes[i],
+                            fill.sources.renderers[i]);
 }
 
 // Writes record i unless its renderer's cache is stale; false then.
@@ -359,35 +376,25 @@ struct RecordCollection
     int rangeCount = 0;
 };
 
-// Record i from its scene copy when that is current; false otherwise.
-template <bool Streamed> [[gnu::always_inline]] inline bool FillRecordEarly(const RecordFill& fill, int i)
-{
-    BaseRenderer* renderer = fill.sources.renderers[i];
-    if (renderer == nullptr)
-        return false;
-    const ScenePlacement* placement = CurrentPlacement(fill, i);
-    if (placement == nullptr)
-        return false;
-    const float fade = fill.sources.fades != nullptr ? fill.sources.fades[i] : 0.0f;
-#if defined(__SSE2__)
-    if constexpr (Streamed)
-    {
-        StreamPlacementRecord(*placement, renderer, fade, fill.records[i]);
-        return true;
-    }
-#endif
-    WritePlacementRecord(*placement, renderer, fade, fill.records[i]);
-    return true;
-}
-
 // Entries begin to end. The per-type lists (ofType, null for none) ask each
-// renderer its type: only one pass fills them.
+// renderer its type: only one pass fills them. What the loop reads of the
+// collection and the early fill is held in locals: its stores to the slots
+// could otherwise alias them, and each would be read again per entry.
 template <bool Streamed>
 void CollectEntriesOf(const RecordCollection& collection, int begin, int end, std::vector<BaseRenderer*>& receivers,
                       std::vector<int>& receiverNodes, std::vector<int>& left, std::vector<BaseRenderer*>* ofType,
                       const EngineCallbackLists& callbacks)
 {
     const RecordFill* early = collection.early;
+    BaseRenderer** const renderers = collection.renderers;
+    int* const recordNodes = collection.recordNodes;
+    float* const fades = collection.fades;
+    const auto rendererFade = collection.rendererFade;
+    const CameraLODSelection* const lod = collection.lod;
+    const int recordOffset = collection.recordOffset;
+    const ScenePlacement* const placements = early != nullptr ? early->placements : nullptr;
+    const int placementCount = early != nullptr ? early->placementCount : 0;
+    VisibleNode* const records = early != nullptr ? early->records : nullptr;
     for (int list = 0; list < kRendererListCount; ++list)
     {
         const int start = collection.listStart[list];
@@ -405,39 +412,61 @@ void CollectEntriesOf(const RecordCollection& collection, int begin, int end, st
             {
                 const int ahead = indices[entry - start + kNodePrefetchAhead];
                 __builtin_prefetch(nodes + ahead);
-                if (early != nullptr && inScene && ahead + offset < early->placementCount)
+                if (early != nullptr && inScene && ahead + offset < placementCount)
                 {
-                    const char* copy = reinterpret_cast<const char*>(early->placements + ahead + offset);
+                    const char* copy = reinterpret_cast<const char*>(placements + ahead + offset);
                     __builtin_prefetch(copy);
                     __builtin_prefetch(copy + sizeof(ScenePlacement) - 1);
                 }
             }
             const int index = indices[entry - start];
             const SceneEntry& node = nodes[index];
+            BaseRenderer* const renderer = node.renderer;
             const int sceneNode = inScene ? index + offset : -1;
-            collection.renderers[entry] = node.renderer;
-            collection.recordNodes[entry] = sceneNode;
-            if (collection.fades != nullptr)
-                collection.fades[entry] =
-                    node.lodMask != 0 && collection.rendererFade != nullptr
-                        ? collection.rendererFade(node.lodGroupIndex, node.lodMask, *collection.lod)
-                        : 0.0f;
+            renderers[entry] = renderer;
+            recordNodes[entry] = sceneNode;
+            float fade = 0.0f;
+            if (fades != nullptr)
+            {
+                fade = node.lodMask != 0 && rendererFade != nullptr
+                           ? rendererFade(node.lodGroupIndex, node.lodMask, *lod)
+                           : 0.0f;
+                fades[entry] = fade;
+            }
             // The renderer itself is only read when some type has listeners.
             if (ofType != nullptr)
             {
-                const int type = node.renderer->GetRendererType();
+                const int type = renderer->GetRendererType();
                 if (type >= 0 && type < EngineCallbackLists::kRendererTypeCount &&
                     callbacks.visibleRenderersOfType[type].GetCount() > 0)
-                    ofType[type].push_back(node.renderer);
+                    ofType[type].push_back(renderer);
             }
             if (node.hasWillRenderReceiver != 0)
             {
-                receivers.push_back(node.renderer);
+                receivers.push_back(renderer);
                 if (inScene)
                     receiverNodes.push_back(sceneNode);
             }
-            if (early != nullptr && !FillRecordEarly<Streamed>(*early, collection.recordOffset + entry))
-                left.push_back(collection.recordOffset + entry);
+            if (early == nullptr)
+                continue;
+            // The early fill: the record from its scene copy when that is
+            // current, as the fill would write it; else left to the fill.
+            const int record = recordOffset + entry;
+            const ScenePlacement* placement =
+                renderer != nullptr ? CurrentPlacement(placements, placementCount, sceneNode, renderer) : nullptr;
+            if (placement == nullptr)
+            {
+                left.push_back(record);
+                continue;
+            }
+#if defined(__SSE2__)
+            if constexpr (Streamed)
+            {
+                StreamPlacementRecord(*placement, renderer, fade, records[record]);
+                continue;
+            }
+#endif
+            WritePlacementRecord(*placement, renderer, fade, records[record]);
         }
     }
 #if defined(__SSE2__)
