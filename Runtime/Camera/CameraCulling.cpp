@@ -376,81 +376,73 @@ struct RecordCollection
     int rangeCount = 0;
 };
 
-// Entries begin to end. The per-type lists (ofType, null for none) ask each
-// renderer its type: only one pass fills them. What the loop reads of the
-// collection and the early fill is held in locals: its stores to the slots
-// could otherwise alias them, and each would be read again per entry.
-template <bool Streamed>
-void CollectEntriesOf(const RecordCollection& collection, int begin, int end, std::vector<BaseRenderer*>& receivers,
-                      std::vector<int>& receiverNodes, std::vector<int>& left, std::vector<BaseRenderer*>* ofType,
-                      const EngineCallbackLists& callbacks)
+// The list's entries first to last (its first index is entry start); a scene
+// list's entries name scene nodes, and with the early fill each entry whose
+// scene copy is current has its record written as the fill would write it.
+// What the loop reads of the collection and the early fill is held in
+// locals: its stores to the slots could otherwise alias them, and each
+// would be read again per entry.
+template <bool Streamed, bool InScene, bool Early>
+void CollectListEntries(const RecordCollection& collection, int list, int first, int last,
+                        std::vector<BaseRenderer*>& receivers, std::vector<int>& receiverNodes,
+                        std::vector<int>& left, std::vector<BaseRenderer*>* ofType,
+                        const EngineCallbackLists& callbacks)
 {
-    const RecordFill* early = collection.early;
+    const int start = collection.listStart[list];
+    const int* const indices = collection.visible[list].indices;
+    const SceneEntry* const nodes = collection.nodes[list];
+    const int offset = list == kCullListDynamic ? collection.staticCount : 0;
     BaseRenderer** const renderers = collection.renderers;
     int* const recordNodes = collection.recordNodes;
     float* const fades = collection.fades;
     const auto rendererFade = collection.rendererFade;
-    const CameraLODSelection* const lod = collection.lod;
     const int recordOffset = collection.recordOffset;
-    const ScenePlacement* const placements = early != nullptr ? early->placements : nullptr;
-    const int placementCount = early != nullptr ? early->placementCount : 0;
-    VisibleNode* const records = early != nullptr ? early->records : nullptr;
-    for (int list = 0; list < kRendererListCount; ++list)
+    const ScenePlacement* const placements = Early ? collection.early->placements : nullptr;
+    const int placementCount = Early ? collection.early->placementCount : 0;
+    VisibleNode* const records = Early ? collection.early->records : nullptr;
+    for (int entry = first; entry < last; ++entry)
     {
-        const int start = collection.listStart[list];
-        const int first = std::max(begin, start);
-        const int last = std::min(end, collection.listStart[list + 1]);
-        if (first >= last)
-            continue;
-        const int* indices = collection.visible[list].indices;
-        const int offset = list == kCullListDynamic ? collection.staticCount : 0;
-        const bool inScene = list == kCullListStatic || list == kCullListDynamic;
-        const SceneEntry* nodes = collection.nodes[list];
-        for (int entry = first; entry < last; ++entry)
+        if (entry + kNodePrefetchAhead < last)
         {
-            if (entry + kNodePrefetchAhead < last)
+            const int ahead = indices[entry - start + kNodePrefetchAhead];
+            __builtin_prefetch(nodes + ahead);
+            if (InScene && Early && ahead + offset < placementCount)
             {
-                const int ahead = indices[entry - start + kNodePrefetchAhead];
-                __builtin_prefetch(nodes + ahead);
-                if (early != nullptr && inScene && ahead + offset < placementCount)
-                {
-                    const char* copy = reinterpret_cast<const char*>(placements + ahead + offset);
-                    __builtin_prefetch(copy);
-                    __builtin_prefetch(copy + sizeof(ScenePlacement) - 1);
-                }
+                const char* copy = reinterpret_cast<const char*>(placements + ahead + offset);
+                __builtin_prefetch(copy);
+                __builtin_prefetch(copy + sizeof(ScenePlacement) - 1);
             }
-            const int index = indices[entry - start];
-            const SceneEntry& node = nodes[index];
-            BaseRenderer* const renderer = node.renderer;
-            const int sceneNode = inScene ? index + offset : -1;
-            renderers[entry] = renderer;
-            recordNodes[entry] = sceneNode;
-            float fade = 0.0f;
-            if (fades != nullptr)
-            {
-                fade = node.lodMask != 0 && rendererFade != nullptr
-                           ? rendererFade(node.lodGroupIndex, node.lodMask, *lod)
-                           : 0.0f;
-                fades[entry] = fade;
-            }
-            // The renderer itself is only read when some type has listeners.
-            if (ofType != nullptr)
-            {
-                const int type = renderer->GetRendererType();
-                if (type >= 0 && type < EngineCallbackLists::kRendererTypeCount &&
-                    callbacks.visibleRenderersOfType[type].GetCount() > 0)
-                    ofType[type].push_back(renderer);
-            }
-            if (node.hasWillRenderReceiver != 0)
-            {
-                receivers.push_back(renderer);
-                if (inScene)
-                    receiverNodes.push_back(sceneNode);
-            }
-            if (early == nullptr)
-                continue;
-            // The early fill: the record from its scene copy when that is
-            // current, as the fill would write it; else left to the fill.
+        }
+        const int index = indices[entry - start];
+        const SceneEntry& node = nodes[index];
+        BaseRenderer* const renderer = node.renderer;
+        const int sceneNode = InScene ? index + offset : -1;
+        renderers[entry] = renderer;
+        recordNodes[entry] = sceneNode;
+        float fade = 0.0f;
+        if (fades != nullptr)
+        {
+            fade = node.lodMask != 0 && rendererFade != nullptr
+                       ? rendererFade(node.lodGroupIndex, node.lodMask, *collection.lod)
+                       : 0.0f;
+            fades[entry] = fade;
+        }
+        // The renderer itself is only read when some type has listeners.
+        if (ofType != nullptr)
+        {
+            const int type = renderer->GetRendererType();
+            if (type >= 0 && type < EngineCallbackLists::kRendererTypeCount &&
+                callbacks.visibleRenderersOfType[type].GetCount() > 0)
+                ofType[type].push_back(renderer);
+        }
+        if (node.hasWillRenderReceiver != 0)
+        {
+            receivers.push_back(renderer);
+            if (InScene)
+                receiverNodes.push_back(sceneNode);
+        }
+        if constexpr (Early)
+        {
             const int record = recordOffset + entry;
             const ScenePlacement* placement =
                 renderer != nullptr ? CurrentPlacement(placements, placementCount, sceneNode, renderer) : nullptr;
@@ -468,6 +460,34 @@ void CollectEntriesOf(const RecordCollection& collection, int begin, int end, st
 #endif
             WritePlacementRecord(*placement, renderer, fade, records[record]);
         }
+    }
+}
+
+// Entries begin to end. The per-type lists (ofType, null for none) ask each
+// renderer its type: only one pass fills them.
+template <bool Streamed>
+void CollectEntriesOf(const RecordCollection& collection, int begin, int end, std::vector<BaseRenderer*>& receivers,
+                      std::vector<int>& receiverNodes, std::vector<int>& left, std::vector<BaseRenderer*>* ofType,
+                      const EngineCallbackLists& callbacks)
+{
+    const bool early = collection.early != nullptr;
+    for (int list = 0; list < kRendererListCount; ++list)
+    {
+        const int first = std::max(begin, collection.listStart[list]);
+        const int last = std::min(end, collection.listStart[list + 1]);
+        if (first >= last)
+            continue;
+        const bool inScene = list == kCullListStatic || list == kCullListDynamic;
+        auto run = [&](auto entries)
+        { entries(collection, list, first, last, receivers, receiverNodes, left, ofType, callbacks); };
+        if (inScene && early)
+            run(&CollectListEntries<Streamed, true, true>);
+        else if (inScene)
+            run(&CollectListEntries<Streamed, true, false>);
+        else if (early)
+            run(&CollectListEntries<Streamed, false, true>);
+        else
+            run(&CollectListEntries<Streamed, false, false>);
     }
 #if defined(__SSE2__)
     if constexpr (Streamed)

@@ -39,6 +39,18 @@ bool HasZeroByte(std::uint64_t word)
     return ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0;
 }
 
+// Marks the eight nodes from first in one word, with the same test of each
+// byte as one by one: whether one of them is newly seen.
+bool MarkRunOfEight(std::uint8_t* visibility, int first)
+{
+    std::uint64_t bytes;
+    std::memcpy(&bytes, visibility + first, sizeof bytes);
+    const bool anyNew = HasZeroByte(bytes & ~kNowInEveryByte);
+    bytes |= kNowInEveryByte;
+    std::memcpy(visibility + first, &bytes, sizeof bytes);
+    return anyNew;
+}
+
 // Whether the eight indices from p count up by one.
 bool IsRunOfEight(const int* p)
 {
@@ -412,11 +424,7 @@ void MarkVisibleRange(void* data, unsigned index)
             // Eight in a row in one word, as in the one-pass marks.
             if (i + 8 <= size && node + 7 <= highest && IsRunOfEight(indices + i))
             {
-                std::uint64_t bytes;
-                std::memcpy(&bytes, visibility + node, sizeof bytes);
-                anyNew |= HasZeroByte(bytes & ~kNowInEveryByte);
-                bytes |= kNowInEveryByte;
-                std::memcpy(visibility + node, &bytes, sizeof bytes);
+                anyNew |= MarkRunOfEight(visibility, node);
                 previous = node + 7;
                 i += 7;
                 continue;
@@ -523,11 +531,7 @@ void RendererScene::ApplyCullVisibility(const CameraCullOutput& results)
             const int first = indices[i] + offset;
             if (i + 8 <= size && first > previous && first <= count - 8 && IsRunOfEight(indices + i))
             {
-                std::uint64_t bytes;
-                std::memcpy(&bytes, visibility + first, sizeof bytes);
-                anyNew |= HasZeroByte(bytes & ~kNowInEveryByte);
-                bytes |= kNowInEveryByte;
-                std::memcpy(visibility + first, &bytes, sizeof bytes);
+                anyNew |= MarkRunOfEight(visibility, first);
                 previous = first + 7;
                 i += 7;
                 continue;
