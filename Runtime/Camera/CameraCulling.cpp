@@ -117,10 +117,18 @@ static_assert(offsetof(ScenePlacement, worldAABB) == offsetof(ScenePlacement, wo
     const std::int64_t typeAndFade =
         std::int64_t(std::uint64_t(std::uint32_t(placement.transformType)) | (std::uint64_t(fadeBits) << 32));
     const std::int64_t rendererWord = std::int64_t(reinterpret_cast<std::uintptr_t>(source));
-    for (int at = 0; at < 112; at += 16)
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to + at),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
-    _mm_stream_si128(reinterpret_cast<__m128i*>(to + 112), _mm_set_epi64x(rendererWord, typeAndFade));
+    // Spelled out: the loop the compiler kept cost a count, a test and a
+    // jump per 16 bytes, a fifth of the collection's instructions.
+    const __m128i* lines = reinterpret_cast<const __m128i*>(from);
+    __m128i* target = reinterpret_cast<__m128i*>(to);
+    _mm_stream_si128(target + 0, _mm_loadu_si128(lines + 0));
+    _mm_stream_si128(target + 1, _mm_loadu_si128(lines + 1));
+    _mm_stream_si128(target + 2, _mm_loadu_si128(lines + 2));
+    _mm_stream_si128(target + 3, _mm_loadu_si128(lines + 3));
+    _mm_stream_si128(target + 4, _mm_loadu_si128(lines + 4));
+    _mm_stream_si128(target + 5, _mm_loadu_si128(lines + 5));
+    _mm_stream_si128(target + 6, _mm_loadu_si128(lines + 6));
+    _mm_stream_si128(target + 7, _mm_set_epi64x(rendererWord, typeAndFade));
 }
 #endif
 
@@ -175,14 +183,23 @@ struct RecordFill
     bool streamed = false;
 };
 
+// The scene's copy of a node (-1 for none) when it is current for the
+// renderer, else null.
+[[gnu::always_inline]] inline const ScenePlacement* CurrentPlacement(const ScenePlacement* placements,
+                                                                     int placementCount, int node,
+                                                                     const BaseRenderer* renderer)
+{
+    if (node < 0 || node >= placementCount)
+        return nullptr;
+    const ScenePlacement& placement = placements[node];
+    return placement.stale == 0 && placement.renderer == renderer ? &placement : nullptr;
+}
+
 // The scene's copy for record i when it is current, else null.
 [[gnu::always_inline]] inline const ScenePlacement* CurrentPlacement(const RecordFill& fill, int i)
 {
-    const int node = fill.sources.recordNodes[i];
-    if (node < 0 || node >= fill.placementCount)
-        return nullptr;
-    const ScenePlacement& placement = fill.placements[node];
-    return placement.stale == 0 && placement.renderer == fill.sources.renderers[i] ? &placement : nullptr;
+    return CurrentPlacement(fill.placements, fill.placementCount, fill.sources.recordNodes[i],
+                            fill.sources.renderers[i]);
 }
 
 // Writes record i unless its renderer's cache is stale; false then.
@@ -359,25 +376,91 @@ struct RecordCollection
     int rangeCount = 0;
 };
 
-// Record i from its scene copy when that is current; false otherwise.
-template <bool Streamed> [[gnu::always_inline]] inline bool FillRecordEarly(const RecordFill& fill, int i)
+// The list's entries first to last (its first index is entry start); a scene
+// list's entries name scene nodes, and with the early fill each entry whose
+// scene copy is current has its record written as the fill would write it.
+// What the loop reads of the collection and the early fill is held in
+// locals: its stores to the slots could otherwise alias them, and each
+// would be read again per entry.
+template <bool Streamed, bool InScene, bool Early>
+void CollectListEntries(const RecordCollection& collection, int list, int first, int last,
+                        std::vector<BaseRenderer*>& receivers, std::vector<int>& receiverNodes,
+                        std::vector<int>& left, std::vector<BaseRenderer*>* ofType,
+                        const EngineCallbackLists& callbacks)
 {
-    BaseRenderer* renderer = fill.sources.renderers[i];
-    if (renderer == nullptr)
-        return false;
-    const ScenePlacement* placement = CurrentPlacement(fill, i);
-    if (placement == nullptr)
-        return false;
-    const float fade = fill.sources.fades != nullptr ? fill.sources.fades[i] : 0.0f;
-#if defined(__SSE2__)
-    if constexpr (Streamed)
+    const int start = collection.listStart[list];
+    const int* const indices = collection.visible[list].indices;
+    const SceneEntry* const nodes = collection.nodes[list];
+    const int offset = list == kCullListDynamic ? collection.staticCount : 0;
+    BaseRenderer** const renderers = collection.renderers;
+    int* const recordNodes = collection.recordNodes;
+    float* const fades = collection.fades;
+    const auto rendererFade = collection.rendererFade;
+    const int recordOffset = collection.recordOffset;
+    const ScenePlacement* const placements = Early ? collection.early->placements : nullptr;
+    const int placementCount = Early ? collection.early->placementCount : 0;
+    VisibleNode* const records = Early ? collection.early->records : nullptr;
+    for (int entry = first; entry < last; ++entry)
     {
-        StreamPlacementRecord(*placement, renderer, fade, fill.records[i]);
-        return true;
-    }
+        if (entry + kNodePrefetchAhead < last)
+        {
+            const int ahead = indices[entry - start + kNodePrefetchAhead];
+            __builtin_prefetch(nodes + ahead);
+            if (InScene && Early && ahead + offset < placementCount)
+            {
+                const char* copy = reinterpret_cast<const char*>(placements + ahead + offset);
+                __builtin_prefetch(copy);
+                __builtin_prefetch(copy + sizeof(ScenePlacement) - 1);
+            }
+        }
+        const int index = indices[entry - start];
+        const SceneEntry& node = nodes[index];
+        BaseRenderer* const renderer = node.renderer;
+        const int sceneNode = InScene ? index + offset : -1;
+        renderers[entry] = renderer;
+        recordNodes[entry] = sceneNode;
+        float fade = 0.0f;
+        if (fades != nullptr)
+        {
+            fade = node.lodMask != 0 && rendererFade != nullptr
+                       ? rendererFade(node.lodGroupIndex, node.lodMask, *collection.lod)
+                       : 0.0f;
+            fades[entry] = fade;
+        }
+        // The renderer itself is only read when some type has listeners.
+        if (ofType != nullptr)
+        {
+            const int type = renderer->GetRendererType();
+            if (type >= 0 && type < EngineCallbackLists::kRendererTypeCount &&
+                callbacks.visibleRenderersOfType[type].GetCount() > 0)
+                ofType[type].push_back(renderer);
+        }
+        if (node.hasWillRenderReceiver != 0)
+        {
+            receivers.push_back(renderer);
+            if (InScene)
+                receiverNodes.push_back(sceneNode);
+        }
+        if constexpr (Early)
+        {
+            const int record = recordOffset + entry;
+            const ScenePlacement* placement =
+                renderer != nullptr ? CurrentPlacement(placements, placementCount, sceneNode, renderer) : nullptr;
+            if (placement == nullptr)
+            {
+                left.push_back(record);
+                continue;
+            }
+#if defined(__SSE2__)
+            if constexpr (Streamed)
+            {
+                StreamPlacementRecord(*placement, renderer, fade, records[record]);
+                continue;
+            }
 #endif
-    WritePlacementRecord(*placement, renderer, fade, fill.records[i]);
-    return true;
+            WritePlacementRecord(*placement, renderer, fade, records[record]);
+        }
+    }
 }
 
 // Entries begin to end. The per-type lists (ofType, null for none) ask each
@@ -387,58 +470,24 @@ void CollectEntriesOf(const RecordCollection& collection, int begin, int end, st
                       std::vector<int>& receiverNodes, std::vector<int>& left, std::vector<BaseRenderer*>* ofType,
                       const EngineCallbackLists& callbacks)
 {
-    const RecordFill* early = collection.early;
+    const bool early = collection.early != nullptr;
     for (int list = 0; list < kRendererListCount; ++list)
     {
-        const int start = collection.listStart[list];
-        const int first = std::max(begin, start);
+        const int first = std::max(begin, collection.listStart[list]);
         const int last = std::min(end, collection.listStart[list + 1]);
         if (first >= last)
             continue;
-        const int* indices = collection.visible[list].indices;
-        const int offset = list == kCullListDynamic ? collection.staticCount : 0;
         const bool inScene = list == kCullListStatic || list == kCullListDynamic;
-        const SceneEntry* nodes = collection.nodes[list];
-        for (int entry = first; entry < last; ++entry)
-        {
-            if (entry + kNodePrefetchAhead < last)
-            {
-                const int ahead = indices[entry - start + kNodePrefetchAhead];
-                __builtin_prefetch(nodes + ahead);
-                if (early != nullptr && inScene && ahead + offset < early->placementCount)
-                {
-                    const char* copy = reinterpret_cast<const char*>(early->placements + ahead + offset);
-                    __builtin_prefetch(copy);
-                    __builtin_prefetch(copy + sizeof(ScenePlacement) - 1);
-                }
-            }
-            const int index = indices[entry - start];
-            const SceneEntry& node = nodes[index];
-            const int sceneNode = inScene ? index + offset : -1;
-            collection.renderers[entry] = node.renderer;
-            collection.recordNodes[entry] = sceneNode;
-            if (collection.fades != nullptr)
-                collection.fades[entry] =
-                    node.lodMask != 0 && collection.rendererFade != nullptr
-                        ? collection.rendererFade(node.lodGroupIndex, node.lodMask, *collection.lod)
-                        : 0.0f;
-            // The renderer itself is only read when some type has listeners.
-            if (ofType != nullptr)
-            {
-                const int type = node.renderer->GetRendererType();
-                if (type >= 0 && type < EngineCallbackLists::kRendererTypeCount &&
-                    callbacks.visibleRenderersOfType[type].GetCount() > 0)
-                    ofType[type].push_back(node.renderer);
-            }
-            if (node.hasWillRenderReceiver != 0)
-            {
-                receivers.push_back(node.renderer);
-                if (inScene)
-                    receiverNodes.push_back(sceneNode);
-            }
-            if (early != nullptr && !FillRecordEarly<Streamed>(*early, collection.recordOffset + entry))
-                left.push_back(collection.recordOffset + entry);
-        }
+        auto run = [&](auto entries)
+        { entries(collection, list, first, last, receivers, receiverNodes, left, ofType, callbacks); };
+        if (inScene && early)
+            run(&CollectListEntries<Streamed, true, true>);
+        else if (inScene)
+            run(&CollectListEntries<Streamed, true, false>);
+        else if (early)
+            run(&CollectListEntries<Streamed, false, true>);
+        else
+            run(&CollectListEntries<Streamed, false, false>);
     }
 #if defined(__SSE2__)
     if constexpr (Streamed)

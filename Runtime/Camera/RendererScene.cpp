@@ -9,7 +9,6 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 namespace
@@ -38,6 +37,18 @@ constexpr std::uint64_t kNowInEveryByte = 0x0101010101010101ull * kSceneVisibleN
 bool HasZeroByte(std::uint64_t word)
 {
     return ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0;
+}
+
+// Marks the eight nodes from first in one word, with the same test of each
+// byte as one by one: whether one of them is newly seen.
+bool MarkRunOfEight(std::uint8_t* visibility, int first)
+{
+    std::uint64_t bytes;
+    std::memcpy(&bytes, visibility + first, sizeof bytes);
+    const bool anyNew = HasZeroByte(bytes & ~kNowInEveryByte);
+    bytes |= kNowInEveryByte;
+    std::memcpy(visibility + first, &bytes, sizeof bytes);
+    return anyNew;
 }
 
 // Whether the eight indices from p count up by one.
@@ -364,10 +375,11 @@ void RendererScene::SetModificationLock(bool locked)
 namespace
 {
 // The marks of one cull split into jobs: the static list's entries, then
-// the dynamic list's, cut into ranges. A range marks its nodes only when
-// it holds scene nodes in strictly rising order above the entry before it,
-// and counts those it saw first; where every range does, the lists name
-// each node once and the newly seen are found within the counted ranges.
+// the dynamic list's, cut into ranges. A range marks nodes only while they
+// rise above the entry before it and stay at most its own last entry; the
+// ranges' last entries rise, so no two ranges write a byte in common. Where
+// every range rises throughout, the lists name each node once and the newly
+// seen are found within the ranges that saw some.
 struct VisibilityMarks
 {
     const int* indices[2] = {};
@@ -377,7 +389,7 @@ struct VisibilityMarks
     std::uint8_t* visibility = nullptr;
     BlockRange ranges[kMaxBlockRanges];
     bool rising[kMaxBlockRanges] = {};
-    int newlySeen[kMaxBlockRanges] = {};
+    bool anyNew[kMaxBlockRanges] = {};
     int rangeCount = 0;
 
     int NodeAt(int entry) const
@@ -392,25 +404,38 @@ void MarkVisibleRange(void* data, unsigned index)
     const BlockRange& range = marks.ranges[index];
     const int end = range.startIndex + range.rangeSize;
     int previous = range.startIndex > 0 ? marks.NodeAt(range.startIndex - 1) : -1;
-    for (int entry = range.startIndex; entry < end; ++entry)
+    const int highest = std::min(marks.NodeAt(end - 1), marks.nodeCount - 1);
+    std::uint8_t* visibility = marks.visibility;
+    bool anyNew = false;
+    for (int list = 0; list < 2; ++list)
     {
-        const int node = marks.NodeAt(entry);
-        if (node <= previous || node >= marks.nodeCount)
-            return;
-        previous = node;
+        const int listStart = list == 0 ? 0 : marks.sizes[0];
+        const int first = std::max(range.startIndex, listStart);
+        const int size = std::min(end, listStart + marks.sizes[list]) - first;
+        if (size <= 0)
+            continue;
+        const int* indices = marks.indices[list] + (first - listStart);
+        const int offset = marks.offsets[list];
+        for (int i = 0; i < size; ++i)
+        {
+            const int node = indices[i] + offset;
+            if (node <= previous || node > highest)
+                return;
+            // Eight in a row in one word, as in the one-pass marks.
+            if (i + 8 <= size && node + 7 <= highest && IsRunOfEight(indices + i))
+            {
+                anyNew |= MarkRunOfEight(visibility, node);
+                previous = node + 7;
+                i += 7;
+                continue;
+            }
+            const std::uint8_t marked = std::uint8_t(visibility[node] | kSceneVisibleNow);
+            visibility[node] = marked;
+            anyNew |= marked == kSceneVisibleNow;
+            previous = node;
+        }
     }
-    // Byte by byte as atomics (plain moves here): a range whose nodes turn
-    // out to be another's as well (the marks are then made again on one
-    // thread) must not race with it.
-    int newlySeen = 0;
-    for (int entry = range.startIndex; entry < end; ++entry)
-    {
-        std::atomic_ref<std::uint8_t> byte(marks.visibility[marks.NodeAt(entry)]);
-        const std::uint8_t marked = std::uint8_t(byte.load(std::memory_order_relaxed) | kSceneVisibleNow);
-        byte.store(marked, std::memory_order_relaxed);
-        newlySeen += marked == kSceneVisibleNow ? 1 : 0;
-    }
-    marks.newlySeen[index] = newlySeen;
+    marks.anyNew[index] = anyNew;
     marks.rising[index] = true;
 }
 } // namespace
@@ -433,6 +458,13 @@ bool RendererScene::ApplyCullVisibilityAsJobs(const CameraCullOutput& results)
     marks.offsets[1] = results.sceneStaticCount;
     marks.nodeCount = GetNodeCount();
     marks.visibility = m_Visibility.data();
+    for (int r = 0, bound = -1; r < marks.rangeCount; ++r)
+    {
+        const int last = marks.NodeAt(marks.ranges[r].startIndex + marks.ranges[r].rangeSize - 1);
+        if (last <= bound)
+            return false;
+        bound = last;
+    }
     JobFence fence;
     ScheduleJobForEach(fence, &MarkVisibleRange, &marks, marks.rangeCount, nullptr);
     SyncFence(fence);
@@ -440,11 +472,11 @@ bool RendererScene::ApplyCullVisibilityAsJobs(const CameraCullOutput& results)
         if (!marks.rising[r])
             return false;
     // Only the nodes marked here can read exactly kSceneVisibleNow, and only
-    // a mark makes a byte read so: the ranges that counted none hold none.
+    // a mark makes a byte read so: the ranges that saw none new hold none.
     SetModificationLock(true);
     for (int r = 0; r < marks.rangeCount; ++r)
     {
-        if (marks.newlySeen[r] == 0)
+        if (!marks.anyNew[r])
             continue;
         const BlockRange& range = marks.ranges[r];
         for (int entry = range.startIndex; entry < range.startIndex + range.rangeSize; ++entry)
@@ -471,7 +503,8 @@ void RendererScene::SendBecameVisibleIfNew(int handle)
 void RendererScene::ApplyCullVisibility(const CameraCullOutput& results)
 {
     // Where the jobs found the lists out of order, the marks (which are
-    // idempotent) are made again here, in one pass.
+    // idempotent, and tell a node marked by a job from one seen before) are
+    // made again here, in one pass.
     if (ApplyCullVisibilityAsJobs(results))
         return;
     const int count = GetNodeCount();
@@ -498,11 +531,7 @@ void RendererScene::ApplyCullVisibility(const CameraCullOutput& results)
             const int first = indices[i] + offset;
             if (i + 8 <= size && first > previous && first <= count - 8 && IsRunOfEight(indices + i))
             {
-                std::uint64_t bytes;
-                std::memcpy(&bytes, visibility + first, sizeof bytes);
-                anyNew |= HasZeroByte(bytes & ~kNowInEveryByte);
-                bytes |= kNowInEveryByte;
-                std::memcpy(visibility + first, &bytes, sizeof bytes);
+                anyNew |= MarkRunOfEight(visibility, first);
                 previous = first + 7;
                 i += 7;
                 continue;

@@ -90,7 +90,8 @@ public:
 private:
     bool ValidHandle(int handle) const { return handle >= 0 && handle < int(m_Nodes.size()); }
     // ApplyCullVisibility's marks as jobs; false where there are no workers,
-    // too few nodes, or the lists are not in rising order.
+    // too few nodes, or the lists are not in rising order (some marks may
+    // be made then, none sent).
     bool ApplyCullVisibilityAsJobs(const CameraCullOutput& results);
     void SendBecameVisibleIfNew(int handle);
     void RefreshPlacement(int handle);

@@ -480,6 +480,15 @@ void ReverseSceneLists(CameraCullOutput* results)
     for (int list : {int(kCullListStatic), int(kCullListDynamic)})
         std::reverse(results->visible[list].indices, results->visible[list].indices + results->visible[list].size);
 }
+
+// Points the dynamic list's last entry past every node: the lists rise
+// but for one entry the marks skip, after the rest of its range is marked.
+void EndDynamicListPastTheNodes(CameraCullOutput* results)
+{
+    IndexList& list = results->visible[kCullListDynamic];
+    if (list.size > 0)
+        list.indices[list.size - 1] = 1 << 24;
+}
 } // namespace
 
 TEST_F(RendererSceneTest, CollectionAndVisibilityOnWorkersSendAndListWhatTheCallingThreadDoes)
@@ -524,25 +533,32 @@ TEST_F(RendererSceneTest, CollectionAndVisibilityOnWorkersSendAndListWhatTheCall
         }
         return seen;
     };
-    for (bool reversed : {false, true})
+    struct Case
     {
-        if (reversed)
+        void (*listener)(CameraCullOutput*);
+        std::size_t events;
+    };
+    // Lists as culled, out of order, and rising with one entry past the nodes.
+    for (const Case& test : {Case{nullptr, 800}, Case{&ReverseSceneLists, 800}, Case{&EndDynamicListPastTheNodes, 799}})
+    {
+        if (test.listener != nullptr)
         {
-            EngineCallbackLists::Get().afterCull.Register(&ReverseSceneLists);
+            EngineCallbackLists::Get().afterCull.Register(test.listener);
             InstallRendererScene();
         }
         const Seen alone = cull();
-        ASSERT_EQ(alone.records.size(), 1600u) << reversed;
-        EXPECT_EQ(alone.events.size(), 800u) << reversed;
-        EXPECT_EQ(alone.receivers.size(), 2u * 115u) << reversed;
+        ASSERT_EQ(alone.records.size(), 1600u) << test.events;
+        EXPECT_EQ(alone.events.size(), test.events);
+        EXPECT_EQ(alone.receivers.size(), 2u * 115u) << test.events;
         SetProcessorCountOverride(5);
         CreateJobQueue();
         const Seen onWorkers = cull();
         DestroyJobQueue();
         SetProcessorCountOverride(0);
-        EXPECT_TRUE(onWorkers == alone) << reversed;
+        EXPECT_TRUE(onWorkers == alone) << test.events;
+        if (test.listener != nullptr)
+            EngineCallbackLists::Get().afterCull.Unregister(test.listener);
     }
-    EngineCallbackLists::Get().afterCull.Unregister(&ReverseSceneLists);
     for (MeshRenderer* renderer : renderers)
         Object::RemoveEvent(renderer, &RecordEvent, &events);
 }
