@@ -234,33 +234,52 @@ struct ScreenRow
     const char* startSave; // from the flow's folder
     const char* setting;
     const char* settingValue;
-    int frame;
+    // The flow's golden capture (a key of its flow.json's "capture") that
+    // shows the screen open: the row plays to its frame, so it follows the
+    // flow as its replay moves.
+    const char* capture;
     // The ending of the menus' last "Opened" or "Show...Popup" log line by
     // then: the screen the row times.
     const char* shows;
 };
 
-const ScreenRow kStoreScreen{"store", "start_save.json", "StoreStandInPurchase", "approve,30", 250, "Opened Store"};
+const ScreenRow kStoreScreen{"store", "start_save.json", "StoreStandInPurchase", "approve,30", "store", "Opened Store"};
 const ScreenRow kCharacterStoreScreen{
-    "store", "start_save.json", "StoreStandInPurchase", "approve,30", 750, "Opened CharacterStore"};
+    "store", "start_save.json", "StoreStandInPurchase", "approve,30", "characters", "Opened CharacterStore"};
 const ScreenRow kChallengesScreen{
-    "challenges", "../../Saves/tutorial_done.json", nullptr, nullptr, 200, "Opened DailyObjectives"};
-const ScreenRow kSettingsScreen{"settings_screens", "../../Saves/tutorial_done.json", nullptr, nullptr, 180,
+    "challenges", "../../Saves/tutorial_done.json", nullptr, nullptr, "objectives", "Opened DailyObjectives"};
+const ScreenRow kSettingsScreen{"settings_screens", "../../Saves/tutorial_done.json", nullptr, nullptr, "settings",
                                 "Opened Settings"};
-// The every-screen flow's screens and popups, by its capture frames.
-#define EVERY_SCREEN(frame, shows) ScreenRow{"every_screen", "start_save.json", nullptr, nullptr, frame, shows}
-const ScreenRow kMenuScreen = EVERY_SCREEN(88, "Opened MainMenu");
-const ScreenRow kProfileScreen = EVERY_SCREEN(150, "Opened Profile");
-const ScreenRow kEveryChallengesScreen = EVERY_SCREEN(300, "Opened Challenges");
-const ScreenRow kCollectionsScreen = EVERY_SCREEN(450, "Opened CollectionList");
-const ScreenRow kUserIdPopup = EVERY_SCREEN(840, "ShowMessagePopup Your user id: Q2-PLAYER-0042");
-const ScreenRow kSupportCodePopup = EVERY_SCREEN(1460, "ShowTextInputPopup Support: Enter your support code");
-const ScreenRow kWheelScreen = EVERY_SCREEN(1700, "Opened PrizeWheel");
-const ScreenRow kWheelSpinScreen = EVERY_SCREEN(1960, "Opened PrizeWheel");
-const ScreenRow kWheelRevealScreen = EVERY_SCREEN(2330, "Opened PrizeWheel");
-const ScreenRow kRegionsScreen = EVERY_SCREEN(2680, "Opened Regions");
-const ScreenRow kNewsScreen = EVERY_SCREEN(2840, "Opened Content");
+// The every-screen flow's screens and popups.
+#define EVERY_SCREEN(capture, shows) ScreenRow{"every_screen", "start_save.json", nullptr, nullptr, capture, shows}
+const ScreenRow kMenuScreen = EVERY_SCREEN("menu", "Opened MainMenu");
+const ScreenRow kProfileScreen = EVERY_SCREEN("profile", "Opened Profile");
+const ScreenRow kEveryChallengesScreen = EVERY_SCREEN("challenges", "Opened Challenges");
+const ScreenRow kCollectionsScreen = EVERY_SCREEN("collections", "Opened CollectionList");
+const ScreenRow kUserIdPopup = EVERY_SCREEN("user_id", "ShowMessagePopup Your user id: Q2-PLAYER-0042");
+const ScreenRow kSupportCodePopup = EVERY_SCREEN("support_code", "ShowTextInputPopup Support: Enter your support code");
+const ScreenRow kWheelScreen = EVERY_SCREEN("wheel", "Opened PrizeWheel");
+const ScreenRow kWheelSpinScreen = EVERY_SCREEN("wheel_spin", "Opened PrizeWheel");
+const ScreenRow kWheelRevealScreen = EVERY_SCREEN("wheel_reveal", "Opened PrizeWheel");
+const ScreenRow kRegionsScreen = EVERY_SCREEN("regions", "Opened Regions");
+const ScreenRow kNewsScreen = EVERY_SCREEN("news", "Opened Content");
 #undef EVERY_SCREEN
+
+// The frame of a capture in the flow's flow.json ("capture": {"name": frame,
+// ...}), 0 when it names none.
+int CaptureFrame(const std::string& folder, const char* capture)
+{
+    std::ifstream in(folder + "/flow.json");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t begin = text.find("\"capture\"");
+    const size_t end = begin == std::string::npos ? std::string::npos : text.find('}', begin);
+    const std::string key = std::string("\"") + capture + "\"";
+    const size_t at = end == std::string::npos ? std::string::npos : text.find(key, begin + 9);
+    if (at == std::string::npos || at > end)
+        return 0;
+    const size_t colon = text.find(':', at + key.size());
+    return colon == std::string::npos || colon > end ? 0 : std::atoi(text.c_str() + colon + 1);
+}
 
 FlowPlay PlayOf(const ScreenRow& row)
 {
@@ -938,7 +957,13 @@ BENCHMARK(SampleFrame_Gles3_1280x720)->Iterations(kFramesPerSecond)->UseManualTi
 void TimeScreenFrames(benchmark::State& state, const ScreenRow& row, int width, int height)
 {
     g_Play = PlayOf(row);
-    g_ScreenFrame = row.frame;
+    g_ScreenFrame = CaptureFrame(g_Play.folder, row.capture);
+    if (g_ScreenFrame <= 0)
+    {
+        state.SkipWithError("the flow names no such capture");
+        g_Play = FlowPlay();
+        return;
+    }
     g_ScreenShows = row.shows;
     TimeFrames(state, &ServeScreenFrames, width, height);
     g_Play = FlowPlay();
