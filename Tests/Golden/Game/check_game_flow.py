@@ -218,7 +218,7 @@ def start_server(args, flow, data):
     """The flow's server script, started; (process, the URL it printed first)."""
     server = flow["server"]
     command = [sys.executable, os.path.join(args.flow_dir, server["script"])]
-    command += [arg.replace("{data}", data) for arg in server.get("args", [])]
+    command += [arg.replace("{data}", data).replace("{flow}", args.flow_dir) for arg in server.get("args", [])]
     process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
     url = process.stdout.readline().strip()
     if not url:

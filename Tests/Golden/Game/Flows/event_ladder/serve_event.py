@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""The content server of the event_ladder flow: the region pack's server
+"""The content server of the event flows: the region pack's server
 (`../region_pack/serve_pack.py`, the compiled Data/Raw/Packs folder under
 "/content"), which also hands out the timed event's definition files of
-this folder's `server/` (`event_<id>.json`), as a real content server holds
-them beside the packs.
+a flow's `server/` folder (`event_<id>.json`; this flow's by default), as a real content server holds
+them beside the packs (another flow's folder with `--events`).
 
 Run alone it prints the content root URL on its first line (the value of the
 content server setting) and serves until its standard input closes.
@@ -20,7 +20,6 @@ sys.path.insert(0, os.path.join(HERE, "..", "region_pack"))
 
 import serve_pack  # noqa: E402
 
-EVENTS = os.path.join(HERE, "server")
 EVENT_FILE = re.compile(r"event_[0-9]+\.json")
 
 
@@ -29,7 +28,7 @@ class _EventHandler(serve_pack._Handler):
         path = urllib.parse.unquote(urllib.parse.urlsplit(self.path).path)
         prefix = self.server.prefix + "/"
         if path.startswith(prefix) and EVENT_FILE.fullmatch(path[len(prefix):]):
-            full = os.path.join(EVENTS, posixpath.basename(path))
+            full = os.path.join(self.server.events, posixpath.basename(path))
             return full if os.path.isfile(full) else None
         return super()._resolve()
 
@@ -37,11 +36,13 @@ class _EventHandler(serve_pack._Handler):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", required=True, help="the packs folder served (Data/Raw/Packs)")
+    parser.add_argument("--events", default=os.path.join(HERE, "server"), help="the event definitions' folder")
     args = parser.parse_args()
     if not os.path.isdir(args.root):
         sys.exit("no folder " + args.root)
     server = serve_pack.PackServer(args.root)
     server.httpd.RequestHandlerClass = _EventHandler
+    server.httpd.events = args.events
     with server:
         print(server.url, flush=True)
         sys.stdin.read()
