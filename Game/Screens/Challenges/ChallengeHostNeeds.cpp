@@ -11,16 +11,9 @@ int32_t ChallengeHostNeeds::playStatus = 0;
 bool ChallengeHostNeeds::requiresUpdate = false;
 int32_t ChallengeHostNeeds::statThreeTotal = 1;
 
-std::vector<int32_t>& ChallengeHostNeeds::ErrorCodes()
-{
-    static std::vector<int32_t> s_Codes;
-    return s_Codes;
-}
-
 void ChallengeHostNeeds::ResetForTests()
 {
     States().clear();
-    ErrorCodes().clear();
     pendingReveal = nullptr;
     catalogueReady = true;
     playStatus = 0;

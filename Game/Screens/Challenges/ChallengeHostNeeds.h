@@ -36,8 +36,6 @@ public:
     static int32_t playStatus;
     static bool requiresUpdate;
     static int32_t statThreeTotal;
-    static std::vector<int32_t>& ErrorCodes();
-    static void ShowErrorPopup(int32_t code) { ErrorCodes().push_back(code); }
 };
 
 } // namespace Quenmoor

@@ -1,5 +1,6 @@
 #include "Game/Screens/Challenges/ChallengeScreen.h"
 
+#include "Game/Content/Tables/ErrorMessageTable.h"
 #include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/Events/EventDefinition.h"
 #include "Game/Data/Events/EventManager.h"
@@ -154,7 +155,7 @@ void ChallengeScreen::Refresh()
                                                  ZSTR("This challenge needs a newer version of the game."));
             }
             else
-                ChallengeHostNeeds::ShowErrorPopup(4001);
+                ErrorPopup::ShowForCode(4001);
         }
         else if (EventDefinition* upcoming = service->GetNextUpcoming())
         {
@@ -241,13 +242,13 @@ void ChallengeScreen::ReportStatus(EventDefinition* challenge, int32_t status)
                                  ZSTR("OK"), nullptr, true);
         break;
     case 2:
-        ChallengeHostNeeds::ShowErrorPopup(5001);
+        ErrorPopup::ShowForCode(5001);
         break;
     case 3:
-        ChallengeHostNeeds::ShowErrorPopup(4002);
+        ErrorPopup::ShowForCode(4002);
         break;
     case 4:
-        ChallengeHostNeeds::ShowErrorPopup(4003);
+        ErrorPopup::ShowForCode(4003);
         break;
     default:
         break;

@@ -276,7 +276,9 @@ TEST_F(EventEntryTest, TheChallengePagesPlayButtonPlaysItsRunningChallengeInstea
     EXPECT_EQ(page->PlayChallenge(), EventRules::kContentMissingOffline);
     EXPECT_FALSE(service->HasCurrentEvent());
     EXPECT_FALSE(controller->beginRunPending);
-    EXPECT_EQ(Quenmoor::ChallengeHostNeeds::ErrorCodes(), std::vector<int32_t>{5001});
+    const auto errors = Quenmoor::ScreensOneJournal().With("GameUIManager.ShowErrorPopup");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("5001"), std::string::npos) << errors[0];
     Quenmoor::ChallengeHostNeeds::ResetForTests();
 }
 

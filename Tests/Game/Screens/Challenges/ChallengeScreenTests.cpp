@@ -136,14 +136,17 @@ TEST_F(ChallengeScreenTest, ANewPlayerGetsTheChoicePopupAndOthersTheStatusReport
     for (const Case& c : {Case{0, true, 0}, Case{1, false, 1}})
     {
         Quenmoor::ScreensOneJournal().Clear();
-        ChallengeHostNeeds::ErrorCodes().clear();
         ChallengeHostNeeds::statThreeTotal = c.statThree;
         page->OnChallengeButton();
         EXPECT_EQ(!Quenmoor::ScreensOneJournal().With("GameUIManager.ShowChoicePopup").empty(), c.choice)
             << c.statThree;
-        EXPECT_EQ(ChallengeHostNeeds::ErrorCodes().size(), c.errors) << c.statThree;
+        const auto errors = Quenmoor::ScreensOneJournal().With("GameUIManager.ShowErrorPopup");
+        ASSERT_EQ(errors.size(), c.errors) << c.statThree;
+        if (c.errors)
+        {
+            EXPECT_NE(errors[0].find("4002"), std::string::npos) << errors[0];
+        }
     }
-    EXPECT_EQ(ChallengeHostNeeds::ErrorCodes()[0], 4002);
     Quenmoor::GameRegistry::uiManager = nullptr;
 }
 
