@@ -237,8 +237,9 @@ void LadderSliderButton::OnClick()
 {
     if (!slider && sliderPrefab)
     {
+        OrvexEngine::Transform* above = get_transform()->get_parent();
         OrvexEngine::GameObject* parent =
-            sliderParent ? sliderParent.Get() : get_transform()->get_parent()->get_gameObject();
+            sliderParent ? sliderParent.Get() : (above ? above->get_gameObject() : get_gameObject());
         OrvexEngine::GameObject* made = UITools::AddChild(parent, sliderPrefab.Get());
         // On the page's layer, which the interface camera draws, with its
         // nested panels.

@@ -171,6 +171,14 @@ TEST_F(LadderPrefabTest, TheSliderButtonSlidesTheLadderInAndOutAndAfterTheFirstS
     Seconds(0.5);
     EXPECT_FALSE(shown());
     EXPECT_TRUE(opener->slider != nullptr); // slid out, not destroyed
+
+    // A button with no parent makes its slider under itself.
+    auto* rootButton = Make("RootSliderButton")->AddComponent<Quenmoor::UIPressButton>();
+    auto* rootOpener = rootButton->get_gameObject()->AddComponent<Quenmoor::LadderSliderButton>();
+    rootOpener->sliderPrefab = Prefab("UI/Challenges/ChallengeLadderSlider");
+    press(rootButton);
+    ASSERT_TRUE(rootOpener->slider != nullptr);
+    EXPECT_EQ(rootOpener->slider->get_transform()->get_parent(), rootButton->get_transform());
     Quenmoor::GameRegistry::eventService = nullptr;
 }
 
