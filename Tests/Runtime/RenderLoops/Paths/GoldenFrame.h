@@ -55,4 +55,27 @@ inline void ExpectMatches(const std::vector<uint8_t>& frame, int frameWidth, int
     EXPECT_LE(worst, tolerance) << "against " << golden;
 }
 
+// A captured frame's PNG file against a PNG golden, both top row first;
+// ORVEX_UPDATE_GOLDEN=1 copies the frame over the golden first.
+inline void ExpectFileMatches(const std::string& frame, const std::string& golden, int tolerance)
+{
+    if (std::getenv("ORVEX_UPDATE_GOLDEN") != nullptr)
+    {
+        std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
+        std::filesystem::copy_file(frame, golden, std::filesystem::copy_options::overwrite_existing);
+    }
+    std::vector<uint8_t> actual, expected;
+    int width = 0, height = 0, goldenWidth = 0, goldenHeight = 0;
+    ASSERT_TRUE(ReadPng(frame, actual, width, height)) << frame;
+    ASSERT_TRUE(ReadPng(golden, expected, goldenWidth, goldenHeight))
+        << golden << " is missing; ORVEX_UPDATE_GOLDEN=1 writes it";
+    ASSERT_EQ(width, goldenWidth);
+    ASSERT_EQ(height, goldenHeight);
+    int worst = 0;
+    for (size_t i = 0; i < actual.size(); ++i)
+        if (i % 4 != 3)
+            worst = std::max(worst, std::abs(int(actual[i]) - int(expected[i])));
+    EXPECT_LE(worst, tolerance) << frame << " against " << golden;
+}
+
 } // namespace goldenframe

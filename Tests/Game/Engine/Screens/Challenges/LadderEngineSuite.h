@@ -3,12 +3,14 @@
 // device, headless: the screens fixture with the game's UI content and the
 // ladder's prefabs (Content/game/resources/UI/Challenges/) compiled, the
 // engine started before the program's first suite and stopped after its
-// last; objects a test makes are destroyed after it, and the ladder's
-// stand-ins reset. Frames can be captured as PNG files.
+// last; objects a test makes, and the UI roots the kit makes for them, are
+// destroyed after it, and the ladder's stand-ins reset. Frames can be
+// captured as PNG files, the scene's camera at one unit a pixel.
 #include "Game/Screens/Challenges/ChallengeLadderNeeds.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Graphics/Camera.h"
 #include "Tests/Game/Engine/GameEngineSuite.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +24,9 @@ namespace ladderengine
 class Suite : public gameengine::Suite
 {
 protected:
-    static constexpr int kWidth = 240;
-    static constexpr int kHeight = 320;
+    // The ladder popup (300 x 356) whole, one unit a pixel.
+    static constexpr int kWidth = 320;
+    static constexpr int kHeight = 360;
 
     static void SetUpTestSuite()
     {
@@ -50,9 +53,15 @@ protected:
             if (made && made->IsAlive())
                 OrvexEngine::Object::DestroyNow(made);
         m_Made.clear();
+        DropKitRoots();
         Frame();
         Quenmoor::UIDrawCall::ReleaseEverything();
     }
+    // A widget a test makes outside any panel has the kit make a
+    // pixel-perfect root with a camera of its own, which takes the root's
+    // layer from the scene's camera: the root goes with the test, and the
+    // scene's camera gets its layers back.
+    static void DropKitRoots();
     OrvexEngine::GameObject* Make(const char* name, OrvexEngine::GameObject* parent = nullptr)
     {
         auto* made = zelkor::New<OrvexEngine::GameObject>(System::String::New(name));
@@ -85,6 +94,9 @@ protected:
 public:
     static void StopEngine();
     static inline int s_Frame = 0;
+    // The scene's camera and the layers it draws.
+    static inline OrvexEngine::Camera* s_SceneCamera = nullptr;
+    static inline int s_SceneLayers = -1;
 };
 
 class Environment : public ::testing::Environment

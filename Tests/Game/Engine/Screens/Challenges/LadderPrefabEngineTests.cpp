@@ -1,9 +1,10 @@
 // The ladder from its shipped prefabs on the OpenGL ES 3 device: every part
 // the panel and the rows look for is wired in the popup and the slider, the
 // slider's button slides it in and out, a three-tier challenge with
-// pending progress builds its rows, dots, badges and both markers and starts
-// its climb (the shipped ladder's frames are the event_ladder flow's), and
-// the reveal runs to its end.
+// pending progress in the popup builds its rows, dots, badges and both
+// markers, its climb's frame is pinned as
+// Tests/Golden/Game/Screens/challenge_ladder_popup.png (ORVEX_UPDATE_GOLDEN=1
+// rewrites it), and the reveal runs to its end.
 #include "Game/Data/Events/EventManager.h"
 #include "Game/Data/ScreensJournal.h"
 #include "Game/Screens/Challenges/ChallengeLadderHosts.h"
@@ -12,8 +13,10 @@
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Internal/UITools.h"
+#include "Game/UIKit/UI/UIAtlas.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "Tests/Game/Engine/Screens/Challenges/LadderWorld.h"
+#include "Tests/Runtime/RenderLoops/Paths/GoldenFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,9 @@ namespace api = OrvexEngine;
 using api::Vector3;
 using Quenmoor::ChallengeTierPanel;
 using Quenmoor::EventDefinition;
+
+// Per channel: the rasteriser's rounding may move a value by one or two.
+constexpr int kTolerance = 3;
 
 bool Alive(api::Object* object)
 {
@@ -82,11 +88,11 @@ TEST_F(LadderPrefabTest, TheShippedPrefabsWireEveryPartTheLadderUses)
         ChallengeTierPanel* ladder = Host(path);
         ASSERT_NE(ladder, nullptr) << path;
         const std::vector<api::Object*> parts = {
-            ladder->titleLabel.Get(), ladder->descriptionLabel.Get(), ladder->scrollView.Get(),
-            ladder->rowGrid.Get(),    ladder->backdrop.Get(),         ladder->scrollFocus.Get(),
-            ladder->rowPrefab.Get(),  ladder->dotPrefab.Get(),        ladder->markerPrefab.Get(),
-            ladder->startMarkerPrefab.Get(), ladder->countdown.Get(), ladder->headerObject.Get(),
-            ladder->placeholder.Get(), ladder->revealBlocker.Get()};
+            ladder->titleLabel.Get(),        ladder->descriptionLabel.Get(), ladder->scrollView.Get(),
+            ladder->rowGrid.Get(),           ladder->backdrop.Get(),         ladder->scrollFocus.Get(),
+            ladder->rowPrefab.Get(),         ladder->dotPrefab.Get(),        ladder->markerPrefab.Get(),
+            ladder->startMarkerPrefab.Get(), ladder->countdown.Get(),        ladder->headerObject.Get(),
+            ladder->placeholder.Get(),       ladder->revealBlocker.Get()};
         for (size_t i = 0; i < parts.size(); ++i)
             EXPECT_TRUE(Alive(parts[i])) << path << " " << i;
     }
@@ -104,6 +110,12 @@ TEST_F(LadderPrefabTest, TheShippedPrefabsWireEveryPartTheLadderUses)
                                                   badge->normalFrame.Get()};
     for (size_t i = 0; i < badgeParts.size(); ++i)
         EXPECT_TRUE(Alive(badgeParts[i])) << i;
+    // The currency mark beside the amount draws from the badge's own atlas.
+    Quenmoor::UIAtlas* marks = badge->currencySprite->get_atlas();
+    ASSERT_TRUE(Alive(marks));
+    for (System::String* mark :
+         {Quenmoor::TierRewardBadge::FirstCurrencySprite(), Quenmoor::TierRewardBadge::SecondCurrencySprite()})
+        EXPECT_NE(marks->GetSprite(mark), nullptr) << mark->ToUtf8();
     EXPECT_TRUE(Alive(panel->dotPrefab->GetComponent<Quenmoor::ConnectorDot>()->dotWidget.Get()));
     ASSERT_TRUE(Alive(panel->marker.Get()));
     ASSERT_TRUE(Alive(panel->startMarker.Get()));
@@ -112,20 +124,27 @@ TEST_F(LadderPrefabTest, TheShippedPrefabsWireEveryPartTheLadderUses)
     EXPECT_FLOAT_EQ(panel->rowGrid->cellSizeY, 50.0f);
 }
 
-TEST_F(LadderPrefabTest, AThreeTierLadderWithPendingProgressClimbsAndRevealsToItsEnd)
+TEST_F(LadderPrefabTest, AThreeTierLadderWithPendingProgressClimbsAsItsGoldenFrameShowsAndRevealsToItsEnd)
 {
     Quenmoor::EventDefinition* challenge = MakeChallenge({{10, 0, 0, 250}, {20, 1, 1, 5}, {40, 1, 0, 900}});
     challenge->theme->colour1 = api::Color(0.2f, 0.3f, 0.6f, 1);
     challenge->theme->colour2 = api::Color(0.1f, 0.15f, 0.3f, 1);
     challenge->theme->colour3 = api::Color(1, 1, 1, 1);
+    // Running for six days more: the countdown names them.
+    auto* service = zelkor::New<Quenmoor::EventManager>();
+    Quenmoor::GameRegistry::eventService = service;
+    challenge->startTime = System::DateTime::get_Now().AddDays(-1);
+    challenge->endTime = System::DateTime::get_Now().AddDays(6).AddHours(1);
+    service->definitions->Add(challenge);
     panel->Bind(challenge, challenge->activeTiers, 25, 12, nullptr);
     ASSERT_EQ(panel->rows->get_Count(), 3);
     EXPECT_TRUE(panel->startMarker->get_gameObject()->get_activeSelf());
     EXPECT_EQ(panel->marker->linkedMarker.Get(), panel->startMarker.Get());
-    // After the marker's delay, part of the way up: the shipped ladder's
-    // frames are the event_ladder flow's.
+    // After the marker's delay, part of the way up.
     Seconds(1.3);
     EXPECT_TRUE(panel->marker->get_gameObject()->get_activeSelf());
+    goldenframe::ExpectFileMatches(CapturedFrame(),
+                                   std::string(ORVEX_GAME_GOLDEN) + "/Screens/challenge_ladder_popup.png", kTolerance);
 
     // The reveal of the stored progress runs its steps and ends.
     profile->itemRecords->GetOrAdd(77, System::DateTime::get_UtcNow(), nullptr)->value = 25;
@@ -133,6 +152,7 @@ TEST_F(LadderPrefabTest, AThreeTierLadderWithPendingProgressClimbsAndRevealsToIt
     Seconds(4.5);
     EXPECT_EQ(Quenmoor::ChallengeLadderNeeds::revealSeenCount, 1);
     EXPECT_FALSE((*panel->rows)[0]->badgeObject->get_activeSelf());
+    Quenmoor::GameRegistry::eventService = nullptr;
 }
 
 TEST_F(LadderPrefabTest, TheSliderButtonSlidesTheLadderInAndOutAndAfterTheFirstShowItsTapAreaSlidesItOut)

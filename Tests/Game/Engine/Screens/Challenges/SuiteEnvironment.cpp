@@ -1,12 +1,15 @@
 #include "Classes/EngineRegistration.h"
 #include "Classes/FrameOutput.h"
+#include "Game/UIKit/UI/UIRootScaler.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
 #include "Runtime/Player/BuiltInResourceTable.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/RuntimeInitialize.h"
+#include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Resources.h"
+#include "ScriptingAPI/Graphics/Camera.h"
 #include "Tests/Game/Engine/Screens/Challenges/LadderEngineSuite.h"
 #include "Tests/Game/Engine/ScreensContent.h"
 #include "Tools/ContentCompiler/ContentCompiler.h"
@@ -17,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace ladderengine
 {
@@ -42,6 +46,8 @@ const char* const kGameSources[] = {
     "resources/UI/Font.json",
     "resources/UI/FontTexture.json",
     "resources/UI/FontMaterial.json",
+    "resources/UI/Atlases/IconAtlas.json",
+    "resources/UI/Atlases/IconAtlasExtra.json",
     "resources/UI/Challenges/TierBadge.json",
     "resources/UI/Challenges/TierRow.json",
     "resources/UI/Challenges/ConnectorDot.json",
@@ -73,6 +79,15 @@ void Suite::StartWithLadderContent()
         quality->GetCurrentLevel().antiAliasing = 0;
     Quenmoor::ResetGameStatics();
     LoadFirstScene();
+    // The scene's camera is one unit a pixel for frames 150 high. The
+    // ladder's hosts bring their own panels, so no pixel-perfect root is made
+    // for them: the camera takes this suite's frame height.
+    OrvexEngine::GameObject* cameraObject = OrvexEngine::GameObject::Find(ZSTR("UICamera"));
+    ASSERT_TRUE(cameraObject != nullptr);
+    s_SceneCamera = cameraObject->GetComponent<OrvexEngine::Camera>();
+    ASSERT_TRUE(s_SceneCamera != nullptr);
+    s_SceneCamera->set_orthographicSize(kHeight * 0.5f);
+    s_SceneLayers = s_SceneCamera->get_cullingMask();
     ASSERT_TRUE(OpenFrameCapture((s_Engine.root / "frames").string()));
     Frame();
     s_Started = true;
@@ -85,6 +100,19 @@ std::string Suite::CapturedFrame()
     ConsoleCapture console;
     EXPECT_TRUE(CaptureFrame(s_Frame)) << console.Text();
     return CapturedFramePath(s_Frame);
+}
+
+void Suite::DropKitRoots()
+{
+    std::vector<OrvexEngine::GameObject*> roots;
+    Quenmoor::UiKitList<Quenmoor::UIRootScaler*>* made = Quenmoor::UIRootScaler::get_roots();
+    for (int32_t i = 0; i < made->count; ++i)
+        if (OrvexEngine::Object::op_Implicit((*made)[i]))
+            roots.push_back((*made)[i]->get_gameObject());
+    for (OrvexEngine::GameObject* root : roots)
+        OrvexEngine::Object::DestroyNow(root);
+    if (OrvexEngine::Object::op_Implicit(s_SceneCamera))
+        s_SceneCamera->set_cullingMask(s_SceneLayers);
 }
 
 OrvexEngine::GameObject* Suite::Prefab(const char* path)
