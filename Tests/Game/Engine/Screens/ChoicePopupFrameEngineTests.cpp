@@ -522,20 +522,50 @@ TEST_F(ChoicePopupTest, TheShippedOfferButtonIsWiredAndCountsDownARunningOffer)
     api::Object::DestroyImmediate(instance, false);
 }
 
+// The prize wheel's prefab under the popups, scaled to the fixture's view
+// (150 units high, the wheel's 360), with the scene camera taking touches;
+// both go when it does.
+struct WheelOnScreen
+{
+    WheelOnScreen()
+    {
+        api::GameObject* cameraObject = api::GameObject::Find(ZSTR("UICamera"));
+        api::GameObject* prefab = Prefab("UI/Menus/PrizeWheel");
+        if (!Alive(cameraObject) || !Alive(prefab))
+            return;
+        events = cameraObject->AddComponent<Quenmoor::UICamera>();
+        instance = Quenmoor::UITools::AddChild(api::GameObject::Find(ZSTR("Popups")), prefab);
+        instance->get_transform()->set_localScale(api::Vector3(0.4f, 0.4f, 1.0f));
+        wheel = instance->GetComponent<Quenmoor::PrizeWheelScreen>();
+    }
+    ~WheelOnScreen()
+    {
+        for (api::Object* made : {static_cast<api::Object*>(instance), static_cast<api::Object*>(events)})
+            if (Alive(made))
+                api::Object::DestroyImmediate(made, false);
+    }
+    // Where the object's centre, raised by some of the wheel's units, is on
+    // the screen.
+    static api::Vector3 OnScreen(api::GameObject* object, float raised = 0.0f)
+    {
+        api::Camera* camera = Quenmoor::UITools::FindCameraSeeingLayer(object->get_layer());
+        EXPECT_TRUE(Alive(camera));
+        return camera->WorldToScreenPoint(object->get_transform()->get_position() +
+                                          api::Vector3(0, raised * 0.4f, 0));
+    }
+
+    Quenmoor::UICamera* events = nullptr;
+    api::GameObject* instance = nullptr;
+    Quenmoor::PrizeWheelScreen* wheel = nullptr;
+};
+
 // The wheel's reveal buttons answer a touch anywhere on them: the reel's
 // drag area, drawn over the buttons' row, once took the touches on their
 // upper half, so after a spin the player could neither collect nor leave.
 TEST_F(ChoicePopupTest, TheWheelsRevealButtonsTakeTheTouchesOnThemAfterASpin)
 {
-    api::GameObject* cameraObject = api::GameObject::Find(ZSTR("UICamera"));
-    ASSERT_TRUE(Alive(cameraObject));
-    Quenmoor::UICamera* events = cameraObject->AddComponent<Quenmoor::UICamera>();
-    api::GameObject* prefab = Prefab("UI/Menus/PrizeWheel");
-    ASSERT_TRUE(Alive(prefab));
-    api::GameObject* instance = Quenmoor::UITools::AddChild(api::GameObject::Find(ZSTR("Popups")), prefab);
-    // The fixture's view is 150 units high, the wheel's 360.
-    instance->get_transform()->set_localScale(api::Vector3(0.4f, 0.4f, 1.0f));
-    auto* wheel = instance->GetComponent<Quenmoor::PrizeWheelScreen>();
+    WheelOnScreen shown;
+    Quenmoor::PrizeWheelScreen* wheel = shown.wheel;
     ASSERT_TRUE(Alive(wheel));
     // As the reveal leaves them: shown, faded in.
     wheel->buttonsGroup->get_gameObject()->SetActive(true);
@@ -544,15 +574,10 @@ TEST_F(ChoicePopupTest, TheWheelsRevealButtonsTakeTheTouchesOnThemAfterASpin)
     for (Quenmoor::UIPressButton* button : {wheel->collectButton.Get(), wheel->spinAgainButton.Get()})
     {
         api::GameObject* object = button->get_gameObject();
-        api::Camera* camera = Quenmoor::UITools::FindCameraSeeingLayer(object->get_layer());
-        ASSERT_TRUE(Alive(camera));
-        const api::Vector3 centre = camera->WorldToScreenPoint(object->get_transform()->get_position());
-        const api::Vector3 top = camera->WorldToScreenPoint(object->get_transform()->get_position() + api::Vector3(0, 14 * 0.4f, 0));
+        const api::Vector3 centre = WheelOnScreen::OnScreen(object);
         EXPECT_EQ(TouchedAt(centre), object) << object->get_name()->ToUtf8() << " " << centre.x << "," << centre.y;
-        EXPECT_EQ(TouchedAt(top), object) << object->get_name()->ToUtf8();
+        EXPECT_EQ(TouchedAt(WheelOnScreen::OnScreen(object, 14)), object) << object->get_name()->ToUtf8();
     }
-    api::Object::DestroyImmediate(instance, false);
-    api::Object::DestroyImmediate(events, false);
 }
 
 // Spin again without the gems for it asks whether to get some; "No" and the
@@ -588,21 +613,15 @@ TEST_F(ChoicePopupTest, TheWheelsNotEnoughGemsQuestionClosesByNoAndByTheBackKey)
 // language table, the spin-again cost in them; the back key closes it.
 TEST_F(ChoicePopupTest, TheWheelsInfoButtonTellsItsRulesFromTheLanguageTableUntilTheBackKey)
 {
-    api::GameObject* cameraObject = api::GameObject::Find(ZSTR("UICamera"));
-    ASSERT_TRUE(Alive(cameraObject));
-    Quenmoor::UICamera* events = cameraObject->AddComponent<Quenmoor::UICamera>();
-    api::GameObject* prefab = Prefab("UI/Menus/PrizeWheel");
-    ASSERT_TRUE(Alive(prefab));
-    api::GameObject* instance = Quenmoor::UITools::AddChild(api::GameObject::Find(ZSTR("Popups")), prefab);
-    instance->get_transform()->set_localScale(api::Vector3(0.4f, 0.4f, 1.0f));
-    auto* wheel = instance->GetComponent<Quenmoor::PrizeWheelScreen>();
+    WheelOnScreen shown;
+    Quenmoor::PrizeWheelScreen* wheel = shown.wheel;
     ASSERT_TRUE(Alive(wheel));
     const int32_t shippedCost = Quenmoor::WheelTuning::spinAgainCost;
     Quenmoor::WheelTuning::spinAgainCost = 3;
     wheel->Open(nullptr);
     Frame();
 
-    auto* info = instance->GetComponentInChildren<Quenmoor::InfoPopupButton>();
+    auto* info = shown.instance->GetComponentInChildren<Quenmoor::InfoPopupButton>();
     ASSERT_TRUE(Alive(info)) << "the wheel has no info button";
     api::GameObject* object = info->get_gameObject();
     auto* button = object->GetComponent<Quenmoor::UIPressButton>();
@@ -611,9 +630,7 @@ TEST_F(ChoicePopupTest, TheWheelsInfoButtonTellsItsRulesFromTheLanguageTableUnti
     auto* icon = object->get_transform()->GetChild(0)->GetComponent<Quenmoor::UIAtlasSprite>();
     ASSERT_TRUE(Alive(icon));
     EXPECT_NE(icon->get_atlas()->GetSprite(icon->get_spriteName()), nullptr) << "the icon is not in its atlas";
-    api::Camera* camera = Quenmoor::UITools::FindCameraSeeingLayer(object->get_layer());
-    ASSERT_TRUE(Alive(camera));
-    EXPECT_EQ(TouchedAt(camera->WorldToScreenPoint(object->get_transform()->get_position())), object);
+    EXPECT_EQ(TouchedAt(WheelOnScreen::OnScreen(object)), object);
 
     Quenmoor::EventDelegate::Execute(button->onClick);
     Frame();
@@ -626,8 +643,6 @@ TEST_F(ChoicePopupTest, TheWheelsInfoButtonTellsItsRulesFromTheLanguageTableUnti
     Frame();
     EXPECT_FALSE(popup->get_gameObject()->get_activeSelf());
     Quenmoor::WheelTuning::spinAgainCost = shippedCost;
-    api::Object::DestroyImmediate(instance, false);
-    api::Object::DestroyImmediate(events, false);
 }
 
 } // namespace
