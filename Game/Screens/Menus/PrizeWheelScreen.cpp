@@ -6,11 +6,13 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/WheelTuning.h"
+#include "Game/Screens/Widgets/InfoPopupButton.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
+#include "Game/UIKit/Internal/Localization.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UIEventRelay.h"
 #include "Game/UIKit/Tween/Tweens.h"
@@ -98,6 +100,13 @@ using Callback = EventDelegate::Callback;
 
 namespace
 {
+
+// A key's text in the language table; the key itself without a table.
+String* ShownText(String* key)
+{
+    String* text = Localization::Get(key);
+    return text ? text : key;
+}
 
 // The sound manager's wheel sounds; silent before the manager exists.
 template <class... Params, class... Values>
@@ -406,6 +415,19 @@ void PrizeWheelScreen::Open(Dravik::JsonObject* context)
 {
     ManagedScreen::Open(context);
     RefreshGemBalance();
+    GiveInfoTexts();
+}
+
+// The info button explains the wheel in the player's language, with the
+// cost the tuning data sets today.
+void PrizeWheelScreen::GiveInfoTexts()
+{
+    InfoPopupButton* info = GetComponentInChildren<InfoPopupButton>();
+    if (!info)
+        return;
+    String* cost = System::Int32::ToString(WheelTuning::GetSpinAgainCost());
+    info->SetTexts(ShownText(InfoTitleKey()), String::Format(ShownText(InfoMessageKey()), cost),
+                   ShownText(InfoButtonKey()));
 }
 
 void PrizeWheelScreen::ResetSpin()

@@ -40,6 +40,11 @@ class PrizeWheelScreen : public ManagedScreen
     static System::String* ScreenName() { return ZSTR("PrizeWheel"); }
     static System::String* SourceKey() { return ZSTR("source"); }
     static System::String* BankScreenName() { return ZSTR("BankScreen"); }
+    // Keys of the language table for the info button's texts; the message
+    // takes the spin-again cost.
+    static System::String* InfoTitleKey() { return ZSTR("wheel.info.title"); }
+    static System::String* InfoMessageKey() { return ZSTR("wheel.info.message"); }
+    static System::String* InfoButtonKey() { return ZSTR("OK"); }
 
     class Slice final : public System::Object
     {
@@ -80,6 +85,7 @@ class PrizeWheelScreen : public ManagedScreen
     float GetPrizeAmount();
     void ShowPrizeText();
     void RefreshGemBalance();
+    void GiveInfoTexts();
     void GrantPrize();
     void LogWheelEvent(System::String* eventName, int32_t value);
     void ShowNotEnoughGems();

@@ -7,6 +7,7 @@
 // it), and a tap on its button hides it a frame later and runs its callback.
 // Touches beside a popup land on it, and the overlay takes every touch.
 // The menu base finds its header's and chooser's parts in the shipped prefabs.
+// The wheel's info button tells its rules from the language table.
 #include "Classes/EngineRegistration.h"
 #include "Classes/FrameOutput.h"
 #include "Game/Data/Events/OfferRules.h"
@@ -24,6 +25,7 @@
 #include "Game/Screens/Rewards/RewardListRevealScreen.h"
 #include "Game/Screens/Rewards/RewardRevealScreen.h"
 #include "Game/Screens/Widgets/CountdownLabel.h"
+#include "Game/Screens/Widgets/InfoPopupButton.h"
 #include "Game/Screens/Widgets/MenuHelpers.h"
 #include "Game/Screens/Widgets/SpecialOfferButton.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -97,7 +99,7 @@ const char* const kGameSources[] = {"assets/uikit.assets.json",          "shader
                                     "resources/UI/MenuHeader.json",      "resources/UI/ModeChooser.json",
                                     "resources/UI/ModeChooserItem.json", "resources/UI/SpecialOfferButton.json",
                                     "resources/UI/UnlockPreview.json",   "resources/UI/Menus/PrizeWheel.json",
-                                    "resources/UI/Menus/WheelReel.json"};
+                                    "resources/UI/Menus/WheelReel.json", "text/Localization.csv"};
 
 bool Alive(api::Object* object)
 {
@@ -520,20 +522,50 @@ TEST_F(ChoicePopupTest, TheShippedOfferButtonIsWiredAndCountsDownARunningOffer)
     api::Object::DestroyImmediate(instance, false);
 }
 
+// The prize wheel's prefab under the popups, scaled to the fixture's view
+// (150 units high, the wheel's 360), with the scene camera taking touches;
+// both go when it does.
+struct WheelOnScreen
+{
+    WheelOnScreen()
+    {
+        api::GameObject* cameraObject = api::GameObject::Find(ZSTR("UICamera"));
+        api::GameObject* prefab = Prefab("UI/Menus/PrizeWheel");
+        if (!Alive(cameraObject) || !Alive(prefab))
+            return;
+        events = cameraObject->AddComponent<Quenmoor::UICamera>();
+        instance = Quenmoor::UITools::AddChild(api::GameObject::Find(ZSTR("Popups")), prefab);
+        instance->get_transform()->set_localScale(api::Vector3(0.4f, 0.4f, 1.0f));
+        wheel = instance->GetComponent<Quenmoor::PrizeWheelScreen>();
+    }
+    ~WheelOnScreen()
+    {
+        for (api::Object* made : {static_cast<api::Object*>(instance), static_cast<api::Object*>(events)})
+            if (Alive(made))
+                api::Object::DestroyImmediate(made, false);
+    }
+    // Where the object's centre, raised by some of the wheel's units, is on
+    // the screen.
+    static api::Vector3 OnScreen(api::GameObject* object, float raised = 0.0f)
+    {
+        api::Camera* camera = Quenmoor::UITools::FindCameraSeeingLayer(object->get_layer());
+        EXPECT_TRUE(Alive(camera));
+        return camera->WorldToScreenPoint(object->get_transform()->get_position() +
+                                          api::Vector3(0, raised * 0.4f, 0));
+    }
+
+    Quenmoor::UICamera* events = nullptr;
+    api::GameObject* instance = nullptr;
+    Quenmoor::PrizeWheelScreen* wheel = nullptr;
+};
+
 // The wheel's reveal buttons answer a touch anywhere on them: the reel's
 // drag area, drawn over the buttons' row, once took the touches on their
 // upper half, so after a spin the player could neither collect nor leave.
 TEST_F(ChoicePopupTest, TheWheelsRevealButtonsTakeTheTouchesOnThemAfterASpin)
 {
-    api::GameObject* cameraObject = api::GameObject::Find(ZSTR("UICamera"));
-    ASSERT_TRUE(Alive(cameraObject));
-    Quenmoor::UICamera* events = cameraObject->AddComponent<Quenmoor::UICamera>();
-    api::GameObject* prefab = Prefab("UI/Menus/PrizeWheel");
-    ASSERT_TRUE(Alive(prefab));
-    api::GameObject* instance = Quenmoor::UITools::AddChild(api::GameObject::Find(ZSTR("Popups")), prefab);
-    // The fixture's view is 150 units high, the wheel's 360.
-    instance->get_transform()->set_localScale(api::Vector3(0.4f, 0.4f, 1.0f));
-    auto* wheel = instance->GetComponent<Quenmoor::PrizeWheelScreen>();
+    WheelOnScreen shown;
+    Quenmoor::PrizeWheelScreen* wheel = shown.wheel;
     ASSERT_TRUE(Alive(wheel));
     // As the reveal leaves them: shown, faded in.
     wheel->buttonsGroup->get_gameObject()->SetActive(true);
@@ -542,15 +574,10 @@ TEST_F(ChoicePopupTest, TheWheelsRevealButtonsTakeTheTouchesOnThemAfterASpin)
     for (Quenmoor::UIPressButton* button : {wheel->collectButton.Get(), wheel->spinAgainButton.Get()})
     {
         api::GameObject* object = button->get_gameObject();
-        api::Camera* camera = Quenmoor::UITools::FindCameraSeeingLayer(object->get_layer());
-        ASSERT_TRUE(Alive(camera));
-        const api::Vector3 centre = camera->WorldToScreenPoint(object->get_transform()->get_position());
-        const api::Vector3 top = camera->WorldToScreenPoint(object->get_transform()->get_position() + api::Vector3(0, 14 * 0.4f, 0));
+        const api::Vector3 centre = WheelOnScreen::OnScreen(object);
         EXPECT_EQ(TouchedAt(centre), object) << object->get_name()->ToUtf8() << " " << centre.x << "," << centre.y;
-        EXPECT_EQ(TouchedAt(top), object) << object->get_name()->ToUtf8();
+        EXPECT_EQ(TouchedAt(WheelOnScreen::OnScreen(object, 14)), object) << object->get_name()->ToUtf8();
     }
-    api::Object::DestroyImmediate(instance, false);
-    api::Object::DestroyImmediate(events, false);
 }
 
 // Spin again without the gems for it asks whether to get some; "No" and the
@@ -579,6 +606,43 @@ TEST_F(ChoicePopupTest, TheWheelsNotEnoughGemsQuestionClosesByNoAndByTheBackKey)
         EXPECT_EQ(wheel->currentState, Quenmoor::PrizeWheelScreen::kNotEnoughGemsState);
     }
     api::Object::DestroyImmediate(instance, false);
+}
+
+// The wheel's info button, in its top corner clear of the reel's drag area,
+// takes a touch and opens the message popup with the wheel's rules from the
+// language table, the spin-again cost in them; the back key closes it.
+TEST_F(ChoicePopupTest, TheWheelsInfoButtonTellsItsRulesFromTheLanguageTableUntilTheBackKey)
+{
+    WheelOnScreen shown;
+    Quenmoor::PrizeWheelScreen* wheel = shown.wheel;
+    ASSERT_TRUE(Alive(wheel));
+    const int32_t shippedCost = Quenmoor::WheelTuning::spinAgainCost;
+    Quenmoor::WheelTuning::spinAgainCost = 3;
+    wheel->Open(nullptr);
+    Frame();
+
+    auto* info = shown.instance->GetComponentInChildren<Quenmoor::InfoPopupButton>();
+    ASSERT_TRUE(Alive(info)) << "the wheel has no info button";
+    api::GameObject* object = info->get_gameObject();
+    auto* button = object->GetComponent<Quenmoor::UIPressButton>();
+    ASSERT_TRUE(Alive(button));
+    ASSERT_EQ(button->onClick->get_Count(), 1);
+    auto* icon = object->get_transform()->GetChild(0)->GetComponent<Quenmoor::UIAtlasSprite>();
+    ASSERT_TRUE(Alive(icon));
+    EXPECT_NE(icon->get_atlas()->GetSprite(icon->get_spriteName()), nullptr) << "the icon is not in its atlas";
+    EXPECT_EQ(TouchedAt(WheelOnScreen::OnScreen(object)), object);
+
+    Quenmoor::EventDelegate::Execute(button->onClick);
+    Frame();
+    Quenmoor::MessagePopup* popup = ui->messagePopup.Get();
+    ASSERT_TRUE(popup->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(popup->titleLabel->get_text()->ToUtf8(), "Prize wheel");
+    EXPECT_EQ(popup->messageLabel->get_text()->ToUtf8(), "Swipe the reel to win a prize. Gems to spin again: 3");
+    EXPECT_EQ(popup->singleButton->GetComponentInChildren<Quenmoor::UILabel>()->get_text()->ToUtf8(), "OK");
+    ui->HandleBack();
+    Frame();
+    EXPECT_FALSE(popup->get_gameObject()->get_activeSelf());
+    Quenmoor::WheelTuning::spinAgainCost = shippedCost;
 }
 
 } // namespace

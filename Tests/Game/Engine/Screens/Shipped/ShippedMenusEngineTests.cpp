@@ -4,8 +4,10 @@
 // tab), the main menu's store button reaches the store, whose tabs hold the
 // store lists, its daily button reaches the day's objectives, where a
 // completed one is collected, the HUD's atlas is given its standard
-// variant on a screen below the high-resolution requirement, and a
-// collection set lays its parts and separators out in one row pitch.
+// variant on a screen below the high-resolution requirement, a region's
+// light mode reaches the mode component beside the interface's event
+// camera, and a collection set lays its parts and separators out in one row
+// pitch.
 #include "Classes/EngineRegistration.h"
 #include "Game/Content/Packs/CollectionCatalogue.h"
 #include "Game/Content/Packs/PackDefinitions.h"
@@ -30,7 +32,10 @@
 #include "Game/Screens/Menus/BankTabButton.h"
 #include "Game/Data/ScreensJournal.h"
 #include "Game/Settings/Screens/ScreenManagerBase.h"
+#include "Game/Settings/Quality/ImageEffectMode.h"
+#include "Game/Settings/Quality/ShaderKeywordController.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Track/RegionLightMode.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
@@ -60,6 +65,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -397,6 +403,36 @@ TEST_F(ShippedMenusTest, TheHudsAtlasTakesItsStandardVariantBelowTheHighResoluti
     ASSERT_TRUE(Alive(hdAtlas));
     EXPECT_FLOAT_EQ(hdAtlas->get_pixelScale(), 0.5f);
     EXPECT_EQ(hdAtlas->sprites->get_Count(), given->sprites->get_Count());
+}
+
+// A region's light mode reaches the mode component beside the interface's
+// event camera (each of its two carries one, so the first the search finds
+// has it): the game passes only the plain modes, which leave it off at
+// level 0.
+TEST_F(ShippedMenusTest, ARegionsLightModeSwitchesTheModeComponentBesideTheInterfacesEventCamera)
+{
+    std::vector<Quenmoor::ImageEffectMode*> components;
+    for (const char* name : {"UICamera", "PreviewCamera"})
+    {
+        api::Transform* camera = FindBelow(m_Interface->get_transform(), name);
+        ASSERT_NE(camera, nullptr) << name;
+        ASSERT_TRUE(Alive(camera->GetComponent<Quenmoor::UICamera>())) << name;
+        auto* component = camera->GetComponent<Quenmoor::ImageEffectMode>();
+        ASSERT_TRUE(Alive(component)) << name << " has no mode component";
+        component->SetMode(4);
+        ASSERT_TRUE(component->get_enabled());
+        components.push_back(component);
+    }
+
+    auto* region = zelkor::New<api::GameObject>(ZSTR("Region"))->AddComponent<Quenmoor::RegionLightMode>();
+    region->Mode = Quenmoor::RegionLightMode::kAlternateMode;
+    region->Apply();
+    Quenmoor::ImageEffectMode* found = Quenmoor::ShaderKeywordController::componentB.Get();
+    ASSERT_TRUE(Alive(found)) << "the light mode found no mode component";
+    EXPECT_NE(std::find(components.begin(), components.end(), found), components.end());
+    EXPECT_FALSE(found->get_enabled());
+    EXPECT_EQ(found->mode, 0);
+    api::Object::DestroyNow(region->get_gameObject());
 }
 
 // What a tap does: the event camera sends its click to the object whose
