@@ -112,51 +112,6 @@ bool Live(Object* object)
     return Object::op_Implicit(object);
 }
 
-// Writing a widget reads its object, its geometry, the geometry's lists and
-// their storage: a chain of dependent loads, each likely a cache miss in a
-// large panel, where the widgets lie apart. The links are asked for ahead,
-// one link of the chain per widget step, so each has arrived when the next
-// is read. Only addresses are read here; nothing is changed.
-template <class T> void PrefetchStorage(UiKitList<T>* list)
-{
-    if (list && list->items)
-    {
-        const char* at = reinterpret_cast<const char*>(list->items);
-        __builtin_prefetch(at);
-        __builtin_prefetch(at + 64);
-    }
-}
-
-void PrefetchWidgetsAhead(UiKitList<UIElement*>* widgets, int32_t i)
-{
-    constexpr int32_t kObjectAhead = 8, kGeometryAhead = 6, kListsAhead = 4, kStorageAhead = 2;
-    UIElement* const* w = widgets->items->Data();
-    const int32_t count = widgets->count;
-    if (i + kObjectAhead < count && w[i + kObjectAhead])
-    {
-        const char* at = reinterpret_cast<const char*>(w[i + kObjectAhead]);
-        for (size_t line = 0; line < sizeof(UIElement); line += 64)
-            __builtin_prefetch(at + line);
-    }
-    if (i + kGeometryAhead < count && w[i + kGeometryAhead] && w[i + kGeometryAhead]->geometry)
-        __builtin_prefetch(w[i + kGeometryAhead]->geometry);
-    if (i + kListsAhead < count && w[i + kListsAhead])
-        if (const WidgetGeometry* g = w[i + kListsAhead]->geometry)
-        {
-            __builtin_prefetch(g->positions);
-            __builtin_prefetch(g->texCoords);
-            __builtin_prefetch(g->colours);
-            __builtin_prefetch(g->panelPositions);
-        }
-    if (i + kStorageAhead < count && w[i + kStorageAhead])
-        if (const WidgetGeometry* g = w[i + kStorageAhead]->geometry)
-        {
-            PrefetchStorage(g->panelPositions);
-            PrefetchStorage(g->texCoords);
-            PrefetchStorage(g->colours);
-        }
-}
-
 // The platforms whose graphics API samples at pixel corners.
 bool NeedsHalfPixelShift(int32_t platform)
 {
@@ -560,7 +515,6 @@ void UIPanel::RebuildDrawCalls()
     const UIElement::SharedMaterialAnswers shared;
     for (int32_t i = 0; i < widgets->count; ++i)
     {
-        PrefetchWidgetsAhead(widgets, i);
         UIElement* w = (*widgets)[i];
         if (!Live(w))
             continue;
@@ -611,7 +565,6 @@ bool UIPanel::RefillDrawCall(UIDrawCall* drawCall)
     pendingRenderCallback = nullptr;
     for (int32_t i = 0; i < widgets->count;)
     {
-        PrefetchWidgetsAhead(widgets, i);
         UIElement* w = (*widgets)[i];
         if (!Live(w))
         {
