@@ -386,6 +386,94 @@ template <class VertexAt> void EncapsulatePositions(MinMaxAABB& box, const uint8
     math::Store3(&box.m_Max.x, high);
 }
 
+// The same box over the vertices first to end in order. Where a vertex is
+// followed by at least four more bytes of the block, its position is read
+// as four floats: the fourth lane is never stored, so the box is the same.
+void EncapsulateRun(MinMaxAABB& box, const uint8_t* at, uint32_t stride, size_t first, size_t end,
+                    const uint8_t* blockEnd)
+{
+    math::float4 low = math::Load3(&box.m_Min.x);
+    math::float4 high = math::Load3(&box.m_Max.x);
+    const uint8_t* p = at + first * stride;
+    size_t v = first;
+    const size_t room = size_t(blockEnd - at);
+    const size_t fourEnd =
+        stride >= 16 && room >= 16 ? std::clamp<size_t>((room - 16) / stride + 1, first, end) : first;
+    for (; v < fourEnd; ++v, p += stride)
+    {
+        const math::float4 q = math::Load4(reinterpret_cast<const float*>(p));
+        low = math::Min(q, low);
+        high = math::Max(q, high);
+    }
+    for (; v < end; ++v, p += stride)
+    {
+        float xyz[3];
+        std::memcpy(xyz, p, sizeof(xyz));
+        const math::float4 q = math::Load3(xyz);
+        low = math::Min(q, low);
+        high = math::Max(q, high);
+    }
+    math::Store3(&box.m_Min.x, low);
+    math::Store3(&box.m_Max.x, high);
+}
+
+// True when the n indices name their vertices first in rising order from
+// first with none skipped (each is at most one past the largest before it),
+// as quad and strip lists do. Then the vertices they name are first to the
+// largest, and boxing them in index order is boxing that run in order: a
+// vertex met again cannot move a box it is already inside, and the first
+// meetings come in vertex order.
+//
+// Eight at a time with SSE2 (largest below 65535, so index + 1 fits 16
+// bits): an index passes when it is at most the next unnamed vertex, which
+// is the larger of first and one past every index before it; the lanes'
+// running largest is taken in three shifted steps, on values with their top
+// bit flipped so that the signed comparisons order them as unsigned.
+bool NamedInRisingOrder(const uint8_t* from, size_t n, uint32_t first, uint32_t largest)
+{
+    uint32_t next = first;
+    size_t i = 0;
+#if ORVEX_MATHS_SSE2
+    if (largest < 65535 && n >= 16)
+    {
+        const __m128i flip = _mm_set1_epi16(int16_t(0x8000));
+        const __m128i one = _mm_set1_epi16(1);
+        // The smallest value (0, flipped) in the lanes a shift empties.
+        const __m128i fill1 = _mm_setr_epi16(int16_t(0x8000), 0, 0, 0, 0, 0, 0, 0);
+        const __m128i fill2 = _mm_setr_epi16(int16_t(0x8000), int16_t(0x8000), 0, 0, 0, 0, 0, 0);
+        const __m128i fill4 = _mm_setr_epi16(int16_t(0x8000), int16_t(0x8000), int16_t(0x8000), int16_t(0x8000), 0,
+                                             0, 0, 0);
+        __m128i nextLanes = _mm_xor_si128(_mm_set1_epi16(int16_t(uint16_t(next))), flip);
+        __m128i failed = _mm_setzero_si128();
+        for (; i + 8 <= n; i += 8)
+        {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 2 * i));
+            const __m128i fx = _mm_xor_si128(x, flip);
+            const __m128i fy = _mm_xor_si128(_mm_add_epi16(x, one), flip);
+            __m128i upTo = _mm_max_epi16(fy, _mm_or_si128(_mm_slli_si128(fy, 2), fill1));
+            upTo = _mm_max_epi16(upTo, _mm_or_si128(_mm_slli_si128(upTo, 4), fill2));
+            upTo = _mm_max_epi16(upTo, _mm_or_si128(_mm_slli_si128(upTo, 8), fill4));
+            const __m128i before = _mm_max_epi16(_mm_or_si128(_mm_slli_si128(upTo, 2), fill1), nextLanes);
+            failed = _mm_or_si128(failed, _mm_cmpgt_epi16(fx, before));
+            const __m128i last = _mm_shufflehi_epi16(upTo, _MM_SHUFFLE(3, 3, 3, 3));
+            nextLanes = _mm_max_epi16(nextLanes, _mm_unpackhi_epi64(last, last));
+        }
+        if (_mm_movemask_epi8(failed) != 0)
+            return false;
+        next = uint32_t(uint16_t(_mm_cvtsi128_si32(_mm_xor_si128(nextLanes, flip))));
+    }
+#endif
+    for (; i < n; ++i)
+    {
+        uint16_t value;
+        std::memcpy(&value, from + 2 * i, 2);
+        if (value > next)
+            return false;
+        next += value == next ? 1u : 0u;
+    }
+    return true;
+}
+
 // The smallest and largest of n 16-bit indices (65535 and 0 when n is 0).
 // SSE2 has only signed 16-bit minimum and maximum: the indices are compared
 // with their top bit flipped, which orders them as unsigned values.
@@ -429,6 +517,36 @@ void IndexRange16(const uint8_t* from, size_t n, uint16_t& low, uint16_t& high)
 
 } // namespace
 
+namespace
+{
+
+// The submesh's indices when its box can be taken from them: some indices,
+// positions as three or more floats, the indices inside the buffer.
+const uint8_t* IndicesForBounds(const SharedMeshData& shared, const SubMesh& sub, const uint16_t* indices)
+{
+    const VertexData& data = shared.vertexData;
+    const ChannelInfo& position = data.GetChannel(kShaderChannelVertex);
+    if (sub.indexCount == 0 || data.GetChannelPointer(kShaderChannelVertex) == nullptr || indices == nullptr ||
+        position.format != kChannelFormatFloat || position.dimension < 3 ||
+        uint64_t(sub.firstByte) + 2ull * sub.indexCount > shared.indexBuffer.size())
+        return nullptr;
+    return reinterpret_cast<const uint8_t*>(indices);
+}
+
+// Whether the indices, smallest to largest, name the vertices smallest to
+// largest in rising order, all of them below count.
+bool IndicesNameRun(const uint8_t* from, size_t n, uint16_t smallest, uint16_t largest, uint32_t count)
+{
+    return largest < count && NamedInRisingOrder(from, n, smallest, largest);
+}
+
+AABB BoxToAABB(const MinMaxAABB& box)
+{
+    return AABB((box.m_Min + box.m_Max) * 0.5f, (box.m_Max - box.m_Min) * 0.5f);
+}
+
+} // namespace
+
 void Mesh::RecalculateBoundsInternal()
 {
     const VertexData& data = m_Shared->vertexData;
@@ -438,10 +556,35 @@ void Mesh::RecalculateBoundsInternal()
     const uint8_t* at = data.GetChannelPointer(kShaderChannelVertex);
     const uint32_t count = data.GetVertexCount();
     const bool usable = at != nullptr && position.format == kChannelFormatFloat && position.dimension >= 3;
+    // A lone submesh naming the vertices from the first on in rising order
+    // (a quad list) has the box of the mesh's first vertices: it is taken
+    // on the way rather than walked again through the indices.
+    bool subFromRun = false;
+    uint32_t runEnd = 0;
+    MinMaxAABB subBox;
     if (usable)
     {
         const uint32_t stride = data.GetChannelStride(kShaderChannelVertex);
-        EncapsulatePositions(box, at, stride, count, [](size_t v) { return v; });
+        const uint8_t* blockEnd = data.GetDataPtr() + data.GetDataSize();
+        if (m_Shared->subMeshes.size() == 1)
+        {
+            const SubMesh& sub = m_Shared->subMeshes[0];
+            const uint8_t* from = IndicesForBounds(*m_Shared, sub, GetSubMeshIndexPointer(0));
+            uint16_t smallest = 0, largest = 0;
+            if (from != nullptr)
+                IndexRange16(from, sub.indexCount, smallest, largest);
+            subFromRun = from != nullptr && smallest == 0 &&
+                         IndicesNameRun(from, sub.indexCount, smallest, largest, count);
+            runEnd = uint32_t(largest) + 1u;
+        }
+        if (subFromRun)
+        {
+            EncapsulateRun(box, at, stride, 0, runEnd, blockEnd);
+            subBox = box;
+            EncapsulateRun(box, at, stride, runEnd, count, blockEnd);
+        }
+        else
+            EncapsulateRun(box, at, stride, 0, count, blockEnd);
         for (const BlendShapeVertex& shape : m_Shapes.vertices)
         {
             if (shape.index >= count)
@@ -452,9 +595,14 @@ void Mesh::RecalculateBoundsInternal()
         }
     }
     if (count > 0 && usable)
-        m_LocalAABB = AABB((box.m_Min + box.m_Max) * 0.5f, (box.m_Max - box.m_Min) * 0.5f);
+        m_LocalAABB = BoxToAABB(box);
     else
         m_LocalAABB = AABB::zero;
+    if (subFromRun)
+    {
+        m_Shared->subMeshes[0].localAABB = BoxToAABB(subBox);
+        return;
+    }
     for (size_t i = 0; i < m_Shared->subMeshes.size(); ++i)
         RecalculateSubmeshBounds(i);
 }
@@ -462,27 +610,29 @@ void Mesh::RecalculateBoundsInternal()
 void Mesh::RecalculateSubmeshBounds(size_t index)
 {
     SubMesh& sub = m_Shared->subMeshes[index];
-    const VertexData& data = m_Shared->vertexData;
-    const ChannelInfo& position = data.GetChannel(kShaderChannelVertex);
-    const uint8_t* at = data.GetChannelPointer(kShaderChannelVertex);
-    const uint16_t* indices = GetSubMeshIndexPointer(index);
-    if (sub.indexCount == 0 || at == nullptr || indices == nullptr || position.format != kChannelFormatFloat ||
-        position.dimension < 3 || uint64_t(sub.firstByte) + 2ull * sub.indexCount > m_Shared->indexBuffer.size())
+    const uint8_t* from = IndicesForBounds(*m_Shared, sub, GetSubMeshIndexPointer(index));
+    if (from == nullptr)
     {
         sub.localAABB = AABB::zero;
         return;
     }
+    const VertexData& data = m_Shared->vertexData;
+    const uint8_t* at = data.GetChannelPointer(kShaderChannelVertex);
     const uint32_t stride = data.GetChannelStride(kShaderChannelVertex);
     const uint32_t count = data.GetVertexCount();
     MinMaxAABB box;
     box.Init();
     bool any = false;
-    const uint8_t* from = reinterpret_cast<const uint8_t*>(indices);
     // Indices in range (the usual case, found in one vectorised pass) skip the
     // per-index test; the boxes are the same, encapsulated in the same order.
     uint16_t smallest, largest;
     IndexRange16(from, sub.indexCount, smallest, largest);
-    if (largest < count)
+    if (IndicesNameRun(from, sub.indexCount, smallest, largest, count))
+    {
+        EncapsulateRun(box, at, stride, smallest, uint32_t(largest) + 1u, data.GetDataPtr() + data.GetDataSize());
+        any = true;
+    }
+    else if (largest < count)
     {
         EncapsulatePositions(box, at, stride, sub.indexCount,
                              [from](size_t i)
@@ -505,7 +655,7 @@ void Mesh::RecalculateSubmeshBounds(size_t index)
             box.Encapsulate(p);
             any = true;
         }
-    sub.localAABB = any ? AABB((box.m_Min + box.m_Max) * 0.5f, (box.m_Max - box.m_Min) * 0.5f) : AABB::zero;
+    sub.localAABB = any ? BoxToAABB(box) : AABB::zero;
 }
 
 void Mesh::RecalculateSubmeshVertexRange(size_t index)

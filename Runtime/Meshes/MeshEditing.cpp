@@ -3,6 +3,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/ObjectModel/Maths/Matrix3x3.h"
+#include "Runtime/ObjectModel/Maths/Simd/Float4.h"
 #include "Runtime/ObjectModel/Objects/CloneObject.h"
 #include "Runtime/ObjectModel/Objects/MessageIdentifier.h"
 
@@ -26,9 +27,18 @@ void LogOutOfBounds(const char* what)
 
 // Packed elements out to their strided places; a fixed size lets the copy
 // inline, which a whole-mesh write of positions spends most of its time on.
+// Four at a time, so the loop's own steps are shared by four copies.
 template <size_t Size> void ScatterElements(uint8_t* at, size_t stride, const uint8_t* from, size_t count)
 {
-    for (size_t i = 0; i < count; ++i, at += stride, from += Size)
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4, at += 4 * stride, from += 4 * Size)
+    {
+        std::memcpy(at, from, Size);
+        std::memcpy(at + stride, from + Size, Size);
+        std::memcpy(at + 2 * stride, from + 2 * Size, Size);
+        std::memcpy(at + 3 * stride, from + 3 * Size, Size);
+    }
+    for (; i < count; ++i, at += stride, from += Size)
         std::memcpy(at, from, Size);
 }
 
@@ -45,7 +55,9 @@ uint32_t ReadIndex(const void* indices, size_t i, bool is16Bit)
     return value;
 }
 // One pass for the largest, which the compiler vectorises; a per-index
-// test against the vertex count does not.
+// test against the vertex count does not. SSE2 has no unsigned 32-bit
+// maximum: the values are compared with their top bit flipped, which orders
+// them as unsigned.
 uint32_t LargestIndex(const void* indices, size_t count, bool is16Bit)
 {
     const uint8_t* from = static_cast<const uint8_t*>(indices);
@@ -58,13 +70,58 @@ uint32_t LargestIndex(const void* indices, size_t count, bool is16Bit)
             largest = std::max<uint32_t>(largest, value);
         }
     else
-        for (size_t i = 0; i < count; ++i)
+    {
+        size_t i = 0;
+#if ORVEX_MATHS_SSE2
+        if (count >= 8)
+        {
+            const __m128i flip = _mm_set1_epi32(int32_t(0x80000000u));
+            __m128i highs = flip;
+            for (; i + 4 <= count; i += 4)
+            {
+                const __m128i v =
+                    _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 4 * i)), flip);
+                const __m128i above = _mm_cmpgt_epi32(v, highs);
+                highs = _mm_or_si128(_mm_and_si128(above, v), _mm_andnot_si128(above, highs));
+            }
+            alignas(16) uint32_t lanes[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes), _mm_xor_si128(highs, flip));
+            for (uint32_t lane : lanes)
+                largest = std::max(largest, lane);
+        }
+#endif
+        for (; i < count; ++i)
         {
             uint32_t value;
             std::memcpy(&value, from + 4 * i, 4);
             largest = std::max(largest, value);
         }
+    }
     return largest;
+}
+
+// 32-bit indices to the buffer's 16 bits, each its low half. With SSE2 the
+// low halves are sign-extended first, so the saturating pack keeps them whole.
+void NarrowIndices(uint8_t* out, const uint8_t* from, size_t count)
+{
+    size_t i = 0;
+#if ORVEX_MATHS_SSE2
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 4 * i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 4 * i + 16));
+        const __m128i lowA = _mm_srai_epi32(_mm_slli_epi32(a, 16), 16);
+        const __m128i lowB = _mm_srai_epi32(_mm_slli_epi32(b, 16), 16);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), _mm_packs_epi32(lowA, lowB));
+    }
+#endif
+    for (; i < count; ++i)
+    {
+        uint32_t wide;
+        std::memcpy(&wide, from + 4 * i, 4);
+        const uint16_t value = uint16_t(wide);
+        std::memcpy(out + 2 * i, &value, 2);
+    }
 }
 } // namespace
 
@@ -363,16 +420,7 @@ void Mesh::SetIndicesInternal(const void* indices, size_t count, size_t submesh,
         if (is16Bit)
             std::memcpy(out, indices, newBytes);
         else
-        {
-            const uint8_t* from = static_cast<const uint8_t*>(indices);
-            for (size_t i = 0; i < count; ++i)
-            {
-                uint32_t wide;
-                std::memcpy(&wide, from + 4 * i, 4);
-                const uint16_t value = uint16_t(wide);
-                std::memcpy(out + 2 * i, &value, 2);
-            }
-        }
+            NarrowIndices(out, static_cast<const uint8_t*>(indices), count);
     }
 }
 

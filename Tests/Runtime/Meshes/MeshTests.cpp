@@ -393,3 +393,138 @@ TEST_F(MeshTest, SubmeshRangesAndBoundsReadEveryIndexAsUnsigned)
     EXPECT_EQ(mesh->GetSubMesh(0).firstVertex, 7u);
     EXPECT_EQ(mesh->GetSubMesh(0).localAABB.GetMin().x, 7.0f);
 }
+
+namespace
+{
+// The box as the plain loop takes it: indices in their order, each lane
+// keeping the first of equal values, indices past the vertices skipped.
+AABB BoxInIndexOrder(const std::vector<Vector3f>& positions, const std::vector<uint16_t>& indices)
+{
+    float low[3] = {HUGE_VALF, HUGE_VALF, HUGE_VALF}, high[3] = {-HUGE_VALF, -HUGE_VALF, -HUGE_VALF};
+    bool any = false;
+    for (uint16_t index : indices)
+    {
+        if (index >= positions.size())
+            continue;
+        any = true;
+        const float p[3] = {positions[index].x, positions[index].y, positions[index].z};
+        for (int lane = 0; lane < 3; ++lane)
+        {
+            low[lane] = p[lane] < low[lane] ? p[lane] : low[lane];
+            high[lane] = p[lane] > high[lane] ? p[lane] : high[lane];
+        }
+    }
+    const Vector3f min(low[0], low[1], low[2]), max(high[0], high[1], high[2]);
+    return any ? AABB((min + max) * 0.5f, (max - min) * 0.5f) : AABB::zero;
+}
+
+bool SameBits(const AABB& a, const AABB& b)
+{
+    return std::memcmp(&a, &b, sizeof(AABB)) == 0;
+}
+
+std::vector<uint16_t> QuadList(uint16_t vertices)
+{
+    std::vector<uint16_t> out;
+    for (uint16_t v = 0; v + 3 < vertices; v += 4)
+        out.insert(out.end(), {v, uint16_t(v + 1), uint16_t(v + 2), uint16_t(v + 2), uint16_t(v + 3), v});
+    return out;
+}
+} // namespace
+
+// Index lists that name their vertices in rising order (quad lists) have
+// their boxes taken over the vertex run; every other order through the
+// indices. Both must give the plain loop's bits: signed zeros at every
+// vertex show which of equal values was kept, and a quad list shorter than
+// the vertices leaves the mesh's box wider than the submesh's.
+TEST_F(MeshTest, SubmeshBoxesAreThoseOfTheIndicesInTheirOrder)
+{
+    std::vector<Vector3f> positions(403);
+    for (size_t i = 0; i < positions.size(); ++i)
+    {
+        const float zero = (i * 7 % 3) == 0 ? -0.0f : 0.0f;
+        positions[i] = Vector3f(i % 5 == 0 ? zero : float(i % 11) - 5.0f, -zero, i == 17 ? NAN : float(i % 13));
+    }
+    positions[390] = Vector3f(-100, 100, 100);
+    // Vertices two of the lists never name: they would widen a box.
+    positions[1] = Vector3f(-50, 50, -50);
+    positions[38] = Vector3f(60, -60, 60);
+    std::vector<uint16_t> skips = QuadList(40);
+    skips[1] = 2;
+    std::vector<uint16_t> lateSkip = QuadList(40);
+    lateSkip[56] = 39;
+    lateSkip[57] = 39;
+    std::vector<uint16_t> fromTen = QuadList(40);
+    for (uint16_t& index : fromTen)
+        index = uint16_t(index + 10);
+    std::vector<uint16_t> outside = QuadList(40);
+    outside[20] = 500;
+    const std::vector<std::vector<uint16_t>> cases = {
+        QuadList(100),  // rising from 0, shorter than the mesh
+        QuadList(400),  // every vertex but the last three
+        QuadList(4),    // shorter than a vector of indices
+        {0, 1, 2, 0, 2, 3, 1, 4, 5, 3, 6, 7, 7, 8, 9, 10, 11, 2, 12, 13, 13},
+        skips,          // 2 before 1, in the first vector, and no 1
+        lateSkip,       // 39 before 38, past the vectors, and no 38
+        fromTen,        // rising from 10
+        outside,        // an index past the vertices
+        {3, 2, 1, 0, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17},
+    };
+    ConsoleCapture console;
+    for (size_t c = 0; c < cases.size(); ++c)
+    {
+        Mesh* mesh = Mesh::CreateMeshFromCode();
+        mesh->SetVertices(positions.data(), positions.size());
+        const std::vector<uint16_t>& indices = cases[c];
+        const bool inRange = c != 7;
+        ASSERT_EQ(mesh->SetIndices(indices.data(), indices.size(), 0, kPrimitiveTriangles, Mesh::kIndices16Bit),
+                  inRange)
+            << "case " << c;
+        if (!inRange)
+        {
+            // Past the vertices only a stored submesh reaches; its box skips them.
+            SharedMeshData& shared = mesh->GetSharedMeshDataForWrite();
+            shared.indexBuffer.assign(reinterpret_cast<const uint8_t*>(indices.data()),
+                                      reinterpret_cast<const uint8_t*>(indices.data() + indices.size()));
+            shared.subMeshes[0].firstByte = 0;
+            shared.subMeshes[0].indexCount = uint32_t(indices.size());
+        }
+        const AABB expected = BoxInIndexOrder(positions, indices);
+        mesh->RecalculateSubmeshBounds(0);
+        EXPECT_TRUE(SameBits(mesh->GetSubMesh(0).localAABB, expected)) << "case " << c << ", submesh alone";
+        mesh->RecalculateBounds();
+        EXPECT_TRUE(SameBits(mesh->GetSubMesh(0).localAABB, expected)) << "case " << c << ", with the mesh";
+        std::vector<uint16_t> every(positions.size());
+        for (size_t i = 0; i < every.size(); ++i)
+            every[i] = uint16_t(i);
+        EXPECT_TRUE(SameBits(mesh->GetBounds(), BoxInIndexOrder(positions, every))) << "case " << c;
+    }
+}
+
+// 32-bit indices are stored as their low 16 bits, and one at or past the
+// vertex count anywhere (top bit set included) refuses the whole list.
+TEST_F(MeshTest, WideIndicesAreNarrowedOrRefusedWhole)
+{
+    Mesh* mesh = Mesh::CreateMeshFromCode();
+    std::vector<Vector3f> positions(60000, Vector3f(1, 2, 3));
+    mesh->SetVertices(positions.data(), positions.size());
+    std::vector<int32_t> wide(45);
+    for (size_t i = 0; i < wide.size(); ++i)
+        wide[i] = int32_t((i * 7919) % 60000);
+    ASSERT_TRUE(mesh->SetIndices(wide.data(), wide.size(), 0, kPrimitiveTriangles, 0));
+    std::vector<int32_t> read;
+    mesh->GetIndices(read, 0);
+    EXPECT_EQ(read, wide);
+    ConsoleCapture console;
+    for (size_t at : {size_t(0), size_t(5), size_t(31), size_t(44)})
+        for (int32_t bad : {60000, 65535 + 3, int32_t(0x80000001u), -1})
+        {
+            std::vector<int32_t> refused = wide;
+            refused[at] = bad;
+            EXPECT_FALSE(mesh->SetIndices(refused.data(), refused.size(), 0, kPrimitiveTriangles, 0))
+                << "index " << bad << " at " << at;
+            mesh->GetIndices(read, 0);
+            EXPECT_EQ(read, wide) << "a refused list changes nothing";
+        }
+    EXPECT_EQ(console.CountOf("Failed setting triangles. Some indices are referencing out of bounds vertices."), 16u);
+}
