@@ -303,9 +303,6 @@ void ChallengeProgressWidget::Setup()
         SetCompleted(completed);
         if (contentRoot)
             contentRoot->SetActive(true);
-        // A run without a challenge hid the bar: this one shows it again.
-        if (progressBar)
-            progressBar->get_gameObject()->SetActive(true);
         BuildForChallenge(challenge);
         if (titleLabel)
             titleLabel->set_text(challenge->displayName);

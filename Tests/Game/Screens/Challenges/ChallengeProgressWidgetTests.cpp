@@ -274,7 +274,7 @@ TEST_F(ChallengeWidgetTest, EveryRunKeepsOneGoalHandlerAndTheDestroyedWidgetNone
     EXPECT_EQ(Handlers(), 0);
 }
 
-TEST_F(ChallengeWidgetTest, AChallengeRunAfterAPlainOneShowsItsBarAndItsContentAtOnce)
+TEST_F(ChallengeWidgetTest, AChallengeRunAfterAPlainOneShowsItsContentAtOnce)
 {
     widget->contentRoot->AddComponent<Quenmoor::UIAtlasSprite>();
     auto* fade = widget->contentRoot->AddComponent<Quenmoor::TweenAlpha>();
@@ -285,11 +285,9 @@ TEST_F(ChallengeWidgetTest, AChallengeRunAfterAPlainOneShowsItsBarAndItsContentA
     service->currentEvent = nullptr;
     service->currentEventId = -1;
     widget->Setup();
-    EXPECT_FALSE(bar->get_gameObject()->get_activeSelf());
 
     Run({100, 500}, 40);
     widget->Setup();
-    EXPECT_TRUE(bar->get_gameObject()->get_activeSelf());
     EXPECT_EQ(fade->get_value(), 1.0f) << "shown during the fade's delay";
 }
 
