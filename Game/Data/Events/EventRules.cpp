@@ -934,9 +934,7 @@ bool EventRules::GetEventNotice(bool requireStats, bool allowUpcoming, EventDefi
     showNotice = false;
     EventManager* service = GameRegistry::eventService;
     EventDefinition* e = service ? service->GetFirstActive() : nullptr;
-    PlayerProfile* profile = GameDataManager::GetLocalProfile();
-    if (profile && requireStats && profile->IsStatThreeEmpty())
-        return false;
+    const bool running = e != nullptr;
     if (!e)
     {
         if (!allowUpcoming || !service)
@@ -945,8 +943,12 @@ bool EventRules::GetEventNotice(bool requireStats, bool allowUpcoming, EventDefi
         if (!e)
             return false;
     }
-    else
-        isActive = true;
+    // The stats are asked only when there is an event to point to: the
+    // answer is no either way, and the menus ask on every opening.
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    if (profile && requireStats && profile->IsStatThreeEmpty())
+        return false;
+    isActive = running;
     if (!IsContentReady(e->id))
         return false;
     event = e;

@@ -133,10 +133,11 @@ public:
 
     // The event screen: opened with its context (the screen kind, and the
     // caller's extra text when there is one) unless the event's content is
-    // not ready; refreshed when open.
+    // not ready; refreshed when open. It is the challenges screen, whose
+    // challenge page shows the event: that screen reads the screen kind.
     static bool OpenEventScreen(System::String* extra);
     static void RefreshEventScreen();
-    static System::String* EventScreenName() { return ZSTR("EventScreen"); }
+    static System::String* EventScreenName() { return ZSTR("Challenges"); }
     static System::String* ScreenKindKey() { return ZSTR("screenKind"); }
     static System::String* ExtraKey() { return ZSTR("extra"); }
     // Whether the menus show an event notice: the event (the running one,

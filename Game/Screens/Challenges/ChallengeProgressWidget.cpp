@@ -282,6 +282,9 @@ void ChallengeProgressWidget::RestartFade()
     fadeTween->from = 1.0f;
     fadeTween->to = 0.0f;
     fadeTween->duration = fadeDuration;
+    // The last run's fade left the content clear: it shows again at once,
+    // not only once the delay is over.
+    fadeTween->set_value(1.0f);
     fadeTween->PlayForward();
 }
 

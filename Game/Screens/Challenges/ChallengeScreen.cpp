@@ -233,10 +233,22 @@ void ChallengeScreen::ReportChallengeStatus()
 
 void ChallengeScreen::ReportStatus(EventDefinition* challenge, int32_t status)
 {
+    ShowStatusPopup(challenge, status);
+    auto* parameters = zelkor::New<GameAnalytics::Parameters>();
+    parameters->set_Item(ZSTR("source"), ZSTR("challengePage"));
+    parameters->set_Item(ZSTR("title"), challenge->displayName);
+    parameters->set_Item(ZSTR("id"), String::Concat(challenge->id));
+    parameters->set_Item(ZSTR("entry"), challenge->entryName);
+    parameters->set_Item(ZSTR("status"), StatusName(status));
+    GameAnalytics::LogEvent(ZSTR("ChallengeButton"), parameters);
+}
+
+void ChallengeScreen::ShowStatusPopup(EventDefinition* challenge, int32_t status)
+{
     switch (status)
     {
     case 1:
-        if (GameUIManager* ui = GameUIManager::Current().Get())
+        if (GameUIManager* ui = GameUIManager::Current().Get(); ui && challenge)
             ui->ShowMessagePopup(ZSTR("Download needed"),
                                  String::Format(ZSTR("Get {0} to play this challenge."), challenge->entryName),
                                  ZSTR("OK"), nullptr, true);
@@ -253,13 +265,6 @@ void ChallengeScreen::ReportStatus(EventDefinition* challenge, int32_t status)
     default:
         break;
     }
-    auto* parameters = zelkor::New<GameAnalytics::Parameters>();
-    parameters->set_Item(ZSTR("source"), ZSTR("challengePage"));
-    parameters->set_Item(ZSTR("title"), challenge->displayName);
-    parameters->set_Item(ZSTR("id"), String::Concat(challenge->id));
-    parameters->set_Item(ZSTR("entry"), challenge->entryName);
-    parameters->set_Item(ZSTR("status"), StatusName(status));
-    GameAnalytics::LogEvent(ZSTR("ChallengeButton"), parameters);
 }
 
 bool ChallengeScreen::CanPlay()

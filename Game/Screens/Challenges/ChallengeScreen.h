@@ -37,6 +37,8 @@ class ChallengeScreen : public MenuPage
     static void ReportChallengeStatus();
     // The popup and analytics of a challenge's play status.
     static void ReportStatus(EventDefinition* challenge, int32_t status);
+    // The popup alone: why the challenge could not start (none for 0).
+    static void ShowStatusPopup(EventDefinition* challenge, int32_t status);
 
     // The screen's play button: shown with the running challenge's ladder.
     // The page starts the challenge's run itself (in the challenge's region),

@@ -78,6 +78,13 @@ void ChallengesScreen::Enter(Dravik::JsonObject* context)
     bool named = false;
     if (context)
         JsonDict::TryGetString(context, TabKey(), named);
+    if (!named && context &&
+        String::Equals(JsonDict::GetString(context, EventRules::ScreenKindKey(), String::Empty()),
+                       EventRules::EventScreenName()))
+    {
+        context->Set(TabKey(), ChallengeTabName());
+        named = true;
+    }
     GameModeEntry* entry = named ? nullptr : GameModeObject::CurrentEntry();
     if (!named && !entry)
         entry = HomeMenuNeeds::LookUpCurrentEntry();

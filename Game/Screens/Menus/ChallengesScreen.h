@@ -6,6 +6,7 @@
 // screen is open starts play at once without asking the tab's panel. The
 // play button carries the selected panel's action label. Opening, playing
 // and the system view clear the challenge notices of the popup queue.
+#include "Game/Data/Events/EventRules.h"
 #include "Game/Screens/Menus/TabbedScreen.h"
 
 namespace Quenmoor
@@ -24,8 +25,11 @@ class ChallengesScreen : public TabbedScreen
     static constexpr int32_t kSignedOutCode = 3002;
     static constexpr int32_t kUnavailableCode = 3101;
 
-    // Fixed texts.
-    static System::String* ScreenName() { return ZSTR("Challenges"); }
+    // Fixed texts. The screen is the event rules' event screen: a context
+    // of that screen kind (and no tab) opens on the challenge page, the one
+    // that shows the event.
+    static System::String* ScreenName() { return EventRules::EventScreenName(); }
+    static System::String* ChallengeTabName() { return ZSTR("Challenges"); }
     static System::String* Title() { return ZSTR("Challenges"); }
     static System::String* OriginKey() { return ZSTR("origin"); }
     static System::String* MainScreenName() { return ZSTR("MainMenu"); }

@@ -2,9 +2,12 @@
 
 #include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/Events/EventDownloader.h"
+#include "Game/Data/Events/EventManager.h"
+#include "Game/Data/Events/EventRules.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Cards/CardSequenceNeeds.h"
+#include "Game/Screens/Challenges/ChallengeScreen.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/OfferSchedule.h"
 #include "Game/Data/Queue/CategorizedItemStore.h"
@@ -13,9 +16,11 @@
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
+#include "Game/UIKit/Internal/Localization.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Game/UIKit/Tween/UITweenBase.h"
+#include "Game/UIKit/UI/UILabel.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
@@ -37,6 +42,9 @@ ZELKOR_REGISTER_CLASS(Quenmoor::MainMenuScreen, "", "MainMenuScreen", "Game")
     ZELKOR_FIELD(promoParent, Public);
     ZELKOR_FIELD(promoPrefab, Public);
     ZELKOR_FIELD(promoButton, Public).NotSerialized();
+    ZELKOR_FIELD(eventButton, Public);
+    ZELKOR_FIELD(eventLabel, Public);
+    ZELKOR_FIELD(eventBadge, Public);
     ZELKOR_FIELD(listeningToOffers, Private).NotSerialized();
     ZELKOR_FIELD(quitPending, Private).NotSerialized();
     ZELKOR_METHOD(Awake);
@@ -47,6 +55,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::MainMenuScreen, "", "MainMenuScreen", "Game")
     ZELKOR_METHOD(QuitApplication);
     ZELKOR_METHOD(OnPromoButton);
     ZELKOR_METHOD(OnOffersChanged);
+    ZELKOR_METHOD(RefreshEventButton);
+    ZELKOR_METHOD(OnEventButton);
 }
 
 namespace Quenmoor
@@ -77,6 +87,7 @@ void MainMenuScreen::Awake()
 {
     BindButtonMethod(menuButtonA.Get(), PlayMethodName(), Values::New(0));
     BindButtonMethod(menuButtonB.Get(), StoreMethodName(), Values::New(0));
+    BindButtonMethod(eventButton.Get(), EventMethodName(), Values::New(0));
     CreatePromoButton();
 }
 
@@ -116,8 +127,11 @@ void MainMenuScreen::Open(Dravik::JsonObject* context)
         listeningToOffers = true;
     }
     OfferSchedule::Refresh();
+    RefreshEventButton();
     // The timed events' definitions come down while the player is on the
-    // menu: one per opening, the one the downloader chooses.
+    // menu: one per opening, the one the downloader chooses; each that
+    // arrives may bring the event the button points to.
+    ListenToEventDownloads(true);
     if (EventDownloader* downloader = GameRegistry::eventDownloaderComponent.Get())
         downloader->StartNextDownload();
 }
@@ -139,6 +153,7 @@ void MainMenuScreen::Close()
 {
     ManagedScreen::Close();
     StopListening();
+    ListenToEventDownloads(false);
     if (menuPanel)
         menuPanel->Close();
 }
@@ -152,6 +167,46 @@ void MainMenuScreen::StopListening()
 {
     OfferSchedule::RemoveChanged(OfferSchedule::Handler::Bind<&MainMenuScreen::OnOffersChanged>(this));
     listeningToOffers = false;
+}
+
+void MainMenuScreen::ListenToEventDownloads(bool on)
+{
+    EventDownloader* downloader = GameRegistry::eventDownloaderComponent.Get();
+    if (!downloader)
+        return;
+    auto* handler = EventDownloader::DownloadCallback::Bind<&MainMenuScreen::RefreshEventButton>(this);
+    downloader->OnDownloadFinished -= handler;
+    if (on)
+        downloader->OnDownloadFinished += handler;
+}
+
+void MainMenuScreen::RefreshEventButton()
+{
+    if (!eventButton)
+        return;
+    EventDefinition* event = nullptr;
+    bool running = false;
+    bool fresh = false;
+    // A player who has not run yet is not pointed to events; one coming
+    // soon is shown as well as a running one.
+    const bool shown = EventRules::GetEventNotice(true, true, event, running, fresh);
+    UITools::SetActive(eventButton->get_gameObject(), shown);
+    if (!shown)
+        return;
+    if (eventLabel)
+        eventLabel->set_text(Localization::Get(running ? RunningEventKey() : UpcomingEventKey()));
+    if (eventBadge)
+        UITools::SetActive(eventBadge.Get(), fresh);
+}
+
+void MainMenuScreen::OnEventButton()
+{
+    // -1: the event screen opened; 0: the event's run is under way.
+    const int32_t status = EventRules::OnEventButton();
+    if (status <= EventRules::kStarted)
+        return;
+    EventManager* service = GameRegistry::eventService;
+    ChallengeScreen::ShowStatusPopup(service ? service->GetFirstActive() : nullptr, status);
 }
 
 void MainMenuScreen::OnPlayButton()

@@ -4,7 +4,11 @@
 // made from a prefab when the screen wakes. Every opening restarts the
 // title tween and the entrance slide, refreshes the menu panel and badge,
 // lets the popup queue take up its next item and listens to the offer
-// schedule once, until its first change or the screen's close.
+// schedule once, until its first change or the screen's close. The event
+// button beside the challenges shows while the event rules find an event
+// to point the player to (again after each definition download while the
+// menu is open), marked while the notice is new; its press is the event
+// rules' event button, and a start that fails says why.
 #include "Game/Settings/Screens/ScreenBase.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
@@ -19,6 +23,7 @@ namespace Quenmoor
 
 class CollectionLinkButton;
 class SpecialOfferButton;
+class UILabel;
 class TweenPosition;
 class UIPressButton;
 class UITweenBase;
@@ -32,6 +37,10 @@ class MainMenuScreen : public ManagedScreen
     static System::String* StoreScreenName() { return ZSTR("Store"); }
     static System::String* PlayMethodName() { return ZSTR("OnPlayButton"); }
     static System::String* StoreMethodName() { return ZSTR("OnStoreButton"); }
+    static System::String* EventMethodName() { return ZSTR("OnEventButton"); }
+    // The event button's label: a running event, or the next one to come.
+    static System::String* RunningEventKey() { return ZSTR("event.button.running"); }
+    static System::String* UpcomingEventKey() { return ZSTR("event.button.upcoming"); }
     static System::String* QuitTitle() { return ZSTR("Quit"); }
     static System::String* QuitMessage() { return ZSTR("Do you really want to quit?"); }
     static System::String* StayLabel() { return ZSTR("No"); }
@@ -56,6 +65,9 @@ class MainMenuScreen : public ManagedScreen
     void OnPromoButton();
     void OnOffersChanged();
     void StopListening();
+    void RefreshEventButton();
+    void OnEventButton();
+    void ListenToEventDownloads(bool on);
 
     // The entrance slide: one frame, then from the markers' heights.
     static System::Collections::IEnumerator* SlideIn(MainMenuScreen* screen);
@@ -73,6 +85,9 @@ class MainMenuScreen : public ManagedScreen
     zelkor::EngineRef<OrvexEngine::GameObject> promoParent;
     zelkor::EngineRef<OrvexEngine::GameObject> promoPrefab;
     zelkor::EngineRef<SpecialOfferButton> promoButton;
+    zelkor::EngineRef<UIPressButton> eventButton;
+    zelkor::EngineRef<UILabel> eventLabel;
+    zelkor::EngineRef<OrvexEngine::GameObject> eventBadge;
     bool listeningToOffers;
     bool quitPending;
 };

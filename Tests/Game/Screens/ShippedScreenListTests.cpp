@@ -3,6 +3,7 @@
 // a screen behaviour on its root (a prefab without one opens nothing); its
 // HUD sets every part the HUD cannot run without, its countdown digit a sprite a digit;
 // the UI manager is given every popup it fills.
+#include "Game/Data/Events/EventRules.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Cards/CardSequenceScreen.h"
 #include "Game/Screens/Debug/DebugPages.h"
@@ -98,7 +99,7 @@ TEST_F(ShippedScreenListTest, EveryScreenTheFlowOpensIsListedOnceWithAScreenPref
           Quenmoor::CardSequenceScreen::ItemScreenName(), Quenmoor::SelectedItemScreen::LoggedShortcutScreen(),
           Quenmoor::SelectedItemScreen::ShortcutScreen(), Quenmoor::ProfileScreen::ScreenName(),
           Quenmoor::ChallengesScreen::ScreenName(), Quenmoor::MenuScreenBase::SecondTabScreenName(),
-          Quenmoor::CardSequenceScreen::OfferScreenName()})
+          Quenmoor::CardSequenceScreen::OfferScreenName(), Quenmoor::EventRules::EventScreenName()})
         EXPECT_EQ(names.count(opened->ToUtf8()), 1u) << opened->ToUtf8() << " is opened by name but not listed";
 }
 

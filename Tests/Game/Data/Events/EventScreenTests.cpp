@@ -80,16 +80,17 @@ protected:
         fakehierarchy::SetCloneHook(&popuptests::CopyComponentKinds);
         ui = fakehierarchy::Make("UI")->AddComponent<Quenmoor::GameUIManager>();
         GameRegistry::uiManager = ui;
-        const char* const names[] = {"Main", "EventScreen"};
+        // The event screen by its fixed name, the challenges screen's.
+        const std::string names[] = {"Main", EventRules::EventScreenName()->ToUtf8()};
         auto* definitions = System::Array<Quenmoor::ScreenDefinition*>::New(2);
         for (int32_t i = 0; i < 2; ++i)
         {
-            OrvexEngine::GameObject* prefab = fakehierarchy::Make(names[i]);
+            OrvexEngine::GameObject* prefab = fakehierarchy::Make(names[i].c_str());
             prefab->AddComponent<RecordingScreen>();
-            fakehierarchy::AddResource((std::string("Screens/") + names[i]).c_str(), prefab);
+            fakehierarchy::AddResource(("Screens/" + names[i]).c_str(), prefab);
             auto* definition = zelkor::New<Quenmoor::ScreenDefinition>();
             definition->name = System::String::New(names[i]);
-            definition->prefabPath = System::String::New(std::string("Screens/") + names[i]);
+            definition->prefabPath = System::String::New("Screens/" + names[i]);
             (*definitions)[i] = definition;
         }
         ui->screenDefinitions = definitions;
@@ -144,8 +145,8 @@ TEST_F(EventScreenTest, TheEventScreenOpensWithItsContextOnlyWhenTheEventsConten
 {
     Stored(1, -1.0, 24.0);
     EXPECT_TRUE(EventRules::OpenEventScreen(ZSTR("menu")));
-    EXPECT_EQ(EventScreenEntries(), Lines{"extra=menu screenKind=EventScreen"});
-    EXPECT_EQ(ui->DescribeScreenStack()->ToUtf8(), "EventScreen");
+    EXPECT_EQ(EventScreenEntries(), Lines{"extra=menu screenKind=Challenges"});
+    EXPECT_EQ(ui->DescribeScreenStack()->ToUtf8(), "Challenges");
 
     ContentMissing(1);
     EXPECT_FALSE(EventRules::OpenEventScreen(nullptr));
@@ -220,7 +221,7 @@ TEST_F(EventScreenTest, TheEventButtonPlaysForAPlayerWhoTookPartAndOpensTheScree
 {
     EventDefinition* running = Stored(1, -1.0, 72.0);
     EXPECT_EQ(EventRules::OnEventButton(), -1);
-    EXPECT_EQ(EventScreenEntries(), Lines{"screenKind=EventScreen"});
+    EXPECT_EQ(EventScreenEntries(), Lines{"screenKind=Challenges"});
 
     profile->itemRecords->GetOrAdd(1, running->endTime, nullptr)->SetParticipated(true);
     // Its entry is no playable path: the run is refused, and no screen opens.
@@ -236,7 +237,7 @@ TEST_F(EventScreenTest, TheAnalyticsContextNamesTheOpenScreens)
     EventRules::LogEventWithContext(ZSTR("EventScreenShown"));
     auto* parameters = Quenmoor::GameAnalytics::lastParameters;
     ASSERT_NE(parameters, nullptr);
-    EXPECT_EQ(parameters->get_Item(EventRules::ScreensParameter())->ToUtf8(), "Main,EventScreen");
+    EXPECT_EQ(parameters->get_Item(EventRules::ScreensParameter())->ToUtf8(), "Main,Challenges");
     EXPECT_EQ(parameters->get_Item(EventRules::CurrentEventParameter())->ToUtf8(), "False");
 }
 

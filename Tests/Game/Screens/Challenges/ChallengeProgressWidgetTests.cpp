@@ -274,6 +274,23 @@ TEST_F(ChallengeWidgetTest, EveryRunKeepsOneGoalHandlerAndTheDestroyedWidgetNone
     EXPECT_EQ(Handlers(), 0);
 }
 
+TEST_F(ChallengeWidgetTest, AChallengeRunAfterAPlainOneShowsItsContentAtOnce)
+{
+    widget->contentRoot->AddComponent<Quenmoor::UIAtlasSprite>();
+    auto* fade = widget->contentRoot->AddComponent<Quenmoor::TweenAlpha>();
+    widget->fadeTween = fade;
+    Run({100, 500}, 0);
+    widget->Setup();
+    fade->set_value(0.0f); // the run's fade played out
+    service->currentEvent = nullptr;
+    service->currentEventId = -1;
+    widget->Setup();
+
+    Run({100, 500}, 40);
+    widget->Setup();
+    EXPECT_EQ(fade->get_value(), 1.0f) << "shown during the fade's delay";
+}
+
 TEST_F(ChallengeWidgetTest, CategoriesMapToTheirIconsAndAnUnknownOneToTheDefault)
 {
     EXPECT_NE(ChallengeProgressWidget::CategorySprite(0)->ToUtf8(),

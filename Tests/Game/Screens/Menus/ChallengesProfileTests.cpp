@@ -2,6 +2,7 @@
 // notices each step clears, the service button's place and the system view,
 // the play button per tab, one run only when the system view reports a
 // choice during a start; the profile's tier and its achievements button.
+#include "Game/Data/Events/EventRules.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/ScreensJournal.h"
 #include "Game/Screens/Menus/ChallengesScreen.h"
@@ -177,6 +178,31 @@ TEST_F(ChallengesProfileTest, WithoutANamedTabAFlaggedCurrentEntryOpensTheEvents
     entry->flagged = true;
     EXPECT_EQ(tab(nullptr), "Events");
     EXPECT_EQ(tab(TabContext("Friends")), "Friends") << "a named tab wins";
+}
+
+TEST_F(ChallengesProfileTest, TheEventScreensKindOpensOnTheChallengePageBeforeTheCurrentEntrysTab)
+{
+    GameObject* object = fakehierarchy::Make("Challenges", uiRoot);
+    auto* screen = object->AddComponent<CountingChallenges>();
+    FillTabs(screen, {{"Objectives", Panel<QuietPanel>("Objectives")},
+                      {"Challenges", Panel<ActionPanel>("Challenges")},
+                      {"Events", Panel<QuietPanel>("Events")}});
+    screen->serviceButton = popuptests::MakeButton("Service", screen->tabBar.Get());
+    screen->OnLoaded();
+    // The flagged entry would open the events tab.
+    Quenmoor::HomeMenuNeeds::lookedUpEntry = zelkor::New<Quenmoor::GameModeEntry>(1, 1, true);
+    auto tab = [&](System::String* kind, const char* named)
+    {
+        auto* context = named ? TabContext(named) : Dravik::JsonObject::New();
+        context->Add(Quenmoor::EventRules::ScreenKindKey(), kind);
+        screen->Enter(context);
+        return screen->selectedTab->tabName->ToUtf8();
+    };
+    EXPECT_EQ(tab(Quenmoor::EventRules::EventScreenName(), nullptr), "Challenges");
+    EXPECT_EQ(popuptests::LabelOf(screen->playButton.Get()), "Play it") << "the page's action";
+    EXPECT_EQ(tab(ZSTR("Store"), nullptr), "Events") << "another screen's kind";
+    EXPECT_EQ(tab(Quenmoor::EventRules::EventScreenName(), "Objectives"), "Objectives") << "a named tab wins";
+    EXPECT_EQ(ChallengesScreen::ScreenName()->ToUtf8(), Quenmoor::EventRules::EventScreenName()->ToUtf8());
 }
 
 TEST_F(ChallengesProfileTest, ThePlayButtonCarriesThePanelsLabelAndHidesWithoutAnAction)

@@ -3,19 +3,25 @@
 // the popups with its header built (and, when tabbed, a bound button a
 // tab), the main menu's store button reaches the store, whose tabs hold the
 // store lists, its daily button reaches the day's objectives, where a
-// completed one is collected, the HUD's atlas is given its standard
-// variant on a screen below the high-resolution requirement, a region's
-// light mode reaches the mode component beside the interface's event
-// camera, and a collection set lays its parts and separators out in one row
-// pitch.
+// completed one is collected, its event button shows a running event and
+// opens the challenges screen on its challenge page, the HUD's atlas is
+// given its standard variant on a screen below the high-resolution
+// requirement, a region's light mode reaches the mode component beside the
+// interface's event camera, and a collection set lays its parts and
+// separators out in one row pitch.
 #include "Classes/EngineRegistration.h"
 #include "Game/Content/Packs/CollectionCatalogue.h"
 #include "Game/Content/Packs/PackDefinitions.h"
 #include "Game/Data/Challenges/ChallengeSchedule.h"
+#include "Game/Data/Events/EventDefinition.h"
+#include "Game/Data/Events/EventManager.h"
+#include "Game/Data/Events/EventRules.h"
+#include "Game/Data/Stats/StatTotals.h"
 #include "Game/Data/Profile/ProfileRecords.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
+#include "Game/Screens/Challenges/ChallengeScreen.h"
 #include "Game/Screens/Collections/CollectionSetScreen.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/BankScreen.h"
@@ -35,6 +41,7 @@
 #include "Game/Settings/Quality/ImageEffectMode.h"
 #include "Game/Settings/Quality/ShaderKeywordController.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Session/SessionController.h"
 #include "Game/Track/RegionLightMode.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
@@ -186,6 +193,7 @@ const char* const kGameSources[] = {
     "resources/UI/Collections/CollectionSet.json",
     "resources/UI/Collections/CollectionPartItem.json",
     "resources/UI/Collections/CollectionSeparator.json",
+    "text/Localization.csv",
 };
 
 bool Alive(api::Object* object)
@@ -333,6 +341,62 @@ TEST_F(ShippedMenusTest, TheMainMenusStoreButtonOpensTheStoreOverTheStoreLists)
         EXPECT_LE(std::abs(at.x), 320.0f - 65.0f) << at.x;
         EXPECT_LE(std::abs(at.y), 180.0f - 24.0f) << at.y;
     }
+}
+
+TEST_F(ShippedMenusTest, TheMainMenusEventButtonShowsARunningEventAndOpensTheChallengesScreenOnItsChallengePage)
+{
+    // 2026-03-01 12:00 UTC, the hour east.
+    System::DateTime::SetClock([] { return System::DateTime::Make(2026, 3, 1, 12, 0, 0).get_Ticks(); },
+                               [](int64_t) { return System::TimeSpan::kTicksPerHour; });
+    auto* menu = zelkor::As<Quenmoor::MainMenuScreen>(m_Ui->OpenScreen(ZSTR("MainMenu"), nullptr));
+    Frames(2);
+    ASSERT_TRUE(Alive(menu));
+    ASSERT_TRUE(Alive(menu->eventButton.Get()));
+    api::GameObject* button = menu->eventButton->get_gameObject();
+    EXPECT_FALSE(button->get_activeSelf()) << "no event, no button";
+
+    // A running event, never seen, and a player who has run (the hints
+    // setting is the session's: one that has not started answers it).
+    auto* session = zelkor::New<api::GameObject>(ZSTR("Session"));
+    session->SetActive(false);
+    Quenmoor::GameRegistry::sessionController = session->AddComponent<Quenmoor::SessionController>();
+    Quenmoor::GameDataManager::localProfile->GetStatTotals()->AddStat(3, 1, -1);
+    auto* service = zelkor::New<Quenmoor::EventManager>();
+    Quenmoor::GameRegistry::eventService = service;
+    auto* event = zelkor::New<Quenmoor::EventDefinition>(int64_t{7});
+    event->startTime = service->GetNowFor(event).AddHours(-1.0);
+    event->endTime = event->startTime.AddHours(72.0);
+    service->definitions->Add(event);
+    m_Ui->HideMenus();
+    menu = zelkor::As<Quenmoor::MainMenuScreen>(m_Ui->OpenScreen(ZSTR("MainMenu"), nullptr));
+    Frames(2);
+    ASSERT_TRUE(Alive(menu));
+    EXPECT_TRUE(button->get_activeInHierarchy());
+    EXPECT_EQ(menu->eventLabel->get_text()->ToUtf8(), "Event");
+    EXPECT_TRUE(menu->eventBadge->get_activeSelf()) << "new to the player";
+    // On the screen once the menu has slid in, beside the challenges button.
+    Frames(40);
+    const auto at = button->get_transform()->get_position();
+    EXPECT_LE(std::abs(at.x), 320.0f - 45.0f) << at.x;
+    EXPECT_LE(std::abs(at.y), 180.0f - 14.0f) << at.y;
+
+    Quenmoor::EventDelegate::Execute(menu->eventButton->onClick);
+    Frames(2);
+    auto* challenges = zelkor::As<Quenmoor::ChallengesScreen>(m_Ui->GetCurrent());
+    ASSERT_TRUE(Alive(challenges)) << "the event button opens no challenges screen";
+    ASSERT_TRUE(Alive(challenges->selectedTab.Get()));
+    EXPECT_EQ(challenges->selectedTab->tabName->ToUtf8(), "Challenges");
+    EXPECT_TRUE(Alive(zelkor::As<Quenmoor::ChallengeScreen>(challenges->selectedTab->GetContent())))
+        << "the selected tab is not the challenge page";
+    // The event rules find the open event screen by its name.
+    EXPECT_EQ(m_Ui->FindOpenScreen(Quenmoor::EventRules::EventScreenName()), challenges);
+
+    m_Ui->HideMenus();
+    Frame();
+    Quenmoor::GameRegistry::eventService = nullptr;
+    Quenmoor::GameRegistry::sessionController = nullptr;
+    api::Object::DestroyNow(session);
+    System::DateTime::SetClock(nullptr, nullptr);
 }
 
 TEST_F(ShippedMenusTest, TheMainMenusDailyButtonOpensTheDaysObjectivesWhereACompletedOneIsCollected)
