@@ -68,7 +68,6 @@
 #include "Game/Settings/Support/EventReportLog.h"
 #include "Game/Settings/Support/FlowBases.h"
 #include "Game/Settings/Support/PendingFolderUploader.h"
-#include "Game/Settings/Support/ResourceSlotLoader.h"
 #include "Game/Settings/Support/SupportTools.h"
 #include "Game/Store/StoreController.h"
 #include "Game/Track/PacingLog.h"

@@ -28,7 +28,7 @@ struct GameResourcePath
 // configuration; the set placements their table; the sound manager the two
 // music tracks (by the paths the services object gives) and a clip for every
 // sound id.
-inline constexpr std::array<GameResourcePath, 122> kGameResourcePaths = {{
+inline constexpr std::array<GameResourcePath, 126> kGameResourcePaths = {{
     {"Services/Main", "GameObject"},
     {"Services/Interface", "GameObject"},
     {"Levels/Game", "GameObject"},
@@ -163,6 +163,12 @@ inline constexpr std::array<GameResourcePath, 122> kGameResourcePaths = {{
     {"UI/Challenges/IntroductionPreview", "GameObject"},
     {"UI/Objectives/ObjectiveRow", "GameObject"},
     {"UI/Objectives/ObjectiveCell", "GameObject"},
+    // The asset sets the configuration script may select (the asset set
+    // loader's folder with the selected name).
+    {"AssetSets/RunnerCrest", "GameObject"},
+    {"AssetSets/ItemGem", "GameObject"},
+    {"AssetSets/ItemCoin", "GameObject"},
+    {"AssetSets/ThemeBeacon", "GameObject"},
 }};
 
 } // namespace Quenmoor

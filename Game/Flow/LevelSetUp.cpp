@@ -308,12 +308,15 @@ void QMGameRunner::BuildLevel()
             scene->set_rotation(Alive(marker) ? marker->get_rotation() : Quaternion::Euler(0.0f, 180.0f, 0.0f));
         }
     }
-    if (System::Object* itemAsset = zelkor::NotNull(GameDataManager::GetInstance())->GetSelectedItemAsset())
+    GameDataManager* data = zelkor::NotNull(GameDataManager::GetInstance());
+    if (System::Object* itemAsset = data->GetSelectedItemAsset())
         SpawnRunner(itemAsset);
     else
         ErrorPopup::ShowForCode(kNoItemAssetCode);
     LoadChaserPrefab();
     SpawnChaser(chaserPrefab.Get());
+    // The scene's resources changed: the selected asset sets follow.
+    data->RefreshResourceSlots();
     ScreenManagerBase* ui = zelkor::NotNull(GameRegistry::uiManager.Get());
     hud = ui->GetGameHud();
     if (hud)

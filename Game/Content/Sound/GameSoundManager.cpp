@@ -5,7 +5,6 @@
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameControllerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
-#include "Game/Settings/Support/ResourceSlotLoader.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"

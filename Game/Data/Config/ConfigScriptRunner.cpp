@@ -291,7 +291,7 @@ void ConfigScriptRunner::FinishRun()
     if (manager)
     {
         ConfigRunNeighbours::RefreshStoreData();
-        manager->RefreshSelectedAssets();
+        manager->RefreshResourceSlots();
     }
     ConfigJournal().Record("SetPlacementTable.ReloadWithOverrides");
     SetPlacementTable::ReloadWithOverrides();

@@ -208,9 +208,13 @@ bool GameDataManager::IsOptionalFeatureEnabled()
     return false;
 }
 
-void GameDataManager::RefreshSelectedAssets()
+void GameDataManager::RefreshResourceSlots()
 {
-    if (AssetSetLoader* loader = AssetSetLoader::GetInstance())
+    // Not the loader's Instance: that is set by the first refresh only.
+    if (!OrvexEngine::Object::op_Implicit(this))
+        return;
+    auto* loader = get_gameObject()->GetComponent<AssetSetLoader>();
+    if (OrvexEngine::Object::op_Implicit(loader))
         loader->Refresh();
 }
 

@@ -90,9 +90,10 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
     static System::Object* GetSharedResource();
     static SaveData* GetSaveData();
     static bool IsOptionalFeatureEnabled();
-    // The asset set loader takes the selection names again (after a
-    // configuration run); nothing without a loader.
-    void RefreshSelectedAssets();
+    // The asset set loader on the manager's own object takes the selection
+    // names again (the level's set-up, a configuration run); nothing without
+    // one.
+    void RefreshResourceSlots();
     // A loaded definitions object is read only when its "format", if any, is 1.
     static bool IsKnownFormat(Dravik::JsonObject* dictionary);
     static void SaveNow();

@@ -1,8 +1,6 @@
 #include "Game/Data/Manager/SmallComponents.h"
 
-#include "Game/Settings/Support/ResourceSlotLoader.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
-#include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Time.h"
 #include "ScriptingAPI/Core/Transform.h"
 
@@ -17,13 +15,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::IndexTag, "", "IndexTag", "Game")
 {
     using Quenmoor::IndexTag;
     ZELKOR_FIELD(index, Public);
-}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManagerHooks, "", "GameDataManagerHooks", "Game")
-{
-    using Quenmoor::GameDataManagerHooks;
-    b.Sealed();
-    ZELKOR_METHOD(RefreshResourceSlots);
 }
 
 namespace Quenmoor
@@ -48,15 +39,6 @@ void IndexTag::Ctor()
 {
     ZelkorBehaviour::Ctor();
     index = -1;
-}
-
-void GameDataManagerHooks::RefreshResourceSlots(OrvexEngine::GameObject* managerObject)
-{
-    if (!OrvexEngine::Object::op_Implicit(managerObject))
-        return;
-    auto* slots = managerObject->GetComponent<ResourceSlotLoader>();
-    if (OrvexEngine::Object::op_Implicit(slots))
-        slots->Refresh();
 }
 
 } // namespace Quenmoor

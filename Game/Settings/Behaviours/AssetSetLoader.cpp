@@ -19,6 +19,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::AssetSlot, "", "AssetSlot", "Game")
 {
     using Quenmoor::AssetSlot;
     b.Sealed();
+    b.Serializable();
     ZELKOR_FIELD(kind, Public);
     ZELKOR_FIELD(prefab, Public);
     ZELKOR_FIELD(layer, Public);
@@ -145,10 +146,11 @@ void AssetSetLoader::Rebuild()
             slot->kind >= 0 && slot->kind <= 2
                 ? static_cast<Dravik::SimpleGameObjectPool*>(zelkor::New<Dravik::GameObjectPool>())
                 : zelkor::New<Dravik::GameObjectListPool>();
-        made->Setup(slot->prefab.Get(), String::Concat(NamePrefix(), KindName(slot->kind)), slot->layer, 0,
-                    get_transform());
+        String* name = String::Concat(NamePrefix(), KindName(slot->kind));
+        made->Setup(slot->prefab.Get(), name, slot->layer, 0, get_transform());
         slot->instance = made;
         created->Add(made);
+        Dravik::DravikLog::LogInfo(LogTag(), ZSTR("{0} made from {1}"), name, slot->prefab->get_name());
     }
     Instance = this;
 }

@@ -28,6 +28,7 @@
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/ScreensJournal.h"
 #include "Game/Services/Ads/AdMediationManager.h"
+#include "Game/Services/Pooling/SimplePools.h"
 #include "Game/Settings/Behaviours/AssetSetLoader.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Support/SamplingRecords.h"
@@ -491,16 +492,35 @@ TEST_F(ConfigScriptTest, TheDataPackAndEventTableLinesReachTheirOwners)
     EXPECT_EQ(Run("8;GameDataTable;{\"recordId\": 8}"), 1220);
 }
 
-TEST_F(ConfigScriptTest, TheSelectionLineReachesTheAssetSetLoaderThroughTheDataManagersRefresh)
+// As in the shipped scene: the loader sits beside the data manager and has
+// built nothing yet, so it is no loader's Instance before the line.
+TEST_F(ConfigScriptTest, TheSelectionLineReachesTheLoaderOnTheDataManagersObjectAndTheSameNamesMakeNothingNew)
 {
-    auto* loader = fakehierarchy::Make("Loader")->AddComponent<AssetSetLoader>();
-    auto* slot = zelkor::New<AssetSlot>();
-    slot->kind = 0;
-    loader->slots->Add(slot);
+    OrvexEngine::GameObject* data = fakehierarchy::Make("GameData");
+    GameDataManager::instance = data->AddComponent<GameDataManager>();
+    auto* loader = data->AddComponent<AssetSetLoader>();
+    for (int32_t kind : {0, 1, 2})
+    {
+        auto* slot = zelkor::New<AssetSlot>();
+        slot->kind = kind;
+        loader->slots->Add(slot);
+    }
     fakehierarchy::AddResource("AssetSets/red", fakehierarchy::Make("red"));
-    loader->Refresh();
-    EXPECT_EQ(Run("1;RewardSelection;red"), 0);
-    EXPECT_EQ(fakehierarchy::NameOf(slot->prefab.Get()), "red");
+    fakehierarchy::AddResource("AssetSets/hat", fakehierarchy::Make("hat"));
+    ASSERT_EQ(AssetSetLoader::GetInstance(), nullptr);
+
+    EXPECT_EQ(Run("1;RewardSelection;red;hat"), 0);
+    EXPECT_EQ(AssetSetLoader::GetInstance(), loader);
+    AssetSlot* runner = (*loader->slots)[0];
+    EXPECT_EQ(fakehierarchy::NameOf(runner->prefab.Get()), "red");
+    ASSERT_NE(runner->instance, nullptr);
+    EXPECT_EQ(runner->instance->root->get_parent(), data->get_transform());
+    EXPECT_NE((*loader->slots)[1]->instance, nullptr);
+    EXPECT_EQ((*loader->slots)[2]->instance, nullptr);
+
+    Dravik::SimpleGameObjectPool* made = runner->instance;
+    EXPECT_EQ(Run("2;RewardSelection;red;hat"), 0);
+    EXPECT_EQ(runner->instance, made);
 }
 
 // A placement line's kind is its keyword: the placement table applies the

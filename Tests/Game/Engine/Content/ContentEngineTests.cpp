@@ -15,8 +15,8 @@
 #include "Game/Flow/CameraRig.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/GameRegistration.h"
+#include "Game/Settings/Behaviours/AssetSetLoader.h"
 #include "Game/Settings/Session/GameRegistry.h"
-#include "Game/Settings/Support/ResourceSlotLoader.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
 #include "ScriptingAPI/Audio/Audio.h"
@@ -234,15 +234,14 @@ TEST_F(ContentEngineTest, ARotatedForwardMoverMovesAlongWorldZAndANegativeSpeedB
     EXPECT_EQ(object->get_transform()->get_position().z, held.z);
 }
 
-TEST_F(ContentEngineTest, RefreshingResourceSlotsWithoutTheSlotComponentDoesNothing)
+TEST_F(ContentEngineTest, TheDataManagerRefreshesTheAssetSetLoaderOnItsOwnObjectAndNothingWithoutOne)
 {
-    api::GameObject* object = Make("Manager");
-    Quenmoor::GameDataManagerHooks::RefreshResourceSlots(object);
-    EXPECT_TRUE(Quenmoor::SoundJournal().With("ResourceSlotLoader").empty());
-    object->AddComponent<Quenmoor::ResourceSlotLoader>();
-    Quenmoor::GameDataManagerHooks::RefreshResourceSlots(object);
-    EXPECT_EQ(Quenmoor::SoundJournal().With("ResourceSlotLoader"),
-              std::vector<std::string>{"ResourceSlotLoader.Refresh"});
+    auto* manager = Make("Manager")->AddComponent<Quenmoor::GameDataManager>();
+    manager->RefreshResourceSlots();
+    EXPECT_EQ(Quenmoor::AssetSetLoader::GetInstance(), nullptr);
+    auto* loader = manager->get_gameObject()->AddComponent<Quenmoor::AssetSetLoader>();
+    manager->RefreshResourceSlots();
+    EXPECT_EQ(Quenmoor::AssetSetLoader::GetInstance(), loader);
 }
 
 // ---- Remote configuration --------------------------------------------------------------

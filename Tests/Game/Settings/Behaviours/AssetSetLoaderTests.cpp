@@ -1,9 +1,11 @@
 // The asset set loader: the first refresh builds, the same names again do
 // nothing, one changed name rebuilds every slot in kind order, a slot
-// without a prefab keeps its place, and the lookups by index.
+// without a prefab keeps its place, the lookups by index, and the data
+// manager's refresh of the loader on its own object.
 #include "Game/Settings/Behaviours/AssetSetLoader.h"
 
 #include "Game/Data/Config/ServicesConfig.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Services/Pooling/SimplePools.h"
 #include "Tests/Game/Support/GameWorld.h"
 
@@ -39,6 +41,15 @@ protected:
         config->selectionName2 = System::String::New(c);
     }
     AssetSlot* Slot(int32_t index) { return (*loader->slots)[index]; }
+    // The loader's info lines, message only.
+    std::vector<std::string> InfoLines()
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : LogLines())
+            if (const size_t at = line.find("[AssetSetLoader]-Info-"); at != std::string::npos)
+                lines.push_back(line.substr(at + 22));
+        return lines;
+    }
 
     AssetSetLoader* loader = nullptr;
 };
@@ -59,6 +70,9 @@ TEST_F(AssetSetLoaderTest, TheFirstRefreshBuildsInKindOrderAndTheSameNamesAgainD
     EXPECT_EQ(Slot(1)->instance->preloadCount, 2); // the slot's layer
     EXPECT_EQ(Slot(1)->instance->maxCount, 0);
     EXPECT_NE(zelkor::As<Dravik::GameObjectPool>(Slot(2)->instance), nullptr);
+    EXPECT_EQ(Slot(1)->instance->root->get_parent(), loader->get_transform());
+    EXPECT_EQ(InfoLines(), (std::vector<std::string>{"AssetSet_Runner made from red", "AssetSet_Item made from hat",
+                                                     "AssetSet_Theme made from city"}));
 
     Dravik::SimpleGameObjectPool* before = Slot(0)->instance;
     loader->Refresh();
@@ -103,6 +117,32 @@ TEST_F(AssetSetLoaderTest, ASlotWithoutAPrefabKeepsItsPlaceWithoutAnObject)
     EXPECT_EQ(AssetSetLoader::GetCreated(4), nullptr);
     EXPECT_EQ(AssetSetLoader::GetCreated(-1), nullptr);
     EXPECT_EQ(ErrorLines().size(), 2u);
+}
+
+TEST_F(AssetSetLoaderTest, WithNoSelectionTheFirstRefreshMakesNothingButTheLoaderBecomesTheInstance)
+{
+    Select("", "", "");
+    loader->Refresh();
+    EXPECT_EQ(AssetSetLoader::GetInstance(), loader);
+    EXPECT_EQ(loader->created->Count(), 0);
+    EXPECT_EQ(loader->get_transform()->get_childCount(), 0);
+}
+
+// The loader is no Instance before its first build, so the manager finds it
+// on its own object; a manager without one, or without an object, does
+// nothing.
+TEST_F(AssetSetLoaderTest, TheDataManagerRefreshesTheLoaderOnItsOwnObjectOnly)
+{
+    Select("red", "hat", "city");
+    auto* bare = zelkor::New<Quenmoor::GameDataManager>();
+    bare->RefreshResourceSlots();
+    fakehierarchy::Make("Other")->AddComponent<Quenmoor::GameDataManager>()->RefreshResourceSlots();
+    EXPECT_EQ(AssetSetLoader::GetInstance(), nullptr);
+
+    auto* manager = loader->get_gameObject()->AddComponent<Quenmoor::GameDataManager>();
+    manager->RefreshResourceSlots();
+    EXPECT_EQ(AssetSetLoader::GetInstance(), loader);
+    EXPECT_EQ(loader->created->Count(), 3);
 }
 
 TEST_F(AssetSetLoaderTest, WithoutABuiltLoaderTheLookupLogsAndAnswersNull)

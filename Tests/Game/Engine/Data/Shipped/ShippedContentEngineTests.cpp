@@ -7,7 +7,8 @@
 // loads through the image cache as the start-up points it; every text table
 // reads with no error logged; every sound id has a clip of its own that is not silence; the
 // services prefab starts advertising with the shipped weights and holds the
-// prefab set manager the configuration script's set lines go to.
+// prefab set manager the configuration script's set lines go to; every
+// shipped asset set is made under the loader when a script line selects it.
 #include "Game/Content/Catalogue/CatalogueObject.h"
 #include "Game/Content/Catalogue/ContentItem.h"
 #include "Game/Content/Lines/LineTable.h"
@@ -50,6 +51,8 @@
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Core/VersionNumber.h"
 #include "Game/Services/Images/RemoteImageCache.h"
+#include "Game/Services/Pooling/SimplePools.h"
+#include "Game/Settings/Behaviours/AssetSetLoader.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
@@ -681,6 +684,44 @@ TEST_F(ShippedContentEngineTest, TheServicesHoldThePrefabSetManagerThatTheScript
               0);
     ASSERT_NE(sets->FindEntry(3), nullptr);
     EXPECT_EQ(sets->FindEntry(3)->name->ToUtf8(), "Lantern");
+}
+
+// The loader beside the data manager, as in the shipped scene: each asset
+// set of the contract, selected by a script line, becomes a pool of its
+// shipped prefab's copies (inactive, drawn by a mesh) under the loader.
+TEST_F(ShippedContentEngineTest, EveryShippedAssetSetASelectionLineNamesIsMadeUnderTheLoader)
+{
+    auto* data = Make("GameData");
+    data->AddComponent<GameDataManager>();
+    auto* loader = data->AddComponent<Quenmoor::AssetSetLoader>();
+    auto* slot = zelkor::New<Quenmoor::AssetSlot>();
+    slot->kind = 2;
+    loader->slots->Add(slot);
+    int32_t sets = 0;
+    for (const Quenmoor::GameResourcePath& resource : Quenmoor::kGameResourcePaths)
+    {
+        const std::string path(resource.path);
+        if (path.rfind(Quenmoor::AssetSetLoader::ResourceFolder()->ToUtf8(), 0) != 0)
+            continue;
+        const std::string name = path.substr(path.find('/') + 1);
+        SCOPED_TRACE(name);
+        ++sets;
+        const std::string line = std::to_string(sets) + ";RewardSelection;;;" + name;
+        EXPECT_EQ(Quenmoor::ConfigScriptRunner::GetInstance()->RunScript(String::New(line)), 0);
+        ASSERT_TRUE(Alive(slot->prefab.Get()));
+        EXPECT_EQ(slot->prefab->get_name()->ToUtf8(), name);
+        ASSERT_NE(slot->instance, nullptr);
+        EXPECT_EQ(slot->instance->root->get_parent(), data->get_transform());
+        EXPECT_EQ(slot->instance->root->get_name()->ToUtf8(), "AssetSet_Theme");
+        ASSERT_EQ(slot->instance->CountAvailable(), slot->layer);
+        for (const auto& copy : *slot->instance->available)
+        {
+            EXPECT_FALSE(copy->get_activeSelf());
+            EXPECT_EQ(copy->GetComponentsInChildren<api::MeshRenderer>(true)->Length(), 1);
+        }
+    }
+    EXPECT_GE(sets, 3);
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
 // The shipped script carries the popup queue's settings: on a first launch
