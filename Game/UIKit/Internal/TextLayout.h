@@ -17,6 +17,7 @@
 #include "ScriptingAPI/Math/Vector3.h"
 #include "ScriptingAPI/Text/Font.h"
 
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -105,7 +106,10 @@ public:
     static GlyphQuad* FetchGlyph(int32_t ch, int32_t previous);
     static bool IsSpaceCharacter(int32_t ch) { return ch == 32 || ch == 0x2009 || ch == 0x200A || ch == 0x200B; }
     static OrvexEngine::Vector2 MeasureText(System::String* text);
-    static int32_t FindVisibleTailStart(System::String* text);
+    static int32_t FindVisibleTailStart(System::String* text) { return FindVisibleTailStart(text, 0); }
+    // FindVisibleTailStart of the text's characters from the index on (a
+    // character boundary), without copying them: the index they start at.
+    static int32_t FindVisibleTailStart(System::String* text, int32_t from);
     static System::String* VisibleTail(System::String* text);
 
     // ---- markup codes ----
@@ -130,6 +134,15 @@ public:
     static System::String* PlaceholderText();
     static bool Wrap(System::String* text, System::String*& result) { return Wrap(text, result, false); }
     static bool Wrap(System::String* text, System::String*& result, bool keepCharacterCount);
+    // The lines Wrap may fill with the current settings; 0 when it fills
+    // none (and gives an empty text).
+    static int32_t WrapLineCount();
+    // Whether the text is one line of glyphs of the bitmap font's table of
+    // the first codes that fits the wrap width as it stands (no break, code,
+    // symbol or space Wrap would move): Wrap would give the text itself back
+    // and say it fits. Then size is the text's MeasureText, taken in the
+    // same pass.
+    static bool MeasureFittingLine(System::String* text, OrvexEngine::Vector2& size);
     static void BreakLine(System::Text::StringBuilder* builder);
     static void TurnTrailingSpaceIntoBreak(System::Text::StringBuilder* builder);
     // Adds dx to the x (and dy to the y) of vertices [from, to).
@@ -192,8 +205,15 @@ public:
         if (!(std::fabs(fullWidth) < 8388608.0f))
             return false;
         const float half = fullWidth + 0.5f;
-        limit = (int64_t(fullWidth) & 1) != 0 ? half : std::nextafter(half, INFINITY);
+        limit = (int64_t(fullWidth) & 1) != 0 ? half : StepUp(half);
         return true;
+    }
+    // std::nextafter(v, INFINITY) of a finite v that is not 0, without the
+    // library call: the next float up is one step of its bits.
+    static float StepUp(float v)
+    {
+        const uint32_t bits = std::bit_cast<uint32_t>(v);
+        return std::bit_cast<float>(v > 0 ? bits + 1 : bits - 1);
     }
     // PastWrap of the current wrap width, its limit taken once for a pass.
     struct WrapEdge
@@ -201,6 +221,8 @@ public:
         float limit = 0;
         bool direct = WrapLimit(limit);
         bool Past(float end) const { return direct ? end >= limit : PastWrap(end); }
+        // Past for a loop made once for each value of direct.
+        template <bool kDirect> bool PastAs(float end) const { return kDirect ? end >= limit : PastWrap(end); }
     };
     // std::nearbyint in the default rounding mode, without the library call
     // (the hot loops round at every character): from 2^23 up every float is

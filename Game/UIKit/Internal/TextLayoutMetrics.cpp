@@ -130,8 +130,9 @@ void UIText::ComputeFinalMetrics(bool requestGlyphs)
     pixelSize = RoundToInt(float(requestedSize) / pixelRatio);
     charSpacing = scale * extraCharSpacing;
     lineStep = scale * (float(requestedSize) + extraLineSpacing);
+    // The flags first: the font's symbols are a walk of its substitutes.
     emoticonsActive =
-        currentBitmapFont && currentBitmapFont->get_hasSymbols() && parseMarkup && emoticonStyle != EmoticonStyle::None;
+        parseMarkup && emoticonStyle != EmoticonStyle::None && currentBitmapFont && currentBitmapFont->get_hasSymbols();
     if (!currentDynamicFont || !requestGlyphs)
         return;
     OrvexEngine::Font* font = currentDynamicFont.Get();
@@ -266,12 +267,12 @@ namespace
 // first codes, without symbols: a glyph's width from its record, a missing
 // or empty glyph passed over, exactly as the general loop does. Stops at a
 // line break, a control character or a code past the table.
-int32_t MeasureLowCodes(BitmapGlyph* const* lowCodes, float scale, const char16_t* chars, int32_t i, int32_t length,
-                        float& penX, float& penY, float& widest, int32_t& previousCode)
+template <bool kDirect>
+int32_t MeasureLowCodes(const UIText::WrapEdge& edge, BitmapGlyph* const* lowCodes, float scale, const char16_t* chars,
+                        int32_t i, int32_t length, float& penX, float& penY, float& widest, int32_t& previousCode)
 {
     const float spacing = UIText::charSpacing;
     const float step = UIText::lineStep;
-    const UIText::WrapEdge edge;
     float x = penX;
     float y = penY;
     float maxWidth = widest;
@@ -289,7 +290,7 @@ int32_t MeasureLowCodes(BitmapGlyph* const* lowCodes, float scale, const char16_
             continue;
         w += spacing;
         previous = ch;
-        PlaceMeasured(edge.Past(x + w), w, spacing, step, x, y, maxWidth);
+        PlaceMeasured(edge.PastAs<kDirect>(x + w), w, spacing, step, x, y, maxWidth);
     }
     penX = x;
     penY = y;
@@ -315,11 +316,15 @@ Vector2 UIText::MeasureText(String* text)
     const int32_t length = text->Length();
     const char16_t* chars = text->Chars();
     const bool lowRuns = glyphs.UsesBitmapFont() && !glyphs.UsesSymbols();
+    const UIText::WrapEdge edge;
     for (int32_t i = 0; i < length; ++i)
     {
         if (lowRuns && glyphs.LowCodes())
         {
-            i = MeasureLowCodes(glyphs.LowCodes(), glyphs.Scale(), chars, i, length, x, y, maxWidth, previous);
+            i = edge.direct ? MeasureLowCodes<true>(edge, glyphs.LowCodes(), glyphs.Scale(), chars, i, length, x, y,
+                                                    maxWidth, previous)
+                            : MeasureLowCodes<false>(edge, glyphs.LowCodes(), glyphs.Scale(), chars, i, length, x, y,
+                                                     maxWidth, previous);
             if (i >= length)
                 break;
         }
@@ -361,20 +366,119 @@ Vector2 UIText::MeasureText(String* text)
     return Vector2(maxWidth, y + lineStep);
 }
 
-int32_t UIText::FindVisibleTailStart(String* text)
+namespace
 {
-    if (!text || text->Length() == 0 || wrapWidth <= 0)
+
+// FindVisibleTailStart walking back from the end, when every character it
+// reads and the one before each are of the table of the first codes: such a
+// character's width (0 without a glyph) depends on it and the one before it
+// only, so the walk takes the widths the forward pass would have listed, in
+// the order it would take them off. -1 when the walk meets another.
+int32_t WalkBackLowCodes(BitmapGlyph* const* lowCodes, float scale, float spacing, const char16_t* chars, int32_t from,
+                         int32_t length, float width)
+{
+    auto entry = [&](char16_t ch, char16_t before)
+    {
+        const BitmapGlyph* glyph = lowCodes[ch];
+        const float w = glyph ? TextGlyphs::LowCodeWidth(glyph, before, scale) : 0.0f;
+        return w != 0 ? w + spacing : 0.0f;
+    };
+    float remaining = width;
+    int32_t n = length;
+    while (n > from + 1 && remaining > 0)
+    {
+        --n;
+        const char16_t ch = chars[n];
+        const char16_t before = chars[n - 1];
+        if ((ch | before) >= BitmapFontData::kLowCodes)
+            return -1;
+        remaining -= entry(ch, before);
+    }
+    // The first character has none before it.
+    if (n == from + 1 && remaining > 0)
+    {
+        --n;
+        if (chars[n] >= BitmapFontData::kLowCodes)
+            return -1;
+        remaining -= entry(chars[n], 0);
+    }
+    return remaining < 0 ? n + 1 : n;
+}
+
+} // namespace
+
+bool UIText::MeasureFittingLine(String* text, Vector2& size)
+{
+    const int32_t lines = WrapLineCount();
+    if (!text || text->Length() == 0 || lines <= 0)
+        return false;
+    TextGlyphs glyphs;
+    if (!glyphs.UsesBitmapFont() || glyphs.UsesSymbols() || !glyphs.LowCodes())
+        return false;
+    BitmapGlyph* const* lowCodes = glyphs.LowCodes();
+    const float scale = glyphs.Scale();
+    const float spacing = charSpacing;
+    const bool markup = parseMarkup;
+    const bool lastLine = lines == 1;
+    const WrapEdge edge;
+    const int32_t length = text->Length();
+    const char16_t* chars = text->Chars();
+    // Wrap takes each width off what remains of the line, MeasureText adds
+    // it to the pen: a glyph that passes either's edge is theirs to place.
+    float remaining = float(wrapWidth);
+    float x = 0;
+    int32_t previous = 0;
+    for (int32_t i = 0; i < length; ++i)
+    {
+        const char16_t ch = chars[i];
+        if (ch < 32 || ch >= BitmapFontData::kLowCodes || (markup && ch == u'['))
+            return false;
+        const BitmapGlyph* glyph = lowCodes[ch];
+        if (!glyph)
+            return false;
+        float w = TextGlyphs::LowCodeWidth(glyph, previous, scale);
+        if (w == 0)
+            return false;
+        w += spacing;
+        const float after = remaining - w;
+        if (after < -0.5f || edge.Past(x + w))
+            return false;
+        // A space that starts a word, or ends the last line where it would
+        // be dropped, is Wrap's to place.
+        if (ch == u' ' && (i == 0 || previous == u' ' || (lastLine && after <= 0)))
+            return false;
+        remaining = after;
+        x += w;
+        previous = ch;
+    }
+    size = Vector2(x > 0 ? x - spacing : 0.0f, 0.0f + lineStep);
+    return true;
+}
+
+int32_t UIText::FindVisibleTailStart(String* text, int32_t from)
+{
+    if (!text || text->Length() <= from || wrapWidth <= 0)
         return 0;
+    // The engine font is asked for the characters measured, and no more.
+    if (from > 0 && UsesDynamicFont())
+        return FindVisibleTailStart(text->Substring(from), 0);
     RequestGlyphs(text);
     TextGlyphs glyphs;
-    if (!widthScratch)
-        widthScratch = UiKitList<float>::New();
-    widthScratch->Clear();
     const int32_t length = text->Length();
     const char16_t* chars = text->Chars();
     const bool lowRuns = glyphs.UsesBitmapFont() && !glyphs.UsesSymbols();
+    if (lowRuns && glyphs.LowCodes())
+    {
+        const int32_t start =
+            WalkBackLowCodes(glyphs.LowCodes(), glyphs.Scale(), charSpacing, chars, from, length, float(wrapWidth));
+        if (start >= 0)
+            return start - from;
+    }
+    if (!widthScratch)
+        widthScratch = UiKitList<float>::New();
+    widthScratch->Clear();
     int32_t previous = 0;
-    for (int32_t i = 0; i < length;)
+    for (int32_t i = from; i < length;)
     {
         // Codes of the table of the first codes: each its glyph's width from
         // the record (0 without a glyph) as the general step gives it.
@@ -422,7 +526,7 @@ int32_t UIText::FindVisibleTailStart(String* text)
     widthScratch->Clear();
     int32_t start = remaining < 0 ? n + 1 : n;
     // A pair that does not fit is left out whole, not cut in two.
-    if (start > 0 && start < length && IsLow((*text)[start]) && IsHigh((*text)[start - 1]))
+    if (start > 0 && start < length - from && IsLow((*text)[from + start]) && IsHigh((*text)[from + start - 1]))
         ++start;
     return start;
 }

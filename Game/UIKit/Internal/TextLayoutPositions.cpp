@@ -44,6 +44,84 @@ String* TextOrPlaceholder(String* text)
     return text && text->Length() > 0 ? text : UIText::PlaceholderText();
 }
 
+// BuildCaretAndSelection's state that its passes over a line carry on.
+struct CaretPen
+{
+    float x = 0;
+    int32_t previous = 0;
+    // The caret is asked for and not placed yet.
+    bool caretPending = false;
+    bool highlighting = false;
+    Vector2 lastTop{0, 0};
+    Vector2 lastBottom{0, 0};
+};
+
+// The highlight's edge where the selection starts or ends at i.
+void MarkSelection(UiKitList<Vector3>* highlight, int32_t i, int32_t selStart, int32_t selEnd, float x, float bottom,
+                   float top, CaretPen& pen)
+{
+    if (i < selStart || i >= selEnd)
+    {
+        if (pen.highlighting)
+        {
+            highlight->Add(Vector3(pen.lastTop.x, pen.lastTop.y, 0));
+            highlight->Add(Vector3(pen.lastBottom.x, pen.lastBottom.y, 0));
+            pen.highlighting = false;
+        }
+    }
+    else if (!pen.highlighting)
+    {
+        highlight->Add(Vector3(x, bottom, 0));
+        highlight->Add(Vector3(x, top, 0));
+        pen.highlighting = true;
+    }
+}
+
+// BuildCaretAndSelection's steps over glyphs of the first codes on a line,
+// without the symbol, pair and code questions, on locals: the caret placed
+// where it falls, the selection's edges marked with a highlight. Stops at a
+// line break, a control character, a markup bracket, a code past the table
+// or a glyph past the line's end, which the general step takes.
+template <bool kHighlight, bool kDirect>
+int32_t RunCaretLowCodes(const TextGlyphs& glyphs, const UIText::WrapEdge& edge, bool markup, const char16_t* chars,
+                         int32_t i, int32_t length, int32_t end, int32_t selStart, int32_t selEnd, float bottom,
+                         float top, UiKitList<Vector3>* caret, UiKitList<Vector3>* highlight, CaretPen& state)
+{
+    BitmapGlyph* const* lowCodes = glyphs.LowCodes();
+    const float scale = glyphs.Scale();
+    const float spacing = UIText::charSpacing;
+    CaretPen pen = state;
+    for (; i < length; ++i)
+    {
+        if (pen.caretPending && i >= end)
+        {
+            AddRect(caret, pen.x - 1, pen.x + 1, bottom, top);
+            pen.caretPending = false;
+        }
+        const char16_t ch = chars[i];
+        if (ch < 32 || ch >= BitmapFontData::kLowCodes || (markup && ch == u'['))
+            break;
+        const BitmapGlyph* glyph = lowCodes[ch];
+        if (!glyph)
+            continue;
+        const float w = TextGlyphs::LowCodeWidth(glyph, pen.previous, scale);
+        if (w == 0)
+            continue;
+        if (edge.PastAs<kDirect>(pen.x + w + spacing))
+            break;
+        pen.previous = ch;
+        if (kHighlight)
+        {
+            MarkSelection(highlight, i, selStart, selEnd, pen.x, bottom, top, pen);
+            pen.lastBottom = Vector2(pen.x + w, bottom);
+            pen.lastTop = Vector2(pen.x + w, top);
+        }
+        pen.x = pen.x + w + spacing;
+    }
+    state = pen;
+    return i;
+}
+
 } // namespace
 
 void UIText::CollectCaretStops(String* text, UiKitList<Vector3>* verts, UiKitList<int32_t>* indices)
@@ -199,121 +277,71 @@ void UIText::BuildCaretAndSelection(String* text, int32_t start, int32_t end, Ui
     const int32_t selEnd = std::max(start, end);
     const float h = float(requestedSize) * scale;
     bool caretInUse = caret != nullptr;
-    bool caretPlaced = false;
-    bool highlighting = false;
-    Vector2 lastTop(0, 0);
-    Vector2 lastBottom(0, 0);
+    CaretPen pen;
+    pen.caretPending = caretInUse;
     int32_t caretFirst = caret ? caret->count : 0;
     int32_t highlightFirst = highlight ? highlight->count : 0;
-    float x = 0;
     float y = 0;
-    int32_t previous = 0;
     const int32_t length = text->Length();
     const char16_t* chars = text->Chars();
 
     auto endLine = [&](int32_t i, float bottom, float top)
     {
-        if (caretInUse && caretPlaced)
+        if (caretInUse && !pen.caretPending)
         {
-            EndLine(caret, caretFirst, x);
+            EndLine(caret, caretFirst, pen.x);
             caretInUse = false;
         }
         if (highlight)
         {
-            if (highlighting)
+            if (pen.highlighting)
             {
-                highlight->Add(Vector3(lastTop.x, lastTop.y, 0));
-                highlight->Add(Vector3(lastBottom.x, lastBottom.y, 0));
+                highlight->Add(Vector3(pen.lastTop.x, pen.lastTop.y, 0));
+                highlight->Add(Vector3(pen.lastBottom.x, pen.lastBottom.y, 0));
             }
             else if (i >= selStart && i < selEnd)
-                AddRect(highlight, x, x + 2, bottom, top);
-            EndLine(highlight, highlightFirst, x);
-            highlighting = false;
+                AddRect(highlight, pen.x, pen.x + 2, bottom, top);
+            EndLine(highlight, highlightFirst, pen.x);
+            pen.highlighting = false;
         }
     };
 
-    // The highlight's edge where the selection starts or ends at i.
-    auto markSelection = [&](int32_t i, float bottom, float top)
-    {
-        if (i < selStart || i >= selEnd)
-        {
-            if (highlighting)
-            {
-                highlight->Add(Vector3(lastTop.x, lastTop.y, 0));
-                highlight->Add(Vector3(lastBottom.x, lastBottom.y, 0));
-                highlighting = false;
-            }
-        }
-        else if (!highlighting)
-        {
-            highlight->Add(Vector3(x, bottom, 0));
-            highlight->Add(Vector3(x, top, 0));
-            highlighting = true;
-        }
-    };
     const bool lowRuns = glyphs.UsesBitmapFont() && !glyphs.UsesSymbols();
     const bool markup = parseMarkup;
 
     for (int32_t i = 0; i < length; ++i)
     {
-        // Glyphs of the first codes on the line: the steps below without
-        // the symbol, pair and code questions. A line break, a control
-        // character, a markup bracket, a code past the table or a glyph
-        // past the line's end goes to them.
         if (lowRuns && glyphs.LowCodes())
         {
-            BitmapGlyph* const* lowCodes = glyphs.LowCodes();
-            const float glyphScale = glyphs.Scale();
-            const float spacing = charSpacing;
-            for (; i < length; ++i)
-            {
-                const float bottom = -y - h;
-                const float top = -y;
-                if (caretInUse && !caretPlaced && i >= end)
-                {
-                    AddRect(caret, x - 1, x + 1, bottom, top);
-                    caretPlaced = true;
-                }
-                const char16_t ch = chars[i];
-                if (ch < 32 || ch >= BitmapFontData::kLowCodes || (markup && ch == u'['))
-                    break;
-                const BitmapGlyph* glyph = lowCodes[ch];
-                if (!glyph)
-                    continue;
-                const float w = TextGlyphs::LowCodeWidth(glyph, previous, glyphScale);
-                if (w == 0)
-                    continue;
-                if (edge.Past(x + w + spacing))
-                    break;
-                previous = ch;
-                if (highlight)
-                    markSelection(i, bottom, top);
-                lastBottom = Vector2(x + w, bottom);
-                lastTop = Vector2(x + w, top);
-                x = x + w + spacing;
-            }
+            using Run =
+                int32_t (*)(const TextGlyphs&, const WrapEdge&, bool, const char16_t*, int32_t, int32_t, int32_t,
+                            int32_t, int32_t, float, float, UiKitList<Vector3>*, UiKitList<Vector3>*, CaretPen&);
+            static constexpr Run kRuns[4] = {&RunCaretLowCodes<false, false>, &RunCaretLowCodes<false, true>,
+                                             &RunCaretLowCodes<true, false>, &RunCaretLowCodes<true, true>};
+            i = kRuns[(highlight ? 2 : 0) + (edge.direct ? 1 : 0)](glyphs, edge, markup, chars, i, length, end,
+                                                                   selStart, selEnd, -y - h, -y, caret, highlight, pen);
             if (i >= length)
                 break;
         }
         float bottom = -y - h;
         float top = -y;
-        if (caretInUse && !caretPlaced && i >= end)
+        if (pen.caretPending && i >= end)
         {
-            AddRect(caret, x - 1, x + 1, bottom, top);
-            caretPlaced = true;
+            AddRect(caret, pen.x - 1, pen.x + 1, bottom, top);
+            pen.caretPending = false;
         }
         const char16_t ch = chars[i];
         if (ch == u'\n')
         {
             endLine(i, bottom, top);
-            previous = 0;
-            x = 0;
+            pen.previous = 0;
+            pen.x = 0;
             y += lineStep;
             continue;
         }
         if (ch < 32)
         {
-            previous = 0;
+            pen.previous = 0;
             continue;
         }
         if (parseMarkup)
@@ -328,48 +356,50 @@ void UIText::BuildCaretAndSelection(String* text, int32_t start, int32_t end, Ui
         int32_t units = 1;
         int32_t code = 0;
         BitmapSymbol* symbol = nullptr;
-        const float w = glyphs.UnitWidth(text, i, previous, units, code, symbol);
+        const float w = glyphs.UnitWidth(text, i, pen.previous, units, code, symbol);
         if (!symbol && w == 0)
         {
             i += units - 1;
             continue;
         }
-        previous = symbol ? 0 : code;
-        if (edge.Past(x + w + charSpacing))
+        pen.previous = symbol ? 0 : code;
+        if (edge.Past(pen.x + w + charSpacing))
         {
-            if (x == 0)
+            if (pen.x == 0)
                 return;
             endLine(i, bottom, top);
             bottom -= lineStep;
             top -= lineStep;
-            x = 0;
+            pen.x = 0;
             y += lineStep;
         }
         if (highlight)
-            markSelection(i, bottom, top);
-        lastBottom = Vector2(x + w, bottom);
-        lastTop = Vector2(x + w, top);
-        x = x + w + charSpacing;
+        {
+            MarkSelection(highlight, i, selStart, selEnd, pen.x, bottom, top, pen);
+            pen.lastBottom = Vector2(pen.x + w, bottom);
+            pen.lastTop = Vector2(pen.x + w, top);
+        }
+        pen.x = pen.x + w + charSpacing;
         i += units - 1;
     }
     const float bottom = -y - h;
     const float top = -y;
     if (caretInUse)
     {
-        if (!caretPlaced)
-            AddRect(caret, x - 1, x + 1, bottom, top);
-        EndLine(caret, caretFirst, x);
+        if (pen.caretPending)
+            AddRect(caret, pen.x - 1, pen.x + 1, bottom, top);
+        EndLine(caret, caretFirst, pen.x);
     }
     if (highlight)
     {
-        if (highlighting)
+        if (pen.highlighting)
         {
-            highlight->Add(Vector3(lastTop.x, lastTop.y, 0));
-            highlight->Add(Vector3(lastBottom.x, lastBottom.y, 0));
+            highlight->Add(Vector3(pen.lastTop.x, pen.lastTop.y, 0));
+            highlight->Add(Vector3(pen.lastBottom.x, pen.lastBottom.y, 0));
         }
         else if (selStart < length && selEnd == length)
-            AddRect(highlight, x, x + 2, bottom, top);
-        EndLine(highlight, highlightFirst, x);
+            AddRect(highlight, pen.x, pen.x + 2, bottom, top);
+        EndLine(highlight, highlightFirst, pen.x);
     }
 }
 

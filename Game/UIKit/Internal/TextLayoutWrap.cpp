@@ -141,16 +141,18 @@ void UIText::TurnTrailingSpaceIntoBreak(StringBuilder* builder)
     }
 }
 
-bool UIText::Wrap(String* text, String*& result, bool keepCharacterCount)
+int32_t UIText::WrapLineCount()
 {
     if (wrapWidth < 1 || wrapHeight < 1 || lineStep < 1)
-    {
-        result = String::Empty();
-        return false;
-    }
+        return 0;
     const float height = lineLimit > 0 ? std::min(float(wrapHeight), lineStep * float(lineLimit)) : float(wrapHeight);
-    int32_t maxLines = lineLimit > 0 ? lineLimit : 1000000;
-    maxLines = Mathf::FloorToInt(std::min(float(maxLines), height / lineStep) + 0.01f);
+    const int32_t maxLines = lineLimit > 0 ? lineLimit : 1000000;
+    return std::max(Mathf::FloorToInt(std::min(float(maxLines), height / lineStep) + 0.01f), 0);
+}
+
+bool UIText::Wrap(String* text, String*& result, bool keepCharacterCount)
+{
+    const int32_t maxLines = WrapLineCount();
     if (maxLines <= 0)
     {
         result = String::Empty();
@@ -295,7 +297,14 @@ bool UIText::Wrap(String* text, String*& result, bool keepCharacterCount)
     }
     if (!stopped && start < offset)
         out.Copy(text, start, std::min(offset, length) - 1);
-    result = lineChars.empty() ? String::Empty() : String::FromUtf16(lineChars.data(), int32_t(lineChars.size()));
+    // Unchanged, the text is its own wrapped text (strings do not change).
+    if (lineChars.empty())
+        result = String::Empty();
+    else if (size_t(text->Length()) == lineChars.size() &&
+             std::memcmp(text->Chars(), lineChars.data(), lineChars.size() * sizeof(char16_t)) == 0)
+        result = text;
+    else
+        result = String::FromUtf16(lineChars.data(), int32_t(lineChars.size()));
     return fits && (offset >= length || lineCount <= std::min(lineLimit, maxLines));
 }
 
@@ -712,11 +721,13 @@ int32_t RunPlainGlyphs(const PlainRun& run, Color32 colour, const char16_t* char
         // sum (the same bits): [gx, gx + gw, gy + gh, gy] scaled, then the
         // x lanes added to rectX and the y lanes taken from uvTop.
         const __m128i cell = _mm_setr_epi32(gx, gy, gw, gh);
-        const __m128i corners = _mm_add_epi32(_mm_shuffle_epi32(cell, _MM_SHUFFLE(1, 1, 0, 0)),
-                                              _mm_and_si128(_mm_shuffle_epi32(cell, _MM_SHUFFLE(0, 3, 2, 0)), extentMask));
+        const __m128i corners =
+            _mm_add_epi32(_mm_shuffle_epi32(cell, _MM_SHUFFLE(1, 1, 0, 0)),
+                          _mm_and_si128(_mm_shuffle_epi32(cell, _MM_SHUFFLE(0, 3, 2, 0)), extentMask));
         const __m128 scaled = _mm_mul_ps(_mm_cvtepi32_ps(corners), uvScale);
         // [ux0, ux2, uy0, uy2]
-        const __m128 edges = _mm_shuffle_ps(_mm_add_ps(uvBase, scaled), _mm_sub_ps(uvBase, scaled), _MM_SHUFFLE(3, 2, 1, 0));
+        const __m128 edges =
+            _mm_shuffle_ps(_mm_add_ps(uvBase, scaled), _mm_sub_ps(uvBase, scaled), _MM_SHUFFLE(3, 2, 1, 0));
         float* uv = reinterpret_cast<float*>(u);
         _mm_storeu_ps(uv, _mm_shuffle_ps(edges, edges, _MM_SHUFFLE(3, 0, 2, 0)));
         _mm_storeu_ps(uv + 4, _mm_shuffle_ps(edges, edges, _MM_SHUFFLE(2, 1, 3, 1)));

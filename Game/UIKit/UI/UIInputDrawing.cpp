@@ -43,8 +43,9 @@ PivotPoint PivotInColumn(PivotPoint pivot, int32_t column)
 // is enough: a glyph's width reads only the character before it (no symbols
 // or markup in this measurement), so a backward walk that stops two or more
 // characters into the tail gives the whole text's answer. The tail starts
-// a little longer than the last fit and doubles until it is enough, so
-// typing does not measure the whole text at every keystroke.
+// a little longer than the last fit and doubles until it is enough (each
+// measured in place, not copied), so typing does not measure the whole text
+// at every keystroke.
 int32_t FitStart(UILabel* label, String* text)
 {
     static int32_t s_LastTail = 16;
@@ -54,7 +55,7 @@ int32_t FitStart(UILabel* label, String* text)
     for (int32_t take = s_LastTail + 8; take < length && result < 0; take *= 2)
     {
         const int32_t from = InputText::SnapToCharacter(units, length - take);
-        const int32_t local = label->FitStartIndex(text->Substring(from));
+        const int32_t local = label->FitStartIndex(text, from);
         if (local >= 2)
             result = from + local;
     }

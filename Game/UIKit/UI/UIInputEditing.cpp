@@ -75,6 +75,30 @@ char16_t FilterBuiltIn(CharacterFilter filter, std::u16string_view text, int32_t
     return 0;
 }
 
+// InsertText's text as it is built, kept between keystrokes so that typing
+// allocates the new value only. A call made while one is building (from a
+// validator) builds in a string of its own.
+class BuiltText final
+{
+public:
+    BuiltText() : m_Text(s_InUse ? m_Own : s_Kept), m_Shared(!s_InUse) { s_InUse = true; }
+    ~BuiltText()
+    {
+        if (m_Shared)
+            s_InUse = false;
+    }
+    BuiltText(const BuiltText&) = delete;
+    BuiltText& operator=(const BuiltText&) = delete;
+    std::u16string& Text() { return m_Text; }
+
+private:
+    static inline std::u16string s_Kept;
+    static inline bool s_InUse = false;
+    std::u16string m_Own;
+    std::u16string& m_Text;
+    bool m_Shared;
+};
+
 } // namespace
 
 int32_t InputText::CountCharacters(std::u16string_view s)
@@ -201,7 +225,9 @@ void UIInput::InsertText(String* text)
     const int32_t length = int32_t(value.size());
     const int32_t from = InputText::SnapToCharacter(value, std::min(selectionAnchor, selectionCaret));
     const int32_t to = InputText::SnapToCharacter(value, std::max(selectionAnchor, selectionCaret));
-    std::u16string built(value.substr(0, size_t(std::min(from, length))));
+    BuiltText kept;
+    std::u16string& built = kept.Text();
+    built.assign(value.substr(0, size_t(std::min(from, length))));
     const std::u16string_view right = to < length ? value.substr(size_t(to)) : std::u16string_view();
     // Counted only against a limit.
     const bool limited = maxCharacters > 0;

@@ -608,7 +608,13 @@ bool UILabel::get_hasVerticalTarget()
 
 float UILabel::CurrentPixelDensity()
 {
-    if (get_isDynamic() && get_crispActive())
+    return PixelDensityFor(get_isDynamic());
+}
+
+float UILabel::PixelDensityFor(bool dynamic)
+{
+    // A dynamic font's label is crisp by its mode alone.
+    if (dynamic && crispMode == CrispMode::Always)
     {
         UIRootScaler* root = get_rootScaler();
         return Live(root) ? root->get_pixelScale() : pixelDensity;
@@ -668,7 +674,7 @@ void UILabel::LayoutText(bool legacy, bool full)
         return;
     }
     const bool dynamic = get_isDynamic();
-    pixelDensity = CurrentPixelDensity();
+    pixelDensity = PixelDensityFor(dynamic);
     if (full)
         UpdateTextSettings();
     if (overflowMethod == Overflow::GrowBoth)
@@ -684,7 +690,7 @@ void UILabel::LayoutText(bool legacy, bool full)
     }
     else
     {
-        const bool adjust = get_crispActive();
+        const bool adjust = dynamic && crispMode == CrispMode::Always;
         UIFont* font = bitmapFont.Get();
         const int32_t defaultSize = Live(font) ? std::max(font->get_defaultSize(), 1) : 1;
         const int32_t basePrinted = printedFontSize;
@@ -701,8 +707,11 @@ void UILabel::LayoutText(bool legacy, bool full)
                 UIText::scale = dynamic ? fitScale : float(fontSize) / float(defaultSize) * fitScale;
             }
             UIText::ComputeFinalMetrics(false);
-            String* result = nullptr;
-            const bool fits = UIText::Wrap(text, result, true);
+            // A line that fits as it stands is measured as it is checked.
+            Vector2 lineSize;
+            const bool oneLine = UIText::MeasureFittingLine(text, lineSize);
+            String* result = oneLine ? text : nullptr;
+            const bool fits = oneLine || UIText::Wrap(text, result, true);
             wrappedText = result ? result : String::Empty();
             if (overflowMethod == Overflow::ShrinkContent && !fits)
             {
@@ -711,7 +720,7 @@ void UILabel::LayoutText(bool legacy, bool full)
                 ps -= 2;
                 continue;
             }
-            measuredSize = UIText::MeasureText(wrappedText);
+            measuredSize = oneLine ? lineSize : UIText::MeasureText(wrappedText);
             const bool growBoth = overflowMethod == Overflow::GrowBoth;
             if (growBoth || overflowMethod == Overflow::GrowHeight)
             {
@@ -752,7 +761,8 @@ void UILabel::UpdateTextSettings()
     UIText::wrapWidth = UIText::RoundToInt(float(width) * regionX);
     UIText::wrapHeight = UIText::RoundToInt(float(height) * regionY);
     UIFont* font = bitmapFont.Get();
-    UIText::useGradient = gradientEnabled && (!Live(font) || !font->get_usesPackedShader());
+    const bool liveFont = Live(font);
+    UIText::useGradient = gradientEnabled && (!liveFont || !font->get_usesPackedShader());
     UIText::gradientHigh = gradientTopColor;
     UIText::gradientLow = gradientBottomColor;
     UIText::parseMarkup = useEncoding;
@@ -762,10 +772,15 @@ void UILabel::UpdateTextSettings()
     UIText::extraCharSpacing = get_effectiveSpacingX();
     UIText::extraLineSpacing = get_effectiveSpacingY();
     const bool dynamic = get_isDynamic();
-    const int32_t defaultSize = Live(font) ? std::max(font->get_defaultSize(), 1) : 1;
-    UIText::scale = dynamic ? fitScale : float(fontSize) / float(defaultSize) * fitScale;
+    if (dynamic)
+        UIText::scale = fitScale;
+    else
+    {
+        const int32_t defaultSize = liveFont ? std::max(font->get_defaultSize(), 1) : 1;
+        UIText::scale = float(fontSize) / float(defaultSize) * fitScale;
+    }
     ApplyFonts();
-    const float density = CurrentPixelDensity();
+    const float density = PixelDensityFor(dynamic);
     if (pixelDensity != density)
     {
         LayoutText(false, false);
@@ -912,17 +927,27 @@ void UILabel::PrintCaretOverlay(int32_t start, int32_t end, WidgetGeometry* care
     const float fx = std::nearbyint(Mathf::Lerp(0.0f, float(-width), po.x));
     const float fy = std::nearbyint(Mathf::Lerp(float(height), 0.0f, po.y) +
                                     Mathf::Lerp(measuredSize.y - float(height), 0.0f, po.y));
+    // The rectangles' vertices moved by pointer and their coordinates and
+    // colours appended in one step each: they are a few quads, and indexing
+    // and single adds cost more than the writes.
     auto finish = [&](WidgetGeometry* g, int32_t from, Color tint)
     {
         tint.a *= alpha;
         const Color32 c32(tint);
-        for (int32_t i = from; i < g->positions->count; ++i)
+        const int32_t count = g->positions->count;
+        if (from >= count)
+            return;
+        (void)(*g->positions)[count - 1];
+        Vector3* v = &(*g->positions)[from];
+        const int32_t n = count - from;
+        Vector2* uvs = g->texCoords->AppendSlots(n);
+        Color32* colours = g->colours->AppendSlots(n);
+        for (int32_t i = 0; i < n; ++i)
         {
-            Vector3& v = (*g->positions)[i];
-            v.x += fx;
-            v.y += fy;
-            g->texCoords->Add(uv);
-            g->colours->Add(c32);
+            v[i].x += fx;
+            v[i].y += fy;
+            uvs[i] = uv;
+            colours[i] = c32;
         }
     };
     const int32_t caretStart = caret->positions->count;
@@ -1094,12 +1119,12 @@ String* UILabel::LinkAtIndex(int32_t index)
     return text->Substring(addressStart, int32_t(bracket) - addressStart);
 }
 
-int32_t UILabel::FitStartIndex(String* value)
+int32_t UILabel::FitStartIndex(String* value, int32_t from)
 {
     UpdateTextSettings();
     UIText::parseMarkup = false;
     UIText::emoticonStyle = EmoticonStyle::None;
-    const int32_t start = UIText::FindVisibleTailStart(value);
+    const int32_t start = UIText::FindVisibleTailStart(value, from);
     ClearLayoutFonts();
     return start;
 }

@@ -153,7 +153,10 @@ class UILabel : public UIElement
     System::String* LinkAt(OrvexEngine::Vector3 worldPosition);
     System::String* LinkAt(OrvexEngine::Vector2 localPosition);
     System::String* LinkAtIndex(int32_t index);
-    int32_t FitStartIndex(System::String* value);
+    int32_t FitStartIndex(System::String* value) { return FitStartIndex(value, 0); }
+    // FitStartIndex of the value's characters from the index on, counted
+    // from it.
+    int32_t FitStartIndex(System::String* value, int32_t from);
     bool WrapInto(System::String* value, System::String*& wrapped) { return WrapInto(value, wrapped, kUnbounded); }
     bool WrapInto(System::String* value, System::String*& wrapped, int32_t height);
 
@@ -235,6 +238,8 @@ private:
     void EnsureProcessed();
     void EnsureProcessedForSize();
     float CurrentPixelDensity();
+    // CurrentPixelDensity, whether the label's font is dynamic known.
+    float PixelDensityFor(bool dynamic);
     void ApplyFonts();
     void ShadowBlock(UiKitList<OrvexEngine::Vector3>* verts, UiKitList<OrvexEngine::Vector2>* uvs,
                      UiKitList<OrvexEngine::Color32>* cols, int32_t from, int32_t to, float dx, float dy);

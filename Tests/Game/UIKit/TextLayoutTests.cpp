@@ -600,6 +600,8 @@ TEST_F(TextLayoutTest, TheFirstCodesTableGivesTheSameLayoutAsTheGlyphLookups)
         u"AVAVAV Wow\nWojo ji  ji , a[ff0000]red[-] word and [b]bold[/b]",
         u"thin\u2009space \u4E00\u4E01 ideographs and a \U0001F600 face at last",
         u"averyveryverylongwordthatcannotfitonalineatall",
+        u"Wo ji",
+        u"\u4E00AVAVAVAVAVAVAVAV",
     };
     struct Settings
     {
@@ -638,3 +640,116 @@ TEST_F(TextLayoutTest, TheFirstCodesTableGivesTheSameLayoutAsTheGlyphLookups)
 }
 
 } // namespace
+
+namespace
+{
+
+// The texts and settings the quick passes below are checked over: kerning at
+// the start and end, zero-width and missing glyphs, spaces where Wrap moves
+// them, codes past the table, a pair, markup, lines that just fit or just
+// do not, fractional and negative spacing and scales.
+const std::u16string kEdgeTexts[] = {
+    u"AVAVAV",
+    u"Wojo ji",
+    u" lead",
+    u"two  spaces",
+    u"end ",
+    u"jjjj",
+    u"a\x01b",
+    u"Wo\u4E00ji",
+    u"ab\U0001F600cd",
+    u"[ff0000]red",
+    u"x[y",
+    u"aaaaaaaaaaaaaaaaaaaa",
+    u"aaaaaaaaaaaaaaaaaaaaa",
+    u"a\nb",
+    u"\u00E9t\u00E9",
+};
+
+struct EdgeSettings
+{
+    float scale;
+    float spacing;
+    int32_t width;
+    int32_t lines;
+    bool markup;
+};
+
+const EdgeSettings kEdgeSettings[] = {
+    {1.0f, 0.0f, 200, 1, false},   {1.0f, 1.5f, 95, 0, true},  {1.5f, -1.0f, 120, 1, true},
+    {0.75f, 0.25f, 101, 2, false}, {1.0f, 0.0f, 60, 1, false}, {1.0f, 0.0f, 59, 0, false},
+};
+
+template <class Check> void ForEachEdgeCase(Quenmoor::UIFont* font, Check&& check)
+{
+    Quenmoor::BitmapFontData* data = font->get_fontData();
+    data->GetGlyph('V')->SetKerning('A', -2);
+    data->GetGlyph('o')->SetKerning('W', -1);
+    data->GetGlyph('i')->advance = 4;
+    data->GetGlyph('j')->advance = 0;
+    data->GetGlyph('x')->advance = 5;
+    for (const EdgeSettings& set : kEdgeSettings)
+        for (const std::u16string& text : kEdgeTexts)
+        {
+            UIText::scale = set.scale;
+            UIText::extraCharSpacing = set.spacing;
+            UIText::boxWidth = UIText::wrapWidth = set.width;
+            UIText::boxHeight = UIText::wrapHeight = 200;
+            UIText::lineLimit = set.lines;
+            UIText::parseMarkup = set.markup;
+            UIText::ComputeFinalMetrics();
+            data->GetGlyph('a');
+            check(text, ::testing::Message() << "scale " << set.scale << ", width " << set.width << ", lines "
+                                             << set.lines << ", text " << std::string(text.begin(), text.end()));
+        }
+}
+
+} // namespace
+
+TEST_F(TextLayoutTest, AFittingLineIsMeasuredAsWrapAndMeasureTextWouldGiveIt)
+{
+    int32_t taken = 0;
+    int32_t declined = 0;
+    ForEachEdgeCase(font,
+                    [&](const std::u16string& text, const ::testing::Message& where)
+                    {
+                        String* source = U(text);
+                        Vector2 size(-7, -7);
+                        const bool quick = UIText::MeasureFittingLine(source, size);
+                        String* wrapped = nullptr;
+                        const bool fits = UIText::Wrap(source, wrapped, true);
+                        if (!quick)
+                        {
+                            EXPECT_EQ(size, Vector2(-7, -7)) << where;
+                            ++declined;
+                            return;
+                        }
+                        ++taken;
+                        EXPECT_TRUE(fits) << where;
+                        EXPECT_EQ(wrapped, source) << "the text is its own wrapped text; " << where;
+                        const Vector2 measured = UIText::MeasureText(wrapped);
+                        EXPECT_EQ(std::bit_cast<uint32_t>(size.x), std::bit_cast<uint32_t>(measured.x)) << where;
+                        EXPECT_EQ(std::bit_cast<uint32_t>(size.y), std::bit_cast<uint32_t>(measured.y)) << where;
+                    });
+    EXPECT_GT(taken, 10);
+    EXPECT_GT(declined, 20);
+}
+
+TEST_F(TextLayoutTest, TheVisibleTailFromAnIndexIsTheTailOfTheTextCutThere)
+{
+    // Measured in place, from every index, and from the end back where the
+    // table of the first codes allows: the same start as the cut text gives.
+    ForEachEdgeCase(font,
+                    [&](const std::u16string& text, const ::testing::Message& where)
+                    {
+                        String* source = U(text);
+                        for (int32_t from = 0; from < source->Length(); ++from)
+                        {
+                            if (from > 0 && (source->View()[size_t(from)] & 0xFC00) == 0xDC00)
+                                continue;
+                            EXPECT_EQ(UIText::FindVisibleTailStart(source, from),
+                                      UIText::FindVisibleTailStart(source->Substring(from)))
+                                << "from " << from << ", " << where;
+                        }
+                    });
+}
