@@ -42,6 +42,9 @@ void CaptionWidget::Set(System::String* titleText, System::String* secondaryText
     title = titleText;
     secondary = secondaryText;
     separator = separatorText;
+    // The label beside it, when there is one, is where the caption is read.
+    if (UILabel* label = GetComponent<UILabel>())
+        label->set_text(System::String::Format(ZSTR("{0}{1}{2}"), title, separator, secondary));
 }
 
 bool ChallengeLadderNeeds::ConsumeChallengeChanged()

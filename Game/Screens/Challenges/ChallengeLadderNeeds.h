@@ -15,7 +15,8 @@ class EventDefinition;
 class EventRewardTier;
 class UILabel;
 
-// A caption of a title and a secondary text joined by a separator.
+// A caption of a title and a secondary text joined by a separator, written
+// into the label on its object.
 class CaptionWidget : public OrvexEngine::ZelkorBehaviour
 {
     ZELKOR_CLASS(CaptionWidget, OrvexEngine::ZelkorBehaviour)

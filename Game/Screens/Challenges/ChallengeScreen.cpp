@@ -67,6 +67,13 @@ String* StatusName(int32_t status)
     }
 }
 
+// A coming challenge is shown from its announce time on (an unset one
+// always), not as soon as its definition has arrived.
+bool IsAnnounced(EventManager* service, EventDefinition* challenge)
+{
+    return challenge->announceTime <= service->GetNowFor(challenge);
+}
+
 } // namespace
 
 void ChallengeScreen::Ctor()
@@ -157,7 +164,7 @@ void ChallengeScreen::Refresh()
             else
                 ErrorPopup::ShowForCode(4001);
         }
-        else if (EventDefinition* upcoming = service->GetNextUpcoming())
+        else if (EventDefinition* upcoming = service->GetNextUpcoming(); upcoming && IsAnnounced(service, upcoming))
         {
             if (!card && cardPrefab && background)
             {

@@ -71,20 +71,7 @@ void ChallengeSummaryCard::Show(EventDefinition* challenge)
     RewardDefinition* reward = EventRules::ChooseAvailableReward((*challenge->rewardBundles)[n - 1]);
     if (!reward)
         return;
-    if (caption)
-    {
-        if (String::Equals(reward->text2, String::Empty()))
-            caption->shown = false;
-        else
-        {
-            caption->shown = true;
-            String* title = String::IsNullOrEmpty(reward->text1) ? String::Concat(static_cast<int32_t>(reward->kind))
-                                                                 : reward->text1;
-            caption->Set(title, reward->text2, SeparatorText());
-            if (captionObject)
-                captionObject->SetActive(true);
-        }
-    }
+    TierRewardBadge::FillCaption(caption.Get(), captionObject.Get(), reward);
     const int32_t kind = static_cast<int32_t>(reward->kind);
     shownKind = kind;
     ItemIcon* icon = rewardIcon.Get();

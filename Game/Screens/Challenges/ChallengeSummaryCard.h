@@ -32,7 +32,6 @@ class ChallengeSummaryCard : public OrvexEngine::ZelkorBehaviour
     void Ctor();
     void Awake();
     void Show(EventDefinition* challenge);
-    static System::String* SeparatorText() { return ZSTR(" - "); }
 
     zelkor::EngineRef<UIElement> ownWidget;
     zelkor::EngineRef<UILabel> titleLabel;

@@ -198,17 +198,23 @@ void TierRewardBadge::Setup(EventDefinition* challenge, int32_t tierIndex)
 
 void TierRewardBadge::FillCaption(RewardDefinition* reward)
 {
-    if (!subtitle)
+    FillCaption(subtitle.Get(), subtitleObject.Get(), reward);
+}
+
+void TierRewardBadge::FillCaption(CaptionWidget* caption, OrvexEngine::GameObject* captionObject,
+                                  RewardDefinition* reward)
+{
+    if (!Live(caption))
         return;
     if (String::Equals(reward->text2, String::Empty()) || !reward->text2)
     {
-        subtitle->shown = false;
+        caption->shown = false;
         return;
     }
-    subtitle->shown = true;
+    caption->shown = true;
     String* title = String::IsNullOrEmpty(reward->text1) ? KindName(static_cast<int32_t>(reward->kind)) : reward->text1;
-    subtitle->Set(title, reward->text2, CaptionSeparator());
-    SetShown(subtitleObject.Get(), true);
+    caption->Set(title, reward->text2, CaptionSeparator());
+    SetShown(captionObject, true);
 }
 
 bool TierRewardBadge::FillByKind(RewardDefinition* reward)

@@ -67,6 +67,10 @@ class TierRewardBadge : public OrvexEngine::ZelkorBehaviour
     // scale 1); a null sprite name passes none.
     static void ShowOnIcon(ItemIcon* icon, int32_t kind, int32_t amount, int32_t size, System::String* spriteName,
                            int32_t depth, bool labelsOn, UILabel* label);
+    // A reward's caption, as the badge and the summary card fill it: hidden
+    // without a second text, else its title (or its kind's name), second
+    // text and separator, and its object shown.
+    static void FillCaption(CaptionWidget* caption, OrvexEngine::GameObject* captionObject, RewardDefinition* reward);
 
     zelkor::EngineRef<ItemIcon> rewardIcon;
     zelkor::EngineRef<UILabel> amountLabel;

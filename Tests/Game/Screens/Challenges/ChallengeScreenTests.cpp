@@ -121,6 +121,21 @@ TEST_F(ChallengeScreenTest, AComingChallengeShowsTheCardAndNothingComingThePlace
     EXPECT_TRUE(placeholder->get_activeSelf());
 }
 
+TEST_F(ChallengeScreenTest, AComingChallengeWaitsForItsAnnounceTimeBehindThePlaceholder)
+{
+    EventDefinition* coming = Challenge(3, DateTime::get_Now().AddDays(2), DateTime::get_Now().AddDays(3));
+    coming->announceTime = DateTime::get_Now().AddDays(1);
+    page->Refresh();
+    EXPECT_FALSE(page->card && page->card->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(placeholder->get_activeSelf());
+
+    coming->announceTime = DateTime::get_Now().AddDays(-1);
+    page->Refresh();
+    ASSERT_TRUE(page->card);
+    EXPECT_TRUE(page->card->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(placeholder->get_activeSelf());
+}
+
 TEST_F(ChallengeScreenTest, ANewPlayerGetsTheChoicePopupAndOthersTheStatusReport)
 {
     Challenge(1, DateTime::get_Now().AddDays(-1), DateTime::get_Now().AddDays(1));

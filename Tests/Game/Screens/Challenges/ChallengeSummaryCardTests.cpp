@@ -30,7 +30,7 @@ protected:
         card = root->AddComponent<ChallengeSummaryCard>();
         card->titleLabel = MakeLabel("Title", root);
         card->descriptionLabel = MakeLabel("Description", root);
-        card->caption = fakehierarchy::Make("Caption", root)->AddComponent<Quenmoor::CaptionWidget>();
+        card->caption = MakeLabel("Caption", root)->get_gameObject()->AddComponent<Quenmoor::CaptionWidget>();
         card->captionObject = fakehierarchy::Make("CaptionObject", root);
         card->captionObject->SetActive(false);
         card->rewardIcon = fakehierarchy::Make("Icon", root)->AddComponent<Quenmoor::ItemIcon>();
@@ -41,7 +41,8 @@ protected:
         Quenmoor::GameDataManager::instance = nullptr;
         PopupTest::TearDown();
     }
-    EventDefinition* Coming(int32_t tiers, int32_t bundles, const char* secondary)
+    EventDefinition* Coming(int32_t tiers, int32_t bundles, const char* secondary, const char* title = "Coins",
+                            int32_t kind = 0)
     {
         auto* challenge = zelkor::New<EventDefinition>();
         challenge->displayName = ZSTR("Sprint");
@@ -56,8 +57,8 @@ protected:
         for (int32_t i = 0; i < bundles; ++i)
         {
             auto* bundle = zelkor::New<Quenmoor::RewardBundle>();
-            auto* reward = zelkor::New<Quenmoor::RewardDefinition>(Quenmoor::RewardKind(0), 100 * (i + 1));
-            reward->text1 = ZSTR("Coins");
+            auto* reward = zelkor::New<Quenmoor::RewardDefinition>(Quenmoor::RewardKind(kind), 100 * (i + 1));
+            reward->text1 = System::String::New(title);
             reward->text2 = System::String::New(secondary);
             bundle->rewards->Add(reward);
             challenge->rewardBundles->Add(bundle);
@@ -94,6 +95,26 @@ TEST_F(SummaryCardTest, TheTopRewardFillsTheCaptionAndAnEmptySecondTextLeavesIts
     card->Show(Coming(2, 2, ""));
     EXPECT_FALSE(card->caption->shown);
     EXPECT_FALSE(card->captionObject->get_activeSelf());
+}
+
+TEST_F(SummaryCardTest, TheCaptionReadsTitleSeparatorAndSecondTextAndAnEmptyTitleGivesTheKindsName)
+{
+    Quenmoor::UILabel* label = card->caption->get_gameObject()->GetComponent<Quenmoor::UILabel>();
+    struct Case
+    {
+        const char* title;
+        int32_t kind;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"Top prize", 1, "Top prize - 10 gems"}, Case{"", 1, "Gems - 10 gems"},
+                          Case{"", 0, "Coins - 10 gems"}})
+    {
+        card->Show(Coming(2, 2, "10 gems", c.title, c.kind));
+        EXPECT_EQ(card->caption->title->ToUtf8() + card->caption->separator->ToUtf8() +
+                      card->caption->secondary->ToUtf8(),
+                  c.shown);
+        EXPECT_EQ(label->get_text()->ToUtf8(), c.shown);
+    }
 }
 
 } // namespace
