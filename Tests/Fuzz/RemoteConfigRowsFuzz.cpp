@@ -1,11 +1,13 @@
 // Any bytes as what the configuration download may leave behind: the first
 // line is a refresh stamp text, every further line a deferred row of fields
 // split at '|', the odd lines for the inventory and the even ones for the
-// scheduled events. The stamp parses or is refused, the rows are applied,
-// and the registries are handed only rows of three fields; each field also
-// goes through the line-feed unescaping.
+// event downloader. The stamp parses or is refused, the inventory's rows are
+// applied and it is handed only rows of three fields, the downloader reads
+// (or refuses) the request JSON of each of its rows; each field also goes
+// through the line-feed unescaping.
 #include "Game/Data/Config/RemoteConfig.h"
 #include "Game/Data/Config/RemoteConfigDownloader.h"
+#include "Game/Data/Events/EventDownloader.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 
@@ -51,9 +53,11 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     if (zelkor_domain_get() == nullptr)
         LLVMFuzzerInitialize(nullptr, nullptr);
     const std::string stamp = RemoteConfig::StampText(System::DateTime::Make(2026, 3, 2, 13, 0, 0))->ToUtf8();
-    for (const std::string& text : {stamp + "\ngive|7|2\nevent|3|{\"on\":true}\na|b\nx|y|z|w\n\n|||",
-                                    std::string("9223372036854775807\nline\\nbreak|b|c"), std::string("-\n|\n||"),
-                                    std::string("12abc\n\\n\\n|\\|\\n")})
+    for (const std::string& text :
+         {stamp + "\ngive|7|2\nevents|1|{\"id\":3,\"minVersion\":2,\"end\":4102444800,\"content\":[7]}"
+                  "\nevent|3|{\"on\":true}\na|b\nx|y|z|w\n\n|||",
+          std::string("9223372036854775807\nline\\nbreak|b|c"), std::string("-\n|\n||"),
+          std::string("12abc\n\\n\\n|\\|\\n")})
         OrvexFuzzAddSeed(corpus, text.data(), text.size());
 }
 
@@ -78,10 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (i % 2 ? config->configData->deferredRowsA : config->configData->deferredRowsB)->Add(row);
     }
     Quenmoor::CommandRowRegistry::instance = zelkor::New<Quenmoor::CommandRowRegistry>();
-    Quenmoor::ScheduledEventManager::instance = zelkor::New<Quenmoor::ScheduledEventManager>();
     Quenmoor::RemoteConfigJournal().Clear();
     config->ApplyDeferredRowsA();
-    config->ApplyDeferredRowsB();
+    // What ApplyDeferredRowsB hands the registry's downloader, which a
+    // harness without a scene has not.
+    auto* downloader = zelkor::New<Quenmoor::EventDownloader>();
+    for (Quenmoor::ConfigRow* row : *config->configData->deferredRowsB)
+        downloader->OnConfigurationRow(row);
     for (const std::string& line : Quenmoor::RemoteConfigJournal().Entries())
         if (std::count(line.begin(), line.end(), '|') != RemoteConfig::kDeferredRowFields - 1)
             std::abort();

@@ -3,6 +3,7 @@
 
 #include "Game/Data/Config/RemoteConfigDownloader.h"
 #include "Game/Data/Config/ServerChallengeIntake.h"
+#include "Game/Data/Events/EventDownloader.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Platform/DeviceUtilities.h"
@@ -299,12 +300,13 @@ void RemoteConfig::ApplyDeferredRowsA()
 
 void RemoteConfig::ApplyDeferredRowsB()
 {
-    ScheduledEventManager* manager = ScheduledEventManager::instance;
-    if (!manager)
+    // The event downloader the registry holds; it refuses a row that is not
+    // whole itself.
+    const zelkor::EngineRef<EventDownloader>& downloader = GameRegistry::eventDownloaderComponent;
+    if (!downloader)
         return;
     for (ConfigRow* row : *configData->deferredRowsB)
-        if (IsWholeRow(row))
-            manager->ApplyConfigRow(row);
+        downloader->OnConfigurationRow(row);
 }
 
 void RemoteConfig::ReceiveServerChallenges(String* json)

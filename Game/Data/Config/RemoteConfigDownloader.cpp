@@ -28,18 +28,10 @@ ZELKOR_REGISTER_CLASS(Quenmoor::CommandRowRegistry, "", "CommandRowRegistry", "G
     ZELKOR_STATIC_FIELD(instance, Public);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::ScheduledEventManager, "", "ScheduledEventManager", "Game")
-{
-    using Quenmoor::ScheduledEventManager;
-    b.Sealed();
-    ZELKOR_STATIC_FIELD(instance, Public);
-}
-
 namespace Quenmoor
 {
 
 CommandRowRegistry* CommandRowRegistry::instance = nullptr;
-ScheduledEventManager* ScheduledEventManager::instance = nullptr;
 
 SeamJournal& RemoteConfigJournal()
 {
@@ -144,16 +136,10 @@ bool CommandRowRegistry::Refresh()
     return refreshResult;
 }
 
-void ScheduledEventManager::ApplyConfigRow(System::Array<System::String*>* row)
-{
-    RemoteConfigJournal().Record("ScheduledEventManager.ApplyConfigRow " + RowText(row));
-}
-
 void ResetRemoteConfigNeighbours()
 {
     CommandRowRegistry::instance = nullptr;
     CommandRowRegistry::refreshResult = true;
-    ScheduledEventManager::instance = nullptr;
 }
 
 } // namespace Quenmoor

@@ -2,8 +2,8 @@
 // Stand-ins for what the remote configuration asks of neighbours the tree
 // lacks: the configuration downloader component (reset, begin with
 // its three callbacks, busy and ready, the loaded text; tests script its
-// state and call the callbacks) and the inventory's and the scheduled
-// events' configuration rows. Journal: RemoteConfigJournal().
+// state and call the callbacks) and the inventory's configuration rows.
+// Journal: RemoteConfigJournal().
 #include "Game/Data/SeamJournal.h"
 
 #include "Game/Services/Core/Json.h"
@@ -67,15 +67,6 @@ class CommandRowRegistry final : public System::Object
     // ("CommandRowRegistry.Refresh"); answers refreshResult.
     static bool Refresh();
     static bool refreshResult;
-};
-
-// The scheduled events' configuration rows ("ScheduledEventManager.ApplyConfigRow a|b|c").
-class ScheduledEventManager final : public System::Object
-{
-    ZELKOR_CLASS(ScheduledEventManager, System::Object)
-
-    void ApplyConfigRow(System::Array<System::String*>* row);
-    static ScheduledEventManager* instance;
 };
 
 void ResetRemoteConfigNeighbours();

@@ -217,9 +217,9 @@ void EventDownloader::ScanProfileRecords(ItemRecordList* records)
     }
 }
 
-void EventDownloader::OnConfigurationRow(List<String*>* fields)
+void EventDownloader::OnConfigurationRow(System::Array<String*>* fields)
 {
-    if (!fields || fields->get_Count() != 3)
+    if (!fields || fields->get_Length() != 3)
         return;
     JsonObject* dictionary = nullptr;
     try

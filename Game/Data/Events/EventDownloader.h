@@ -5,6 +5,7 @@
 // packs each event needs.
 #include "Game/Services/Core/Json.h"
 
+#include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/DateTime.h"
@@ -67,7 +68,9 @@ class EventDownloader : public OrvexEngine::ZelkorBehaviour
     void Initialize();
     void OnDataLoaded(bool ok);
     void ScanProfileRecords(ItemRecordList* records);
-    void OnConfigurationRow(System::Collections::Generic::List<System::String*>* fields);
+    // A configuration row announcing an event, its third field the
+    // request's JSON; the data manager's start-up hands them over.
+    void OnConfigurationRow(System::Array<System::String*>* fields);
     void Enqueue(EventDownloadRequest* request);
     EventDownloadRequest* FindRequest(int64_t eventId);
     bool IsContentReady(int64_t eventId);

@@ -3,6 +3,7 @@
 
 #include "Game/Data/Catalogue/CharacterRecord.h"
 #include "Game/Data/Challenges/ChallengeTracker.h"
+#include "Game/Data/Events/EventManager.h"
 #include "Game/Data/Manager/GameDataSettings.h"
 #include "Game/Data/Profile/OwnedItem.h"
 #include "Game/Data/Save/PlayerProfile.h"
@@ -13,6 +14,7 @@
 #include "Game/Services/Platform/SharedResourceProvider.h"
 #include "Game/Settings/Behaviours/AssetSetLoader.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/LegacyFileHelper.h"
 #include "Game/Settings/Support/PendingFolderUploader.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -464,8 +466,21 @@ void GameDataManager::CompleteStartup()
     LegacyFileHelper::Process();
     StartupTrace::Record("GameDataManager.CompleteStartup.5 LoadSaveFile");
     LoadSaveFile();
+    StartEventService();
     StartupTrace::Record("GameDataManager.CompleteStartup.6 isInitialized");
     isInitialized = true;
+}
+
+void GameDataManager::StartEventService()
+{
+    // Before anything asks about events: the downloader's scan of the
+    // profile's records and the configuration's event rows find the
+    // definitions kept from earlier sessions instead of fetching them again.
+    EventManager* events = GameRegistry::eventService;
+    if (!events)
+        return;
+    StartupTrace::Record("GameDataManager.CompleteStartup.5 EventManager.Initialize");
+    events->Initialize(saveData);
 }
 
 System::DateTime GameDataManager::GetTrustedNow()

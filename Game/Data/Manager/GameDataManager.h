@@ -163,8 +163,12 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
     // The configuration version check against the one the preferences remember.
     void CheckConfigVersion();
     // The start-up once the platform services are asked: the data version,
-    // the pool values, the legacy files, then the save file.
+    // the pool values, the legacy files, then the save file, with which the
+    // event service starts.
     void CompleteStartup();
+    // The event service's start on the loaded save: its definition files
+    // read, the finished events pruned, its reminders subscribed.
+    void StartEventService();
     // The rest of the start-up once the remote configuration is in: the
     // first cloud sync, the saved store states, the deferred rows, the
     // content folders, the store, the catalogue prices and groups, the

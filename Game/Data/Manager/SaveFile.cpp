@@ -1,6 +1,7 @@
 // Writing the save file: the document goes to a temporary file, and only a
 // complete one is copied over the save file, so an interrupted write never
 // leaves a half-written save behind.
+#include "Game/Data/Events/EventManager.h"
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/DocumentDigest.h"
@@ -54,6 +55,10 @@ String* GameDataManager::GetTempSaveFilePath()
 
 String* GameDataManager::BuildSaveJson()
 {
+    // Finished events claimed by every profile, and discarded records, are
+    // not written again.
+    if (EventManager* events = GameRegistry::eventService)
+        events->PruneFinished(saveData);
     SaveHelper::PrepareSave(saveData);
     return DocumentDigest::WrapText(saveData->ToJsonText());
 }

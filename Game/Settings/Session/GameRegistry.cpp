@@ -210,11 +210,10 @@ void GameRegistry::Awake()
         if (OrvexEngine::GameObject* settings = InstantiateObject(settingsPrefab.Get()))
             settingsComponent = settings->GetComponent<OrvexEngine::ZelkorBehaviour>();
 
-    // The registries the remote configuration's deferred rows go to.
+    // The inventory the remote configuration's first deferred rows go to
+    // (the second go to the event downloader, below).
     if (!CommandRowRegistry::instance)
         CommandRowRegistry::instance = zelkor::New<CommandRowRegistry>();
-    if (!ScheduledEventManager::instance)
-        ScheduledEventManager::instance = zelkor::New<ScheduledEventManager>();
 
     // The download sequencer: the required content of Start's first download.
     if (!RequiredContent::Instance)

@@ -98,10 +98,11 @@ def load_flow(folder):
         restart.setdefault("frames", 600)
         for key in ("capture", "ui", "log", "forbidden", "seconds"):
             restart.setdefault(key, {} if key == "capture" else [])
-        # Its captures share the flow's golden names.
+        # Its captures share the flow's golden names. A flow's server has
+        # stopped when the restart plays: the restart is offline.
         clash = set(restart["capture"]) & set(flow["capture"])
-        if clash or flow["server"] or flow["audio"]:
-            raise ValueError(f"{folder}: a restart takes frame labels of its own and no server or mix {sorted(clash)}")
+        if clash or flow["audio"]:
+            raise ValueError(f"{folder}: a restart takes frame labels of its own and no mix {sorted(clash)}")
     return flow
 
 

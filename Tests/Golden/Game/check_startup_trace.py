@@ -9,7 +9,7 @@ player's save (the first-launch tutorial finished). Each run logs the steps
 of its start-up as the game's own classes take them ("Start-up step: ...").
 The steps must come in this order: the data manager starts; the session
 controller loads the static tables, completes the data manager's start-up
-(its six steps, the save file the fifth) and waits for the remote
+(its six steps, the save file the fifth, the event service started on it) and waits for the remote
 configuration; the configuration's delayed first refresh starts after the
 first frame and completes; the session has the data manager initialised, its
 steps 1 to 8 in order (1, the first cloud synchronisation, only for a save
@@ -46,6 +46,7 @@ ORDER = [
     "GameDataManager.CompleteStartup.3 AppendDefaultListValues",
     "GameDataManager.CompleteStartup.4 RegisterServiceListener LegacyFileHelper.Process",
     "GameDataManager.CompleteStartup.5 LoadSaveFile",
+    "GameDataManager.CompleteStartup.5 EventManager.Initialize",
     "GameDataManager.CompleteStartup.6 isInitialized",
     "SessionController.WaitForRemoteConfig",
     "RemoteConfig.DelayedFirstRefresh",

@@ -22,7 +22,6 @@ using Quenmoor::EventDownloader;
 using Quenmoor::EventDownloadRequest;
 using Quenmoor::GameRegistry;
 using System::String;
-template <class T> using List = System::Collections::Generic::List<T>;
 
 class EventDownloaderTest : public eventworld::EventTest
 {
@@ -35,16 +34,21 @@ protected:
         keepDownloader = zelkor::Handle<EventDownloader>(downloader);
     }
     static int64_t Seconds(System::DateTime date) { return Dravik::JsonDict::ToEpochSeconds(date); }
-    static List<String*>* Row(int64_t id, int32_t minVersion, double startHours, double endHours,
-                              const std::string& content = "[]")
+    static System::Array<String*>* Fields(std::initializer_list<std::string> texts)
     {
-        auto* fields = List<String*>::New();
-        fields->Add(String::New("events"));
-        fields->Add(String::New("1"));
-        fields->Add(String::New("{\"id\":" + std::to_string(id) + ",\"minVersion\":" + std::to_string(minVersion) +
-                                ",\"start\":" + std::to_string(Seconds(At(startHours))) +
-                                ",\"end\":" + std::to_string(Seconds(At(endHours))) + ",\"content\":" + content + "}"));
+        auto* fields = System::Array<String*>::New(static_cast<int32_t>(texts.size()));
+        int32_t i = 0;
+        for (const std::string& text : texts)
+            (*fields)[i++] = String::New(text);
         return fields;
+    }
+    static System::Array<String*>* Row(int64_t id, int32_t minVersion, double startHours, double endHours,
+                                       const std::string& content = "[]")
+    {
+        return Fields({"events", "1",
+                       "{\"id\":" + std::to_string(id) + ",\"minVersion\":" + std::to_string(minVersion) +
+                           ",\"start\":" + std::to_string(Seconds(At(startHours))) +
+                           ",\"end\":" + std::to_string(Seconds(At(endHours))) + ",\"content\":" + content + "}"});
     }
     EventDownloader* downloader = nullptr;
     zelkor::Handle<EventDownloader> keepDownloader;
@@ -76,10 +80,7 @@ TEST_F(EventDownloaderTest, RowsThatEndedOrAreKnownOrMalformedAddNoRequest)
     downloader->OnConfigurationRow(Row(1, 1, -48.0, -24.0));
     service->definitions->Add(Definition(2, 4, 24.0));
     downloader->OnConfigurationRow(Row(2, 4, 0.0, 24.0));
-    auto* two = List<String*>::New();
-    two->Add(String::New("a"));
-    two->Add(String::New("b"));
-    downloader->OnConfigurationRow(two);
+    downloader->OnConfigurationRow(Fields({"a", "b"}));
     auto* broken = Row(3, 1, 0.0, 24.0);
     (*broken)[2] = String::New("{\"id\":");
     downloader->OnConfigurationRow(broken);

@@ -7,12 +7,18 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Services/Notifications/LocalNotifications.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/PlayerPrefs.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
 
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <vector>
+
+#include <stdlib.h>
 
 namespace
 {
@@ -28,14 +34,24 @@ protected:
         GameTest::SetUp();
         OrvexEngine::PlayerPrefs::DeleteKey(GameDataManager::configVersionKey());
         Quenmoor::SaveStartupJournal().Clear();
+        // The start-up reads the save and the event files under the data root.
+        char pattern[] = "/tmp/orvex-datamanager-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        root = pattern;
+        Quenmoor::DeviceSettings::persistentDataPath = System::String::New(root);
         manager = zelkor::New<GameDataManager>();
         GameDataManager::instance = manager;
     }
     void TearDown() override
     {
         OrvexEngine::PlayerPrefs::DeleteKey(GameDataManager::configVersionKey());
+        OrvexEngine::PlayerPrefs::DeleteKey(GameDataManager::SaveWrittenKey());
+        Quenmoor::DeviceSettings::persistentDataPath = nullptr;
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
         GameTest::TearDown();
     }
+    std::string root;
     static std::vector<int32_t> Values(System::Collections::Generic::List<int32_t>* list)
     {
         std::vector<int32_t> values;

@@ -1,8 +1,9 @@
 // The data manager's initialisation: its eight steps in order, and what
 // each brings the running game: the saved store states and the deferred
-// configuration rows reach their registries, saved prices go back onto the
-// catalogue objects, a feature the store reports bought reaches the owned
-// feature keys, and the start-up analytics events are sent.
+// configuration rows reach their registries (the event rows the event
+// downloader), saved prices go back onto the catalogue objects, a feature
+// the store reports bought reaches the owned feature keys, and the start-up
+// analytics events are sent.
 #include "Tests/Game/Data/Catalogue/CatalogueTestSupport.h"
 
 #include "Game/Content/Catalogue/PriceInfo.h"
@@ -10,6 +11,7 @@
 #include "Game/Data/Manager/StartupTrace.h"
 #include "Game/Data/Analytics/ExperimentRecords.h"
 #include "Game/Data/Config/RemoteConfigDownloader.h"
+#include "Game/Data/Events/EventDownloader.h"
 #include "Game/Data/Save/SaveHelper.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
@@ -17,6 +19,7 @@
 #include "Game/Store/StoreController.h"
 #include "Tests/Game/Data/RoutineStepper.h"
 #include "Tests/Game/Screens/RevealClock.h"
+#include "Tests/Game/Support/FixedClock.h"
 
 #include <filesystem>
 #include <stdlib.h>
@@ -44,7 +47,6 @@ protected:
         // Advertising's delayed set-up tick goes to the test clock.
         revealclock::Reset();
         Quenmoor::CommandRowRegistry::instance = zelkor::New<Quenmoor::CommandRowRegistry>();
-        Quenmoor::ScheduledEventManager::instance = zelkor::New<Quenmoor::ScheduledEventManager>();
         SetKeptCount(9);
         store = fakehierarchy::Make("Store")->AddComponent<StoreController>();
         Quenmoor::GameRegistry::storeComponent = store;
@@ -55,6 +57,7 @@ protected:
     {
         StartupTrace::SetOn(false);
         StartupTrace::Clear();
+        System::DateTime::SetClock(nullptr, nullptr);
         manager->UnsubscribeStoreEvents();
         Quenmoor::GameRegistry::storeComponent = nullptr;
         routinestepper::Reset();
@@ -95,17 +98,24 @@ TEST_F(DataInitializeTest, TheStepsRunInOrderAndTheirRegistriesHearOfTheSaveAndT
     Quenmoor::RemoteConfigData* config = Quenmoor::RemoteConfig::instance->configData;
     config->deferredRowsA->Add(Row({"1", "inventory", "a"}));
     config->deferredRowsA->Add(Row({"2", "short"})); // not a whole row
-    config->deferredRowsB->Add(Row({"3", "event", "b"}));
+    // An event that runs through 2 March, announced to the event downloader.
+    fixedclock::Install();
+    fixedclock::Ticks() = System::DateTime::Make(2026, 3, 1, 12, 0, 0, 0, System::DateTimeKind::Utc).get_Ticks();
+    config->deferredRowsB->Add(Row({"events", "1", R"({"id":3,"minVersion":1,"start":1772323200,"end":1772409600})"}));
+    config->deferredRowsB->Add(Row({"events", "1"})); // not a whole row
+    auto* downloader = fakehierarchy::Make("Registry")->AddComponent<Quenmoor::EventDownloader>();
+    Quenmoor::GameRegistry::eventDownloaderComponent = downloader;
 
     manager->Initialize();
 
     // Step 1 needs a save read from file; 8 needs profile 1, which is here.
     EXPECT_EQ(Steps(), (std::vector<int32_t>{2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(Quenmoor::RemoteConfigJournal().Entries(),
-              (std::vector<std::string>{"CommandRowRegistry.ApplySavedValueA state",
-                                        "CommandRowRegistry.ApplySavedValueB none",
-                                        "CommandRowRegistry.ApplyConfigRow 1|inventory|a",
-                                        "ScheduledEventManager.ApplyConfigRow 3|event|b", "CommandRowRegistry.Refresh"}));
+              (std::vector<std::string>{
+                  "CommandRowRegistry.ApplySavedValueA state", "CommandRowRegistry.ApplySavedValueB none",
+                  "CommandRowRegistry.ApplyConfigRow 1|inventory|a", "CommandRowRegistry.Refresh"}));
+    ASSERT_EQ(downloader->requests->get_Count(), 1);
+    EXPECT_EQ(downloader->FindRequest(3)->minVersion, 1);
     EXPECT_EQ(Quenmoor::SaveHelper::attachedSave, manager->saveData);
     EXPECT_TRUE(profile->OwnsItem(1)) << "item 1 is the local player's";
     // The content manager caches under the player's data and has no server

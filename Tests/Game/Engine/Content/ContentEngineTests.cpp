@@ -5,10 +5,12 @@
 // apply to a real camera and its rig and restore them, and log instead of
 // failing without either; a rotated forward mover still moves along world Z;
 // the remote configuration refreshes at most daily on the real preferences
-// and a stepped clock, and hands on only whole deferred rows.
+// and a stepped clock, and hands on only whole deferred rows, the second
+// list's to the registry's event downloader.
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Config/RemoteConfig.h"
 #include "Game/Data/Config/RemoteConfigDownloader.h"
+#include "Game/Data/Events/EventDownloader.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Manager/SmallComponents.h"
 #include "Game/Flow/CameraClipSettings.h"
@@ -376,7 +378,7 @@ TEST_F(ContentEngineTest, OnATabletTheTabletKeyIsFetchedEvenWhenEmpty)
     EXPECT_EQ(Begins(), std::vector<std::string>{"RemoteConfigDownloader.Begin  0 notdue"});
 }
 
-TEST_F(ContentEngineTest, OnlyDeferredRowsOfThreeFieldsReachTheirRegistries)
+TEST_F(ContentEngineTest, OnlyDeferredRowsOfThreeFieldsReachTheInventoryAndTheEventDownloader)
 {
     ConfigStage stage;
     Quenmoor::RemoteConfig* config = MakeConfig();
@@ -391,17 +393,24 @@ TEST_F(ContentEngineTest, OnlyDeferredRowsOfThreeFieldsReachTheirRegistries)
     config->configData->deferredRowsA->Add(row({"a", "b"}));
     config->configData->deferredRowsA->Add(row({"give", "7", "2"}));
     config->configData->deferredRowsA->Add(nullptr);
-    config->configData->deferredRowsB->Add(row({"x", "y", "z", "w"}));
-    config->configData->deferredRowsB->Add(row({"event", "3", "on"}));
+    // Event 3 runs through 2 March; event 4's row has a field too many.
+    config->configData->deferredRowsB->Add(
+        row({"events", "1", R"({"id":4,"minVersion":1,"start":1772323200,"end":1772409600})", "w"}));
+    config->configData->deferredRowsB->Add(
+        row({"events", "1", R"({"id":3,"minVersion":1,"start":1772323200,"end":1772409600})"}));
+    config->configData->deferredRowsB->Add(nullptr);
     config->ApplyDeferredRowsA();
+    config->ApplyDeferredRowsB();
     EXPECT_TRUE(Quenmoor::RemoteConfigJournal().Entries().empty());
     Quenmoor::CommandRowRegistry::instance = zelkor::New<Quenmoor::CommandRowRegistry>();
-    Quenmoor::ScheduledEventManager::instance = zelkor::New<Quenmoor::ScheduledEventManager>();
+    auto* downloader = Make("Registry")->AddComponent<Quenmoor::EventDownloader>();
+    Quenmoor::GameRegistry::eventDownloaderComponent = downloader;
     config->ApplyDeferredRowsA();
     config->ApplyDeferredRowsB();
     EXPECT_EQ(Quenmoor::RemoteConfigJournal().Entries(),
-              (std::vector<std::string>{"CommandRowRegistry.ApplyConfigRow give|7|2",
-                                        "ScheduledEventManager.ApplyConfigRow event|3|on"}));
+              (std::vector<std::string>{"CommandRowRegistry.ApplyConfigRow give|7|2"}));
+    ASSERT_EQ(downloader->requests->get_Count(), 1);
+    EXPECT_EQ(downloader->FindRequest(3)->minVersion, 1);
 }
 
 TEST(RemoteConfigText, BackslashNBecomesALineFeed)
