@@ -109,14 +109,6 @@ protected:
         EventTest::TearDown();
     }
 
-    // An event from `from` to `to` hours after Start(), stored.
-    EventDefinition* Stored(int64_t id, double from, double to)
-    {
-        EventDefinition* event = Definition(id, 1, to);
-        event->startTime = At(from);
-        service->AddOrUpdateDefinition(event);
-        return event;
-    }
     // The event needs content pack 5, which is not cached.
     void ContentMissing(int64_t id)
     {

@@ -54,6 +54,15 @@ protected:
     }
     static void SetNow(System::DateTime now) { NowTicks() = now.ToUniversalTime().get_Ticks(); }
 
+    // An event from `from` to `to` hours after Start(), stored in the service.
+    Quenmoor::EventDefinition* Stored(int64_t id, double from, double to)
+    {
+        Quenmoor::EventDefinition* event = Definition(id, 1, to);
+        event->startTime = At(from);
+        service->AddOrUpdateDefinition(event);
+        return event;
+    }
+
     // Starts at Start(), ends `hours` later; time tiers of (seconds, thresholds).
     static Quenmoor::EventDefinition*
     Definition(int64_t id, int32_t version, double hours,

@@ -113,13 +113,6 @@ protected:
         EventTest::TearDown();
     }
 
-    EventDefinition* Stored(int64_t id, double from, double to)
-    {
-        EventDefinition* event = Definition(id, 1, to);
-        event->startTime = At(from);
-        service->AddOrUpdateDefinition(event);
-        return event;
-    }
     void HasRun() { profile->GetStatTotals()->AddStat(3, 1, -1); }
     // "hidden", or the label with "!" for the mark.
     std::string Button()
