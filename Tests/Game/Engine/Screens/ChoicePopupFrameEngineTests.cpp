@@ -61,9 +61,9 @@
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Game/Engine/GameEngineSuite.h"
 #include "Tools/ContentCompiler/ContentCompiler.h"
+#include "Tests/Runtime/RenderLoops/Paths/GoldenFrame.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -145,34 +145,6 @@ void StartWithGamePopups(compiledengine::Engine& engine, const char* program, Ti
         c = char(std::tolower(static_cast<unsigned char>(c)));
     GetPersistentManager()->SetPathRedirect(builtIn, (engine.data / "orvex default resources").string());
     SetTimeSinceStartupSource(clock);
-}
-
-struct Picture
-{
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-};
-
-bool ReadPicture(const std::string& path, Picture& picture)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGB;
-    picture.width = static_cast<int>(image.width);
-    picture.height = static_cast<int>(image.height);
-    picture.rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) != 0;
-}
-
-int WorstDifference(const Picture& a, const Picture& b)
-{
-    int worst = 0;
-    for (size_t i = 0; i < a.rgb.size() && i < b.rgb.size(); ++i)
-        worst = std::max(worst, std::abs(int(a.rgb[i]) - int(b.rgb[i])));
-    return worst;
 }
 
 api::GameObject* Prefab(const char* path)
@@ -311,14 +283,7 @@ TEST_F(ChoicePopupTest, TheChoicePopupMatchesItsGoldenFrameAndATapAnswersIt)
     Frame();
     const int frame = Frame();
     const std::string golden = std::string(ORVEX_GAME_GOLDEN) + "/Screens/choice_popup.png";
-    if (std::getenv("ORVEX_UPDATE_GOLDEN") != nullptr)
-        fs::copy_file(CapturedFramePath(frame), golden, fs::copy_options::overwrite_existing);
-    Picture actual, expected;
-    ASSERT_TRUE(ReadPicture(CapturedFramePath(frame), actual));
-    ASSERT_TRUE(ReadPicture(golden, expected)) << golden << " is missing; ORVEX_UPDATE_GOLDEN=1 writes it";
-    ASSERT_EQ(actual.width, expected.width);
-    ASSERT_EQ(actual.height, expected.height);
-    EXPECT_LE(WorstDifference(actual, expected), kTolerance) << CapturedFramePath(frame) << " against " << golden;
+    goldenframe::ExpectFileMatches(CapturedFramePath(frame), golden, kTolerance);
 
     Quenmoor::EventDelegate::Execute(ui->messagePopup->rightButton->onClick);
     EXPECT_EQ(answered, 0);

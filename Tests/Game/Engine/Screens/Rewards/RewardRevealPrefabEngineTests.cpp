@@ -36,9 +36,9 @@
 #include "Tests/Game/Engine/ScreensContent.h"
 #include "Tests/Game/Screens/Rewards/RewardSetup.h"
 #include "Tools/ContentCompiler/ContentCompiler.h"
+#include "Tests/Runtime/RenderLoops/Paths/GoldenFrame.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -103,34 +103,6 @@ const char* const kGameSources[] = {
 bool Alive(api::Object* object)
 {
     return api::Object::op_Implicit(object);
-}
-
-struct Picture
-{
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-};
-
-bool ReadPicture(const std::string& path, Picture& picture)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGB;
-    picture.width = static_cast<int>(image.width);
-    picture.height = static_cast<int>(image.height);
-    picture.rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) != 0;
-}
-
-int WorstDifference(const Picture& a, const Picture& b)
-{
-    int worst = 0;
-    for (size_t i = 0; i < a.rgb.size() && i < b.rgb.size(); ++i)
-        worst = std::max(worst, std::abs(int(a.rgb[i]) - int(b.rgb[i])));
-    return worst;
 }
 
 api::GameObject* Prefab(const char* path)
@@ -328,14 +300,7 @@ TEST_F(RewardRevealPrefabTest, ARevealedCoinRewardLooksAsItsGoldenFrameAndContin
 
     const std::string frame = CapturedFrame();
     const std::string golden = std::string(ORVEX_GAME_GOLDEN) + "/Screens/reward_reveal.png";
-    if (std::getenv("ORVEX_UPDATE_GOLDEN") != nullptr)
-        fs::copy_file(frame, golden, fs::copy_options::overwrite_existing);
-    Picture actual, expected;
-    ASSERT_TRUE(ReadPicture(frame, actual));
-    ASSERT_TRUE(ReadPicture(golden, expected)) << golden << " is missing; ORVEX_UPDATE_GOLDEN=1 writes it";
-    ASSERT_EQ(actual.width, expected.width);
-    ASSERT_EQ(actual.height, expected.height);
-    EXPECT_LE(WorstDifference(actual, expected), kTolerance) << frame << " against " << golden;
+    goldenframe::ExpectFileMatches(frame, golden, kTolerance);
 
     screen->OnScreenTap();
     Seconds(1.0);
