@@ -6,6 +6,7 @@
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Platform/FileTransferService.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Support/ComponentBase.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/IO/Path.h"
@@ -27,6 +28,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::PendingFolderUploader, "", "PendingFolderUploade
     ZELKOR_FIELD(queue, Public).NotSerialized();
     ZELKOR_FIELD(m_CompletionHandler, Private).NotSerialized();
     ZELKOR_FIELD(m_AvailabilityHandler, Private).NotSerialized();
+    ZELKOR_METHOD(Start);
     ZELKOR_METHOD(OnBeforeSerialize);
     ZELKOR_METHOD(OnAfterDeserialize);
     ZELKOR_METHOD(OnAvailabilityAnswered);
@@ -41,6 +43,7 @@ using System::String;
 namespace fs = std::filesystem;
 
 zelkor::EngineRef<PendingFolderUploader> PendingFolderUploader::instance;
+bool PendingFolderUploader::beginWaiting = false;
 
 namespace
 {
@@ -117,22 +120,32 @@ void PendingFolderUploader::Ctor()
     m_AvailabilityHandler = System::Delegate<void(bool)>::Bind<&PendingFolderUploader::OnAvailabilityAnswered>(this);
 }
 
-void PendingFolderUploader::Awake()
-{
-    if (!instance)
-        instance = this;
-}
-
+// The uploader is the one on the registry's main prefab instance; an
+// uploader anywhere else is never handed the pending folders.
 PendingFolderUploader* PendingFolderUploader::GetInstance()
 {
+    if (!instance)
+        if (OrvexEngine::GameObject* main = GameRegistry::GetMainPrefabInstance())
+            instance = main->GetComponent<PendingFolderUploader>();
     return instance ? instance.Get() : nullptr;
 }
 
 void PendingFolderUploader::Begin()
 {
+    if (!GameDataManager::GetInstance())
+        return;
     PendingFolderUploader* uploader = GetInstance();
-    if (uploader && GameDataManager::GetInstance())
+    // The saved game loads before the game level's registry makes its main
+    // prefab: the uploader then begins when it starts.
+    beginWaiting = !uploader;
+    if (uploader)
         uploader->CollectPending();
+}
+
+void PendingFolderUploader::Start()
+{
+    if (beginWaiting && GetInstance() == this)
+        Begin();
 }
 
 String* PendingFolderUploader::PendingFolderPath()

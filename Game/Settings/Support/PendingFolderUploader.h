@@ -18,12 +18,13 @@ class PendingFolderUploader final : public OrvexEngine::ZelkorBehaviour
     ZELKOR_CLASS(PendingFolderUploader, OrvexEngine::ZelkorBehaviour)
 
     void Ctor();
-    // The one on the main prefab caches itself.
-    void Awake();
 
+    // The uploader on the game registry's main prefab instance, cached.
     static PendingFolderUploader* GetInstance();
-    // Called by the data manager after its post-load step.
+    // Called by the data manager after its post-load step; when no uploader
+    // is there yet, the registry's uploader begins as it starts.
     static void Begin();
+    void Start();
     static System::String* PendingFolderPath();
     static System::String* PendingFolderName() { return ZSTR("Pending"); }
 
@@ -41,7 +42,12 @@ class PendingFolderUploader final : public OrvexEngine::ZelkorBehaviour
     System::Collections::Generic::List<System::String*>* queue;
 
     static zelkor::EngineRef<PendingFolderUploader> instance;
-    static void ResetForTests() { instance = nullptr; }
+    static bool beginWaiting;
+    static void ResetForTests()
+    {
+        instance = nullptr;
+        beginWaiting = false;
+    }
 
 private:
     void CollectPending();

@@ -4,6 +4,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Services/Platform/FileTransferService.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Support/ComponentBase.h"
 #include "Tests/Game/Data/RoutineStepper.h"
 #include "Tests/Game/Support/GameWorld.h"
@@ -145,6 +146,35 @@ TEST_F(PendingFolderUploaderTest, NoPendingFolderOrNoDataManagerDoesNothing)
     PendingFolderUploader::Begin();
     EXPECT_EQ(uploader->queue, nullptr);
     EXPECT_TRUE(FileTransferControl::Journal().empty());
+}
+
+// The game's saved data loads before the game level's registry makes its
+// main prefab: the uploader on that instance takes the folders when it
+// starts, and an uploader anywhere else never does.
+TEST_F(PendingFolderUploaderTest, TheRegistrysMainPrefabUploaderBeginsWhenItStartsAfterThePostLoadStep)
+{
+    PendingFolderUploader::ResetForTests();
+    MakePending("a");
+    FileTransferControl::SetAvailable(true);
+
+    PendingFolderUploader::Begin();
+    EXPECT_EQ(PendingFolderUploader::GetInstance(), nullptr);
+    uploader->Start();
+    EXPECT_TRUE(Transfers().empty());
+
+    OrvexEngine::GameObject* main = fakehierarchy::Make("RegistryMain");
+    auto* onMain = main->AddComponent<PendingFolderUploader>();
+    Quenmoor::GameRegistry::mainPrefabInstance = main;
+    EXPECT_EQ(PendingFolderUploader::GetInstance(), onMain);
+    onMain->Start();
+    EXPECT_EQ(Transfers(), (std::vector<std::string>{"Transfer a"}));
+    RunFrames(1);
+    EXPECT_TRUE(PendingNames().empty());
+
+    // Once begun, a later start does not queue again.
+    MakePending("b");
+    onMain->Start();
+    EXPECT_EQ(Transfers(), (std::vector<std::string>{"Transfer a", "Completed a"}));
 }
 
 TEST_F(PendingFolderUploaderTest, TheDeleteRemovesLinksAsThemselvesAndNeverLeavesThePendingFolder)

@@ -56,6 +56,7 @@
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
+#include "Game/Settings/Support/PendingFolderUploader.h"
 #include "Game/Store/StoreController.h"
 #include "Game/UIKit/Internal/Localization.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
@@ -684,6 +685,18 @@ TEST_F(ShippedContentEngineTest, TheServicesHoldThePrefabSetManagerThatTheScript
               0);
     ASSERT_NE(sets->FindEntry(3), nullptr);
     EXPECT_EQ(sets->FindEntry(3)->name->ToUtf8(), "Lantern");
+}
+
+// The shipped game level's registry makes a main prefab that carries the
+// pending-folder uploader, so the uploader the data manager begins is there.
+TEST_F(ShippedContentEngineTest, TheGameLevelsRegistryMakesTheUploadersMainPrefab)
+{
+    auto* level = zelkor::As<api::GameObject>(api::Resources::LoadByPath(ZSTR("Levels/Game")));
+    ASSERT_TRUE(Alive(level));
+    auto* registry = level->GetComponent<Quenmoor::GameRegistry>();
+    ASSERT_TRUE(Alive(registry));
+    ASSERT_TRUE(Alive(registry->mainPrefab.Get()));
+    EXPECT_TRUE(Alive(registry->mainPrefab->GetComponent<Quenmoor::PendingFolderUploader>()));
 }
 
 // The loader beside the data manager, as in the shipped scene: each asset
