@@ -163,13 +163,22 @@ bool PlayerGiftCommand::Execute(int32_t id, Fields* fields)
     }
     case 8:
     {
-        ChallengeInfo* challenge = ChallengeCatalog::FindById(value);
+        if (!ChallengeCatalog::FindById(value))
+            return true;
+        // The progress that is saved and shown is the player's own record of
+        // the challenge, never the shipped definition.
+        ChallengeCatalog::RefreshProfileChallenges(profile);
+        ChallengeInfo* challenge = nullptr;
+        for (ChallengeInfo* record : *profile->challenges)
+            if (record && record->key == value)
+                challenge = record;
         if (!challenge || challenge->progress >= challenge->target)
             return true;
         grantStarts();
-        challenge->progress = challenge->target;
+        challenge->progress = challenge->shownProgress = challenge->target;
         if (!profile->completedMissionIds->Contains(value))
             profile->completedMissionIds->Add(value);
+        ChallengeCatalog::RefreshProfileChallenges(profile);
         return deliver(ZSTR("Challenge completed"), received(challenge->id), ItemIcon(), value, false);
     }
     case 4:

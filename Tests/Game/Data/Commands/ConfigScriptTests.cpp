@@ -660,13 +660,33 @@ TEST_F(ConfigScriptTest, CurrencyGiftsUseSingularOrPluralTextsAndMarkGemsPremium
     EXPECT_EQ(profile->currency0, 5);
 }
 
-TEST_F(ConfigScriptTest, AGiftOfAChallengeAtItsTargetChangesNothing)
+// The gift completes the player's own record of the challenge (the one the
+// profile saves and the screens show); the shipped definition stays as
+// loaded, and a record already at its target is left alone.
+TEST_F(ConfigScriptTest, AGiftOfAChallengeCompletesThePlayersRecordOnce)
 {
     ASSERT_TRUE(ChallengeCatalog::LoadFromText(
-        ZSTR(R"({"challenges": [{"key": 9, "id": "nine", "target": 5, "progress": 5}]})")));
-    EXPECT_EQ(Run("1;GiftChallenge;player-one;9"), 0);
-    EXPECT_TRUE(Inbox<InboxItem>().empty());
-    EXPECT_EQ(profile->completedMissionIds->get_Count(), 0);
+        ZSTR(R"({"challenges": [{"key": 9, "id": "nine", "target": 5}, {"key": 3, "id": "three", "target": 4}]})")));
+    ChallengeCatalog::RefreshProfileChallenges(profile);
+    auto record = [&](int32_t key)
+    {
+        for (Quenmoor::ChallengeInfo* c : *profile->challenges)
+            if (c->key == key)
+                return c;
+        return static_cast<Quenmoor::ChallengeInfo*>(nullptr);
+    };
+    ASSERT_NE(record(3), nullptr);
+    record(3)->progress = 4;
+
+    EXPECT_EQ(Run("1;GiftChallenge;player-one;3\n2;GiftChallenge;player-one;9\n3;GiftChallenge;player-one;9"), 0);
+    EXPECT_EQ(record(9)->progress, 5);
+    EXPECT_EQ(record(9)->shownProgress, 5);
+    EXPECT_EQ(ChallengeCatalog::FindById(9)->progress, 0);
+    ASSERT_EQ(profile->completedMissionIds->get_Count(), 1);
+    EXPECT_EQ(profile->completedMissionIds->get_Item(0), 9);
+    ASSERT_EQ(Inbox<InboxItem>().size(), 1u);
+    EXPECT_EQ(Inbox<InboxItem>()[0]->id, -2);
+    EXPECT_EQ(Inbox<InboxItem>()[0]->message->ToUtf8(), "You received nine");
 }
 
 TEST_F(ConfigScriptTest, APrefabSetGiftNamesTheSetAScriptLineDeliveredAndAnUnknownSetOnlyUnlocks)
