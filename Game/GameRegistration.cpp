@@ -59,6 +59,7 @@
 #include "Game/Settings/Quality/ShaderKeywordController.h"
 #include "Game/Settings/Screens/PanelClippedRenderer.h"
 #include "Game/Settings/Session/GameControllerRef.h"
+#include "Game/Data/GameTuningData.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/LocalNotifications.h"
 #include "Game/Settings/Session/SessionController.h"
@@ -137,6 +138,7 @@ const CardSequencePlacement cardSequencePlacement;
 void ResetGameStatics()
 {
     GameRegistry::ResetForTests();
+    GameTuningData::ResetForTests();
     ErrorPopup::ResetForTests();
     AssetSetLoader::ResetForTests();
     GameDataManager::ResetForTests();

@@ -9,6 +9,7 @@
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Challenges/ChallengeSchedule.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/GameTuningData.h"
 #include "Game/Data/Manager/GameDataSettings.h"
 #include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Settings/Screens/ScreenManagerBase.h"
@@ -391,6 +392,8 @@ bool AdsConfigCommand::Execute(int32_t, Fields* fields)
         if (n != 4 || !TryInt((*fields)[3], value))
             return LogLineError("Ad interval line needs four fields and a number", fields), false;
         Config()->adIntervalA = value;
+        // The results' interstitial reads its interval from the tuning.
+        GameTuningData::interstitialRunInterval = value;
         return true;
     case 1:
         if (n != 4 || !TryInt((*fields)[3], value))
@@ -405,6 +408,8 @@ bool AdsConfigCommand::Execute(int32_t, Fields* fields)
                 value = -1;
         }
         Config()->adIntervalB = value;
+        // The second interstitial is the pause screen's.
+        GameTuningData::pauseInterstitialInterval = value;
         return true;
     default:
         if (n != 3)

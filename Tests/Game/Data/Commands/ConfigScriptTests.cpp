@@ -4,6 +4,7 @@
 #include "Game/Content/Downloads/RequiredContent.h"
 #include "Game/Data/Commands/ConfigCommands.h"
 #include "Game/Data/Commands/PlayerGiftCommand.h"
+#include "Game/Data/GameTuningData.h"
 
 #include "Game/Content/Catalogue/ContentItem.h"
 #include "Game/Content/Catalogue/ContentPack.h"
@@ -278,6 +279,20 @@ TEST_F(ConfigScriptTest, AdIntervalBStoresItsValueUnlessTheRequirementIsUnmet)
     EXPECT_EQ(Config()->adIntervalB, -1);
     Run("3;AdsIntervalB;{\"mn\": -1};4");
     EXPECT_EQ(Config()->adIntervalB, 4);
+}
+
+// The two interval lines are what the results' interstitial and the pause
+// screen's count by; a line never run leaves the tuning's own values.
+TEST_F(ConfigScriptTest, TheAdIntervalLinesSetTheIntervalsOfTheResultsAndThePauseInterstitials)
+{
+    EXPECT_EQ(Quenmoor::GameTuningData::interstitialRunInterval, 3);
+    EXPECT_EQ(Quenmoor::GameTuningData::pauseInterstitialInterval, 3);
+    Run("1;AdsIntervalA;;5\n2;AdsIntervalB;;0");
+    EXPECT_EQ(Quenmoor::GameTuningData::interstitialRunInterval, 5);
+    EXPECT_EQ(Quenmoor::GameTuningData::pauseInterstitialInterval, 0);
+    Run("3;AdsIntervalB;{\"av\": \"999.0:-1\"};12\n4;AdsIntervalA;;x");
+    EXPECT_EQ(Quenmoor::GameTuningData::pauseInterstitialInterval, -1);
+    EXPECT_EQ(Quenmoor::GameTuningData::interstitialRunInterval, 5);
 }
 
 TEST_F(ConfigScriptTest, AMediationLineSetsTheManagerAndDefaultsTheRestOfTheNetworks)
