@@ -4,11 +4,14 @@
 #include "Game/Data/Events/EventManager.h"
 #include "Game/Data/Events/ItemRecord.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Data/Queue/CategorizedItemStore.h"
+#include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Data/Store/StoreItemInfo.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Store/StoreController.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Boxed.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::OfferRecord, "", "OfferRecord", "Game")
 {
@@ -29,6 +32,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::OfferRecord, "", "OfferRecord", "Game")
     ZELKOR_FIELD(available, Public);
     ZELKOR_FIELD(due, Public);
     ZELKOR_FIELD(event, Public).NotSerialized();
+    ZELKOR_FIELD(storeItem, Public).NotSerialized();
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::OfferRules, "", "OfferRules", "Game")
@@ -39,6 +43,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::OfferRules, "", "OfferRules", "Game")
     ZELKOR_STATIC_FIELD(offersEnabled, Public);
     ZELKOR_STATIC_FIELD(runningOffer, Public);
     ZELKOR_STATIC_FIELD(fallbackOffer, Public);
+    ZELKOR_STATIC_FIELD(storeOffer, Public);
 }
 
 namespace Quenmoor
@@ -67,6 +72,7 @@ void OfferRecord::Ctor()
     available = true;
     due = true;
     event = nullptr;
+    storeItem = nullptr;
 }
 
 void OfferRecord::Ctor(int32_t firstKey, int32_t secondKey, String* name)
@@ -81,6 +87,7 @@ bool OfferRules::hasService = true;
 bool OfferRules::offersEnabled = true;
 OfferRecord* OfferRules::runningOffer = nullptr;
 OfferRecord* OfferRules::fallbackOffer = nullptr;
+OfferRecord* OfferRules::storeOffer = nullptr;
 
 void OfferRules::ResetForTests()
 {
@@ -88,6 +95,35 @@ void OfferRules::ResetForTests()
     offersEnabled = true;
     runningOffer = nullptr;
     fallbackOffer = nullptr;
+    storeOffer = nullptr;
+}
+
+OfferRecord* OfferRules::RunningOffer()
+{
+    return runningOffer ? runningOffer : StoreOffer();
+}
+
+OfferRecord* OfferRules::StoreOffer()
+{
+    StoreController* store = GameRegistry::storeComponent ? GameRegistry::storeComponent.Get() : nullptr;
+    StoreItemInfo* item = store ? store->FirstOfferItem(false, true) : nullptr;
+    StoreItemEvent* deal = item ? item->GetCurrentEvent() : nullptr;
+    if (!deal)
+        return storeOffer = nullptr;
+    // One record per deal, so a queued popup of it still knows it.
+    if (!storeOffer || storeOffer->storeItem != item || storeOffer->keyB != deal->eventId)
+    {
+        storeOffer = zelkor::New<OfferRecord>(kStoreOfferKey, deal->eventId, nullptr);
+        storeOffer->storeItem = item;
+    }
+    String* title = deal->title && deal->title->Length() > 0 ? deal->title : item->product->title;
+    storeOffer->displayName = title ? title : String::Empty();
+    storeOffer->displayValue = deal->localTime ? kLocalClock : kUniversalClock;
+    storeOffer->date = storeOffer->endTime = deal->end;
+    storeOffer->baseTime = deal->start;
+    storeOffer->countingTime = deal->localTime ? DateTime::get_Now() : DateTime::get_UtcNow();
+    storeOffer->available = item->product->enabled;
+    return storeOffer;
 }
 
 int64_t OfferRules::RecordId(int32_t keyA, int32_t keyB)
@@ -138,7 +174,7 @@ bool OfferRules::FindCurrentOffer(bool requirePlayedProfile, bool allowFallback,
     newDue = false;
     if (!hasService)
         return false;
-    OfferRecord* found = runningOffer;
+    OfferRecord* found = RunningOffer();
     isRunning = found != nullptr;
     if (!found && allowFallback)
         found = fallbackOffer;
@@ -159,6 +195,9 @@ bool OfferRules::FindCurrentOffer(bool requirePlayedProfile, bool allowFallback,
 
 bool OfferRules::IsOfferDue(OfferRecord* subject)
 {
+    // A featured deal that ended, or gave way to another, is not shown any more.
+    if (subject && subject->storeItem && subject != RunningOffer())
+        return false;
     return subject && subject->due;
 }
 
@@ -174,17 +213,19 @@ String* OfferRules::BuildOfferText(OfferRecord* subject)
 
 String* OfferRules::CurrentOfferName()
 {
-    return runningOffer ? runningOffer->displayName : String::Empty();
+    OfferRecord* offer = RunningOffer();
+    return offer ? offer->displayName : String::Empty();
 }
 
 void OfferRules::OpenOfferScreen(String* text)
 {
     OfferRulesJournal().Record("OfferRules.OpenOfferScreen" + (text ? " " + text->ToUtf8() : std::string()));
     ScreenManagerBase* ui = GameRegistry::uiManager ? GameRegistry::uiManager.Get() : nullptr;
-    if (!ui)
+    OfferRecord* offer = RunningOffer();
+    if (!ui || !offer || !offer->available)
         return;
     Dravik::JsonObject* context = Dravik::JsonObject::New();
-    context->Add(SectionKey(), OfferSection());
+    context->Add(SectionKey(), zelkor::Box(kOfferSection));
     if (text)
         context->Add(TextKey(), text);
     ui->OpenScreen(OfferScreenName(), context);

@@ -1,10 +1,13 @@
 #pragma once
 // Stand-ins for what the offer popups and the special-offer button use of
 // the offer rules and of the active-event service's offers until they are
-// built: the running and the fallback offer as tests set them, each offer's
-// end and counting time, the subject checks and texts, the offer screen and
-// the offer refresh. A record of the profile is found by an offer's two keys
-// packed into one record id; a timed event's record is the real one.
+// built: the running offer is the store's featured deal (a store event of
+// the offer slot, as a served configuration script adds one) unless a test
+// sets one, the fallback offer as tests set it, each offer's end and
+// counting time, the subject checks and texts, the offer screen (the store
+// on the tab that holds the featured deal) and the offer refresh. A record
+// of the profile is found by an offer's two keys packed into one record id;
+// a timed event's record is the real one.
 // Journal: OfferRulesJournal() ("OfferRules.
 // PrepareSubject name", "OfferRules.OpenOfferScreen text").
 #include "Game/Data/SeamJournal.h"
@@ -19,6 +22,7 @@ namespace Quenmoor
 class EventDefinition;
 class ItemRecord;
 class PlayerProfile;
+class StoreItemInfo;
 
 SeamJournal& OfferRulesJournal();
 
@@ -51,6 +55,8 @@ class OfferRecord final : public System::Object
     // The timed event it stands for, when one does: its times then come
     // from the game's event service.
     EventDefinition* event;
+    // The store item whose featured deal it is, when it is one.
+    StoreItemInfo* storeItem;
 };
 
 class OfferRules final : public System::Object
@@ -67,9 +73,10 @@ class OfferRules final : public System::Object
     static System::String* BuildOfferText(OfferRecord* subject);
     // The offer screen on its offer section, with the text under its own key.
     static void OpenOfferScreen(System::String* text);
-    static System::String* OfferScreenName() { return ZSTR("Offers"); }
-    static System::String* SectionKey() { return ZSTR("section"); }
-    static System::String* OfferSection() { return ZSTR("offer"); }
+    // The store, on its first tab, where the featured deal is listed.
+    static System::String* OfferScreenName() { return ZSTR("Store"); }
+    static System::String* SectionKey() { return ZSTR("tab"); }
+    static constexpr int32_t kOfferSection = 1;
     static System::String* TextKey() { return ZSTR("text"); }
     // With offers enabled: the queue's current item, or its next one shown.
     static void RefreshOffers();
@@ -85,11 +92,23 @@ class OfferRules final : public System::Object
     static bool HasServiceFor(OfferRecord* subject);
     static System::DateTime CountingTime(OfferRecord* subject);
 
+    // The running offer: the one a test set, else the store's featured deal
+    // (the same record while the deal's event is the same); null when none.
+    static OfferRecord* RunningOffer();
+    // The featured deal's record: the first store item whose current event
+    // runs in the offer slot, its event id as the second key.
+    static OfferRecord* StoreOffer();
+    static constexpr int32_t kStoreOfferKey = 0x5354;
+    // The countdown's clock kinds a store event's end is counted on.
+    static constexpr int32_t kLocalClock = 2;
+    static constexpr int32_t kUniversalClock = 1;
+
     // The active-event service's offers (hasService false: no service).
     static bool hasService;
     static bool offersEnabled;
     static OfferRecord* runningOffer;
     static OfferRecord* fallbackOffer;
+    static OfferRecord* storeOffer;
     static System::String* CurrentOfferName();
     static void ResetForTests();
 };

@@ -258,7 +258,7 @@ bool OfferPopupItem::CanShow()
 void OfferPopupItem::Show()
 {
     OfferRules::PrepareSubject(subject);
-    if (OfferRules::hasService && OfferRules::runningOffer)
+    if (OfferRules::hasService && OfferRules::RunningOffer())
         sharedTitle = OfferRules::CurrentOfferName();
     if (ScreenManagerBase* ui = UI())
         ui->ShowChoicePopup(sharedTitle, sharedMessage, firstLabel, DeclineCallback(), secondLabel, AcceptCallback(),

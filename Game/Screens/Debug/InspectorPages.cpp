@@ -112,7 +112,7 @@ bool IsAtLastTier(EventDefinition* event, int32_t value)
 
 bool IsRunningOffer(EventDefinition* event)
 {
-    OfferRecord* offer = OfferRules::runningOffer;
+    OfferRecord* offer = OfferRules::RunningOffer();
     return offer && offer->event == event;
 }
 

@@ -1,12 +1,17 @@
 #pragma once
-// OfferSchedule: the offer schedule as the menus reach it. Its change event,
-// its refreshes and the opening of the current offer stand in for the
-// registry's schedule, which the game does not have: tests raise the event,
-// the calls are journaled (OfferScheduleJournal(): "OfferSchedule.Refresh",
+// OfferSchedule: the offer schedule as the menus reach it, standing in for
+// the registry's schedule, which the game does not have. A refresh asks the
+// offer rules for the running offer, queues its popup the first time it is
+// found (shown at once when the queue is free) and, while one runs or when
+// it has gone, raises the change event, so the menus set their offer
+// buttons; a refresh is due once the running offer is another than at the
+// last one. Opening the current offer is the
+// offer rules' offer screen. The calls are journaled
+// (OfferScheduleJournal(): "OfferSchedule.Refresh",
 // "OfferSchedule.RefreshIfDue", "OfferSchedule.RefreshUiState",
-// "OfferSchedule.OpenCurrentOffer"). The mode
-// chooser's entry (PlayModeEntry) is the real one, over the registry's mode
-// object and the profile's records.
+// "OfferSchedule.OpenCurrentOffer"). The mode chooser's entry
+// (PlayModeEntry) is the real one, over the registry's mode object and the
+// profile's records.
 #include "Game/Data/SeamJournal.h"
 
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
@@ -14,6 +19,8 @@
 
 namespace Quenmoor
 {
+
+class OfferRecord;
 
 SeamJournal& OfferScheduleJournal();
 
@@ -38,6 +45,9 @@ class OfferSchedule final : public System::Object
     static void PlayModeEntry();
 
     static System::Event<void()> changed;
+    // The running offer at the last refresh, and the last one queued.
+    static OfferRecord* lastOffer;
+    static OfferRecord* queuedOffer;
     static void ResetForTests();
 };
 

@@ -526,6 +526,12 @@ void RegionCard::OnPlay()
     ActiveEventNotice::NotifyRegionPlayed(regionKey);
 }
 
+// A card on the offer screen goes back to it rather than opening it again.
+String* RegionCard::OfferScreenName()
+{
+    return OfferRules::OfferScreenName();
+}
+
 void RegionCard::OnOfferPressed()
 {
     LogCardEvent(OfferEventName());

@@ -95,7 +95,7 @@ class RegionCard : public OrvexEngine::ZelkorBehaviour
     static constexpr int32_t kCurrencyStorePage = 2;
     static System::String* StoreScreenName() { return ZSTR("Store"); }
     static System::String* StorePageKey() { return ZSTR("page"); }
-    static System::String* OfferScreenName() { return ZSTR("Offers"); }
+    static System::String* OfferScreenName();
     static System::String* OfferSource() { return ZSTR("region_card"); }
     static System::String* PlayEventName() { return ZSTR("region_card_play"); }
     static System::String* OfferEventName() { return ZSTR("region_card_offer"); }

@@ -4,6 +4,8 @@
 // HUD sets every part the HUD cannot run without, its countdown digit a sprite a digit;
 // the UI manager is given every popup it fills.
 #include "Game/Data/Events/EventRules.h"
+#include "Game/Data/Events/OfferRules.h"
+#include "Game/Data/Queue/OfferPopupItems.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Cards/CardSequenceScreen.h"
 #include "Game/Screens/Debug/DebugPages.h"
@@ -99,7 +101,8 @@ TEST_F(ShippedScreenListTest, EveryScreenTheFlowOpensIsListedOnceWithAScreenPref
           Quenmoor::CardSequenceScreen::ItemScreenName(), Quenmoor::SelectedItemScreen::LoggedShortcutScreen(),
           Quenmoor::SelectedItemScreen::ShortcutScreen(), Quenmoor::ProfileScreen::ScreenName(),
           Quenmoor::ChallengesScreen::ScreenName(), Quenmoor::MenuScreenBase::SecondTabScreenName(),
-          Quenmoor::CardSequenceScreen::OfferScreenName(), Quenmoor::EventRules::EventScreenName()})
+          Quenmoor::CardSequenceScreen::OfferScreenName(), Quenmoor::EventRules::EventScreenName(),
+          Quenmoor::OfferRules::OfferScreenName(), Quenmoor::TimedOfferPopupItem::screenName()})
         EXPECT_EQ(names.count(opened->ToUtf8()), 1u) << opened->ToUtf8() << " is opened by name but not listed";
 }
 

@@ -8,11 +8,11 @@
 #include "Game/Data/Events/OfferRules.h"
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Queue/CategorizedItemStore.h"
+#include "Game/Data/Queue/OfferPopupItems.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/ScreensJournal.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Data/Queue/CategorizedItemStore.h"
-#include "Game/Data/Queue/OfferPopupItems.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Tests/Game/Screens/PopupFixture.h"
@@ -167,10 +167,12 @@ TEST_F(OfferItemsTest, AnUnlockShowsOnlyForARecordNotYetFlaggedAndNeedsItsPrefab
     unlock->Show();
     EXPECT_EQ(Ui("GameUIManager.Show"), std::vector<std::string>{"GameUIManager.ShowPrefabPicturePopup Unlocked"});
 
+    // The offer screen opens while an offer runs.
     unlock->OnAccept();
-    EXPECT_EQ(Quenmoor::OfferRulesJournal().With("OfferRules.OpenOfferScreen"),
-              std::vector<std::string>{"OfferRules.OpenOfferScreen"});
-    EXPECT_TRUE(Quenmoor::ScreensOneJournal().Contains("GameUIManager.OpenScreen Offers"));
+    OfferRules::runningOffer = Offer("Deal");
+    unlock->OnAccept();
+    EXPECT_EQ(Quenmoor::OfferRulesJournal().With("OfferRules.OpenOfferScreen").size(), 2u);
+    EXPECT_EQ(Ui("GameUIManager.OpenScreen"), std::vector<std::string>{"GameUIManager.OpenScreen Store"});
 }
 
 TEST_F(OfferItemsTest, TheSpecialOfferTakesTheRunningOffersNameAndAcceptsOnTheSecondButton)

@@ -611,7 +611,7 @@ TEST_F(RegionListTest, TheOfferButtonIsMadeOnceAndItsPressOpensTheOffersOrGoesBa
     Tap(card->offerButton->button.Get());
     EXPECT_EQ(Quenmoor::OfferRulesJournal().With("OfferRules.OpenOfferScreen").size(), 1u);
     EXPECT_EQ(Quenmoor::DataManagerJournal().With("GameAnalytics.LogEvent region_card_offer").size(), 1u);
-    card->SetHostScreenName(ZSTR("Offers"));
+    card->SetHostScreenName(RegionCard::OfferScreenName());
     Tap(card->offerButton->button.Get());
     EXPECT_EQ(Quenmoor::OfferRulesJournal().With("OfferRules.OpenOfferScreen").size(), 1u);
 }

@@ -1,15 +1,23 @@
 // The special-offer button over the stand-in scene and the offer rules'
 // stand-in: hidden without an offer, a fallback without countdown, the
-// region key, the new marker, a past end and a countdown that runs out.
+// region key, the new marker, a past end and a countdown that runs out; the
+// store's featured deal, as a configuration script's store line adds it, as
+// the running offer: the button and its countdown, the offer schedule's
+// popup of it and the store it opens.
 #include "Game/Data/Events/ItemRecord.h"
 #include "Game/Data/Events/OfferRules.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Queue/CategorizedItemStore.h"
+#include "Game/Data/Queue/OfferPopupItems.h"
+#include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Data/ScreensJournal.h"
+#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Menus/OfferSchedule.h"
 #include "Game/Screens/Widgets/CountdownLabel.h"
 #include "Game/Screens/Widgets/PlaceholderBehaviourA.h"
 #include "Game/Screens/Widgets/SpecialOfferButton.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Store/StoreController.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Tests/Game/Screens/PopupFixture.h"
 #include "Tests/Game/Support/FixedClock.h"
@@ -55,6 +63,9 @@ protected:
     void TearDown() override
     {
         OfferRules::ResetForTests();
+        Quenmoor::OfferSchedule::ResetForTests();
+        Quenmoor::GameRegistry::storeComponent = nullptr;
+        Quenmoor::GameRegistry::uiManager = nullptr;
         Quenmoor::GameDataManager::localProfile = nullptr;
         Quenmoor::GameDataManager::instance = nullptr;
         Quenmoor::GameRegistry::storeItemsComponent = nullptr;
@@ -75,6 +86,37 @@ protected:
     {
         String* text = offerButton->countdown->label->get_text();
         return text ? text->ToUtf8() : "";
+    }
+
+    static System::Array<String*>* Fields(const char* key, const std::string& payload)
+    {
+        auto* fields = System::Array<String*>::New(3);
+        (*fields)[0] = ZSTR("1");
+        (*fields)[1] = String::New(key);
+        (*fields)[2] = String::New(payload);
+        return fields;
+    }
+    // The store with the booster, and a deal on it in the offer slot (as the
+    // configuration script's store line brings one) from an hour ago until
+    // two hours from now.
+    Quenmoor::StoreController* StoreWithDeal(bool withDeal)
+    {
+        Quenmoor::GameDataManager::instance->dataContext = zelkor::New<Dravik::VersionNumber>(ZSTR("1.0.0.0"));
+        auto* store = fakehierarchy::Make("Store")->AddComponent<Quenmoor::StoreController>();
+        Quenmoor::GameRegistry::storeComponent = store;
+        store->AddDefinitionFromFields(
+            Fields("definition",
+                   R"({"id": "store.scorebooster", "kind": "Kind0", "enabled": true, "payment": "CurrencyKind0",)"
+                   R"( "title": "Score Booster", "productPrices": {"CurrencyKind0": 2500}})"));
+        const int64_t now = (fixedclock::Ticks() - DateTime::kUnixEpochTicks) / System::TimeSpan::kTicksPerSecond;
+        if (withDeal)
+            store->AddOfferFromFields(Fields(
+                "EventStoreItem",
+                R"({"eventId": 50, "productKind": "Kind0", "id": "store.scorebooster", "slot": "Slot2", "enabled": true,)"
+                R"( "payment": "CurrencyKind0", "prices": {"CurrencyKind0": 500}, "flagE": true, "title": "Booster Deal",)"
+                R"( "start": )" +
+                    std::to_string(now - 3600) + R"(, "end": )" + std::to_string(now + 7200) + "}"));
+        return store;
     }
 
     SpecialOfferButton* offerButton = nullptr;
@@ -155,6 +197,64 @@ TEST_F(SpecialOfferButtonTest, ACountdownThatRunsOutMovesTheOffersOnAndThePressG
     offerButton->SetPressedCallback(Record("pressed"));
     Tap(offerButton->button.Get());
     EXPECT_EQ(calls, Calls{"pressed"});
+}
+
+TEST_F(SpecialOfferButtonTest, TheStoresFeaturedDealIsTheRunningOfferAndTheButtonCountsDownToItsEnd)
+{
+    // A store without a deal in the offer slot runs no offer.
+    StoreWithDeal(false);
+    offerButton->Configure(String::Empty());
+    EXPECT_FALSE(ButtonShown());
+
+    StoreWithDeal(true);
+    offerButton->Configure(String::Empty());
+    EXPECT_TRUE(ButtonShown());
+    EXPECT_TRUE(CountdownShown());
+    EXPECT_TRUE(offerButton->newMarker->get_enabled());
+    EXPECT_EQ(offerButton->countdown->targetDate.get_Ticks(),
+              fixedclock::Ticks() + 7200 * System::TimeSpan::kTicksPerSecond);
+    EXPECT_EQ(OfferRules::CurrentOfferName()->ToUtf8(), "Booster Deal");
+    // The deal is the store's, for every region: a region's card does not show it.
+    offerButton->Configure(ZSTR("north"));
+    EXPECT_FALSE(ButtonShown());
+}
+
+TEST_F(SpecialOfferButtonTest, TheScheduleQueuesTheDealsPopupOnceAndItsAcceptOpensTheStoreOnTheDealsTab)
+{
+    StoreWithDeal(true);
+    auto* queue = fakehierarchy::Make("Queue")->AddComponent<Quenmoor::CategorizedItemStore>();
+    queue->Init();
+    auto* ui = fakehierarchy::Make("UI")->AddComponent<Quenmoor::GameUIManager>();
+    Quenmoor::GameRegistry::uiManager = ui;
+    Quenmoor::OfferPopupItem::ResetTexts();
+    Quenmoor::ScreensOneJournal().Clear();
+    int changes = 0;
+    auto* handler = Quenmoor::OfferSchedule::Handler::Create([&changes] { ++changes; });
+    Quenmoor::OfferSchedule::AddChanged(handler);
+
+    // The popup is queued and, the queue being free, shown at once; the
+    // menus hear the refresh.
+    Quenmoor::OfferSchedule::Refresh();
+    EXPECT_EQ(changes, 1);
+    auto* shown = zelkor::As<Quenmoor::OfferPopupItem>(queue->GetCurrentItem());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->subject, OfferRules::RunningOffer());
+    EXPECT_EQ(Quenmoor::ScreensOneJournal().With("GameUIManager.ShowChoicePopup"),
+              std::vector<std::string>{"GameUIManager.ShowChoicePopup Booster Deal: "
+                                       "A special offer is waiting for you in the store."});
+    // Once queued it is not queued again while the same deal runs.
+    shown->OnAccept();
+    Quenmoor::OfferSchedule::Refresh();
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(queue->GetItemCount(), 0);
+    EXPECT_EQ(queue->GetCurrentItem(), nullptr);
+    EXPECT_EQ(Quenmoor::ScreensOneJournal().With("GameUIManager.OpenScreen"),
+              std::vector<std::string>{"GameUIManager.OpenScreen Store"});
+
+    // The main menu's press on its button opens the same screen.
+    Quenmoor::OfferSchedule::OpenCurrentOffer(nullptr);
+    EXPECT_EQ(Quenmoor::ScreensOneJournal().With("GameUIManager.OpenScreen").size(), 2u);
+    Quenmoor::OfferSchedule::RemoveChanged(handler);
 }
 
 } // namespace
