@@ -12,6 +12,8 @@
 #include "Game/Screens/Menus/OfferSchedule.h"
 #include "Game/Data/Queue/CategorizedItemStore.h"
 #include "Game/Screens/Store/OptionButtonLook.h"
+#include "Game/Screens/Widgets/InfoPopupButton.h"
+#include "Game/Screens/Widgets/MenuHelpers.h"
 #include "Game/Screens/Widgets/SpecialOfferButton.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -45,6 +47,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::MainMenuScreen, "", "MainMenuScreen", "Game")
     ZELKOR_FIELD(eventButton, Public);
     ZELKOR_FIELD(eventLabel, Public);
     ZELKOR_FIELD(eventBadge, Public);
+    ZELKOR_FIELD(dailyCountdown, Public);
+    ZELKOR_FIELD(infoButton, Public);
     ZELKOR_FIELD(listeningToOffers, Private).NotSerialized();
     ZELKOR_FIELD(quitPending, Private).NotSerialized();
     ZELKOR_METHOD(Awake);
@@ -88,6 +92,9 @@ void MainMenuScreen::Awake()
     BindButtonMethod(menuButtonA.Get(), PlayMethodName(), Values::New(0));
     BindButtonMethod(menuButtonB.Get(), StoreMethodName(), Values::New(0));
     BindButtonMethod(eventButton.Get(), EventMethodName(), Values::New(0));
+    if (infoButton)
+        infoButton->SetTexts(Localization::Get(DailyInfoTitleKey()), Localization::Get(DailyInfoMessageKey()),
+                             Localization::Get(DailyInfoButtonKey()));
     CreatePromoButton();
 }
 
@@ -128,6 +135,8 @@ void MainMenuScreen::Open(Dravik::JsonObject* context)
     }
     OfferSchedule::Refresh();
     RefreshEventButton();
+    if (dailyCountdown)
+        dailyCountdown->Begin();
     // The timed events' definitions come down while the player is on the
     // menu: one per opening, the one the downloader chooses; each that
     // arrives may bring the event the button points to.
@@ -154,6 +163,8 @@ void MainMenuScreen::Close()
     ManagedScreen::Close();
     StopListening();
     ListenToEventDownloads(false);
+    if (dailyCountdown)
+        dailyCountdown->Stop();
     if (menuPanel)
         menuPanel->Close();
 }

@@ -8,7 +8,9 @@
 // button beside the challenges shows while the event rules find an event
 // to point the player to (again after each definition download while the
 // menu is open), marked while the notice is new; its press is the event
-// rules' event button, and a start that fails says why.
+// rules' event button, and a start that fails says why. While the menu is
+// open the daily countdown runs; its info button tells, in the player's
+// language, what the daily objectives are.
 #include "Game/Settings/Screens/ScreenBase.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
@@ -22,6 +24,8 @@ namespace Quenmoor
 {
 
 class CollectionLinkButton;
+class DailyCountdownLabel;
+class InfoPopupButton;
 class SpecialOfferButton;
 class UILabel;
 class TweenPosition;
@@ -49,6 +53,9 @@ class MainMenuScreen : public ManagedScreen
     static System::String* PromoParameterKey() { return ZSTR("source"); }
     static System::String* PromoParameterValue() { return ZSTR("mainMenu"); }
     static System::String* LogTag() { return ZSTR("MainMenu"); }
+    static System::String* DailyInfoTitleKey() { return ZSTR("menu.daily.info.title"); }
+    static System::String* DailyInfoMessageKey() { return ZSTR("menu.daily.info.message"); }
+    static System::String* DailyInfoButtonKey() { return ZSTR("OK"); }
 
     void Ctor();
     void Awake();
@@ -88,6 +95,8 @@ class MainMenuScreen : public ManagedScreen
     zelkor::EngineRef<UIPressButton> eventButton;
     zelkor::EngineRef<UILabel> eventLabel;
     zelkor::EngineRef<OrvexEngine::GameObject> eventBadge;
+    zelkor::EngineRef<DailyCountdownLabel> dailyCountdown;
+    zelkor::EngineRef<InfoPopupButton> infoButton;
     bool listeningToOffers;
     bool quitPending;
 };

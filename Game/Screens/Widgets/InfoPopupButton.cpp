@@ -15,7 +15,9 @@ ZELKOR_REGISTER_CLASS(Quenmoor::InfoPopupButton, "", "InfoPopupButton", "Game")
     ZELKOR_FIELD(enabled, Public);
     ZELKOR_METHOD(Start);
     ZELKOR_METHOD(SetTexts);
-    ZELKOR_METHOD(OnClicked);
+    // OnClicked is not callable by name: the tap's click message reaches
+    // every behaviour of the button's object, and the button's click list
+    // already runs it, so one tap would open the popup twice.
 }
 
 namespace Quenmoor

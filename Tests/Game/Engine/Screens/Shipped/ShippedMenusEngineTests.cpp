@@ -26,7 +26,12 @@
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/BankScreen.h"
 #include "Game/Screens/Menus/ChallengesScreen.h"
+#include "Game/Screens/Menus/HomeMenuButtons.h"
 #include "Game/Screens/Menus/MainMenuScreen.h"
+#include "Game/Screens/Popups/MessagePopup.h"
+#include "Game/Screens/Widgets/InfoPopupButton.h"
+#include "Game/Screens/Widgets/MenuHelpers.h"
+#include "Game/Services/Core/DateTimeUtil.h"
 #include "Game/Screens/Menus/ProfileScreen.h"
 #include "Game/Screens/Menus/QualityLevelSelector.h"
 #include "Game/Screens/Menus/SelectedItemScreen.h"
@@ -449,6 +454,91 @@ TEST_F(ShippedMenusTest, TheMainMenusDailyButtonOpensTheDaysObjectivesWhereAComp
     // A second press pays nothing more.
     Quenmoor::EventDelegate::Execute(screen->collectButton->onClick);
     EXPECT_EQ(profile->GetCurrencyKind0(), 250);
+}
+
+// The home entries as the menu ships them: the events entry opens the
+// challenges on their challenge page and the offers the store; the
+// leaderboard and help entries are bound to their own press; the badges
+// that never show stay hidden; the daily countdown counts to the local
+// midnight once today's objectives are collected, and the info button
+// tells what they are in the player's language.
+TEST_F(ShippedMenusTest, TheMainMenusHomeEntriesOpenTheirScreensAndItsDailyHelpersRun)
+{
+    // 2026-03-01 12:00 UTC, the zone UTC; today's objectives collected.
+    System::DateTime::SetClock([] { return System::DateTime::Make(2026, 3, 1, 12, 0, 0).get_Ticks(); },
+                               [](int64_t) { return int64_t{0}; });
+    Quenmoor::GameDataManager::localProfile->lastStreakDate = System::DateTime::get_Now();
+    const auto openMenu = [this] {
+        m_Ui->HideMenus();
+        auto* menu = zelkor::As<Quenmoor::MainMenuScreen>(m_Ui->OpenScreen(ZSTR("MainMenu"), nullptr));
+        Frames(2);
+        return menu;
+    };
+    Quenmoor::MainMenuScreen* menu = openMenu();
+    ASSERT_TRUE(Alive(menu));
+    const auto entry = [&menu](const char* name) {
+        api::Transform* found = FindBelow(menu->get_transform(), name);
+        EXPECT_NE(found, nullptr) << "the main menu has no entry " << name;
+        return found;
+    };
+
+    api::Transform* events = entry("Events");
+    ASSERT_NE(events, nullptr);
+    auto* eventsButton = events->GetComponent<Quenmoor::EventsMenuButton>();
+    ASSERT_TRUE(Alive(eventsButton));
+    ASSERT_TRUE(Alive(eventsButton->menuButton.Get()));
+    EXPECT_FALSE(eventsButton->badgeLabel->get_gameObject()->get_activeSelf()) << "no goals, no badge";
+    Quenmoor::EventDelegate::Execute(eventsButton->menuButton->onClick);
+    Frames(2);
+    auto* challenges = zelkor::As<Quenmoor::ChallengesScreen>(m_Ui->GetCurrent());
+    ASSERT_TRUE(Alive(challenges)) << "the events entry opens no challenges screen";
+    ASSERT_TRUE(Alive(challenges->selectedTab.Get()));
+    EXPECT_EQ(challenges->selectedTab->tabName->ToUtf8(), "Challenges");
+
+    menu = openMenu();
+    api::Transform* offers = entry("Offers");
+    ASSERT_NE(offers, nullptr);
+    EXPECT_TRUE(Alive(offers->GetComponent<Quenmoor::OfferBadge>()));
+    Quenmoor::EventDelegate::Execute(offers->GetComponent<Quenmoor::UIPressButton>()->onClick);
+    Frames(2);
+    EXPECT_TRUE(Alive(zelkor::As<Quenmoor::BankScreen>(m_Ui->GetCurrent()))) << "the offers entry opens no store";
+
+    menu = openMenu();
+    for (const char* name : {"Leaderboard", "Help"})
+    {
+        api::Transform* found = entry(name);
+        ASSERT_NE(found, nullptr);
+        auto* press = found->GetComponent<Quenmoor::HomeMenuEntry>();
+        ASSERT_TRUE(Alive(press)) << name;
+        ASSERT_TRUE(Alive(press->menuButton.Get())) << name;
+        ASSERT_EQ(press->menuButton->onClick->get_Count(), 1) << name;
+        EXPECT_EQ((*press->menuButton->onClick)[0]->get_methodName()->ToUtf8(), "OnPressed") << name;
+    }
+    for (const char* name : {"Store", "Settings", "Regions"})
+    {
+        api::Transform* found = entry(name);
+        ASSERT_NE(found, nullptr);
+        auto* hider = found->GetComponent<Quenmoor::MenuBadgeHider>();
+        ASSERT_TRUE(Alive(hider)) << name;
+        EXPECT_FALSE(hider->badgeLabel->get_gameObject()->get_activeSelf()) << name;
+    }
+
+    ASSERT_TRUE(Alive(menu->dailyCountdown.Get()));
+    EXPECT_EQ(menu->dailyCountdown->label->get_text()->ToUtf8(), "12:00");
+
+    ASSERT_TRUE(Alive(menu->infoButton.Get()));
+    Quenmoor::ScreensOneJournal().Clear();
+    // A tap: the click message to the button's object opens it once.
+    Quenmoor::UICamera::SendEvent(menu->infoButton->get_gameObject(), ZSTR("OnClicked"), nullptr);
+    Frames(2);
+    EXPECT_EQ(Quenmoor::ScreensOneJournal().With("GameUIManager.ShowMessagePopup").size(), 1u);
+    ASSERT_TRUE(Alive(m_Ui->messagePopup.Get()));
+    EXPECT_TRUE(m_Ui->messagePopup->get_gameObject()->get_activeInHierarchy());
+    EXPECT_EQ(m_Ui->messagePopup->titleLabel->get_text()->ToUtf8(), "Daily objectives");
+
+    m_Ui->HideMenus();
+    Frame();
+    System::DateTime::SetClock(nullptr, nullptr);
 }
 
 TEST_F(ShippedMenusTest, TheHudsAtlasTakesItsStandardVariantBelowTheHighResolutionScreen)
