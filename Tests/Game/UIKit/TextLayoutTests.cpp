@@ -585,6 +585,23 @@ std::vector<uint32_t> LayoutBits(std::u16string_view text)
     return bits;
 }
 
+// The layout of the text with the bitmap font's table of the first codes
+// and with every glyph looked up one by one (the table set aside), which
+// must be the same bits.
+void ExpectTheTableGivesTheLookupsLayout(Quenmoor::BitmapFontData* data, const std::u16string& text, float scale,
+                                         int32_t width)
+{
+    data->GetGlyph('a');
+    ASSERT_NE(data->glyphByLowCode, nullptr);
+    const std::vector<uint32_t> withTable = LayoutBits(text);
+    System::Array<Quenmoor::BitmapGlyph*>* table = data->glyphByLowCode;
+    data->glyphByLowCode = nullptr;
+    const std::vector<uint32_t> withLookups = LayoutBits(text);
+    data->glyphByLowCode = table;
+    EXPECT_EQ(withTable, withLookups) << "scale " << scale << ", width " << width << ", text "
+                                      << std::string(text.begin(), text.end());
+}
+
 TEST_F(TextLayoutTest, TheFirstCodesTableGivesTheSameLayoutAsTheGlyphLookups)
 {
     // The passes read glyphs of the first codes from a table; without it
@@ -627,15 +644,7 @@ TEST_F(TextLayoutTest, TheFirstCodesTableGivesTheSameLayoutAsTheGlyphLookups)
             UIText::lineAlignment = set.alignment;
             UIText::parseMarkup = set.markup;
             UIText::ComputeFinalMetrics();
-            data->GetGlyph('a');
-            ASSERT_NE(data->glyphByLowCode, nullptr);
-            const std::vector<uint32_t> withTable = LayoutBits(text);
-            System::Array<Quenmoor::BitmapGlyph*>* table = data->glyphByLowCode;
-            data->glyphByLowCode = nullptr;
-            const std::vector<uint32_t> withLookups = LayoutBits(text);
-            data->glyphByLowCode = table;
-            EXPECT_EQ(withTable, withLookups) << "scale " << set.scale << ", width " << set.width << ", text "
-                                              << std::string(text.begin(), text.end());
+            ExpectTheTableGivesTheLookupsLayout(data, text, set.scale, set.width);
         }
 }
 
@@ -697,15 +706,7 @@ TEST_F(TextLayoutTest, TheGlyphRunWritesTheQuadsOfTheGlyphLookupsForGlyphsOfEver
             UIText::tintColor = set.tint;
             UIText::parseMarkup = true;
             UIText::ComputeFinalMetrics();
-            data->GetGlyph('a');
-            ASSERT_NE(data->glyphByLowCode, nullptr);
-            const std::vector<uint32_t> withTable = LayoutBits(text);
-            System::Array<Quenmoor::BitmapGlyph*>* table = data->glyphByLowCode;
-            data->glyphByLowCode = nullptr;
-            const std::vector<uint32_t> withLookups = LayoutBits(text);
-            data->glyphByLowCode = table;
-            EXPECT_EQ(withTable, withLookups) << "scale " << set.scale << ", width " << set.width << ", text "
-                                              << std::string(text.begin(), text.end());
+            ExpectTheTableGivesTheLookupsLayout(data, text, set.scale, set.width);
         }
 }
 
