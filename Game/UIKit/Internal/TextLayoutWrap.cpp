@@ -653,10 +653,25 @@ int32_t RunPlainGlyphs(const PlainRun& run, Color32 colour, const char16_t* char
 #if UIKIT_TEXT_SSE2
     const __m128 uvScale = _mm_setr_ps(invX, invX, invY, invY);
     const __m128 uvBase = _mm_setr_ps(rectX, rectX, uvTop, uvTop);
+    // Lanes kept by a mask: -1 keeps, 0 clears to +0.
     const __m128i extentMask = _mm_setr_epi32(0, -1, -1, 0);
-#endif
+    const __m128i offsetMask = _mm_setr_epi32(-1, 0, -1, -1);
+    const __m128i negateMask = _mm_setr_epi32(0, 0, -1, -1);
+    const __m128 secondLane = _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, 0));
+    const __m128 firstBottomTop = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, 0, -1));
+    const __m128 topRightTop = _mm_castsi128_ps(_mm_setr_epi32(-1, 0, -1, -1));
+    const __m128 middleLanes = _mm_castsi128_ps(extentMask);
+    const __m128 scales = _mm_set1_ps(scale);
+    const __m128 zeros = _mm_setzero_ps();
+    // The line's pen y, added negated: c - y and c + -y are the same sum.
+    const __m128 lineY = _mm_set_ss(-y);
+    uint32_t colourBits;
+    std::memcpy(&colourBits, &colour, sizeof(colourBits));
+    const __m128i colours = _mm_set1_epi32(int32_t(colourBits));
+#else
     // A quad's four colours, copied as one block.
     const Color32 colours[4] = {colour, colour, colour, colour};
+#endif
     int32_t quads = 0;
     float x = penX;
     int32_t previous = previousCode;
@@ -671,24 +686,9 @@ int32_t RunPlainGlyphs(const PlainRun& run, Color32 colour, const char16_t* char
         if (!glyph || (glyph->channel != 0 && glyph->channel != 15))
             break;
         const int32_t kern = previous != 0 ? TextGlyphs::Kerning(glyph, previous) : 0;
-        const int32_t gx = glyph->x;
-        const int32_t gy = glyph->y;
-        const int32_t gw = glyph->width;
-        const int32_t gh = glyph->height;
-        const int32_t offsetY = glyph->offsetY;
-        float c0x = float(kern + glyph->offsetX);
-        float c0y = float(-offsetY - gh);
-        float c1x = c0x + float(gw);
-        float c1y = float(-offsetY);
         float advance = float(kern + glyph->advance);
         if (kScaled)
-        {
-            c0x *= scale;
-            c0y *= scale;
-            c1x *= scale;
-            c1y *= scale;
             advance *= scale;
-        }
         float w = advance;
         if (spacing < 0)
             w += spacing;
@@ -701,37 +701,77 @@ int32_t RunPlainGlyphs(const PlainRun& run, Color32 colour, const char16_t* char
         fetched = ch;
         fetchedAfter = previous;
         previous = ch;
-        const float left = c0x + x;
-        const float right = c1x + x;
+        const float pen = x;
         x += (advance + spacing) * 1.0f;
         if (space)
             continue;
+#if UIKIT_TEXT_SSE2
+        // The glyph's [x, y, width, height] and [offsetX, offsetY, ...].
+        const __m128i cell = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&glyph->x));
+        const __m128i offsets = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&glyph->offsetX));
+        // [kern + offsetX, width, -(offsetY + height), -offsetY], the
+        // general path's integer sums, as floats: [c0x, width, c0y, c1y].
+        const __m128i sums = _mm_add_epi32(
+            _mm_add_epi32(_mm_and_si128(_mm_shuffle_epi32(offsets, _MM_SHUFFLE(1, 1, 0, 0)), offsetMask),
+                          _mm_and_si128(_mm_shuffle_epi32(cell, _MM_SHUFFLE(0, 3, 2, 0)), extentMask)),
+            _mm_cvtsi32_si128(kern));
+        const __m128 ints = _mm_cvtepi32_ps(_mm_sub_epi32(_mm_xor_si128(sums, negateMask), negateMask));
+        // c1x = c0x + width in the second lane; the others gain +0, which
+        // leaves a converted integer (never -0) as it is.
+        __m128 corners = _mm_add_ps(ints, _mm_and_ps(_mm_shuffle_ps(ints, ints, _MM_SHUFFLE(0, 0, 0, 0)), secondLane));
+        if (kScaled)
+            corners = _mm_mul_ps(corners, scales);
+        // [l, r, b, t]: each corner plus the pen (x, x, -y, -y), then + 0
+        // as the general path adds its zero slant and bold offset (a -0
+        // becomes +0).
+        const __m128 pens = _mm_shuffle_ps(_mm_set_ss(pen), lineY, _MM_SHUFFLE(0, 0, 0, 0));
+        const __m128 edges = _mm_add_ps(_mm_add_ps(corners, pens), zeros);
+        // The quad's twelve floats: (l, b, 0) (l, t, 0) (r, t, 0) (r, b, 0).
+        float* out = reinterpret_cast<float*>(v);
+        _mm_storeu_ps(out, _mm_and_ps(_mm_shuffle_ps(edges, edges, _MM_SHUFFLE(0, 0, 2, 0)), firstBottomTop));
+        _mm_storeu_ps(out + 4, _mm_and_ps(_mm_shuffle_ps(edges, edges, _MM_SHUFFLE(3, 1, 0, 3)), topRightTop));
+        _mm_storeu_ps(out + 8, _mm_and_ps(edges, middleLanes));
+        // The four sums below in four lanes, each the scalar product and
+        // sum (the same bits): [gx, gx + gw, gy + gh, gy] scaled, then the
+        // x lanes added to rectX and the y lanes taken from uvTop.
+        const __m128i texels =
+            _mm_add_epi32(_mm_shuffle_epi32(cell, _MM_SHUFFLE(1, 1, 0, 0)),
+                          _mm_and_si128(_mm_shuffle_epi32(cell, _MM_SHUFFLE(0, 3, 2, 0)), extentMask));
+        const __m128 scaled = _mm_mul_ps(_mm_cvtepi32_ps(texels), uvScale);
+        // [ux0, ux2, uy0, uy2]
+        const __m128 uvEdges =
+            _mm_shuffle_ps(_mm_add_ps(uvBase, scaled), _mm_sub_ps(uvBase, scaled), _MM_SHUFFLE(3, 2, 1, 0));
+        float* uv = reinterpret_cast<float*>(u);
+        _mm_storeu_ps(uv, _mm_shuffle_ps(uvEdges, uvEdges, _MM_SHUFFLE(3, 0, 2, 0)));
+        _mm_storeu_ps(uv + 4, _mm_shuffle_ps(uvEdges, uvEdges, _MM_SHUFFLE(2, 1, 3, 1)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(c), colours);
+#else
+        const int32_t gx = glyph->x;
+        const int32_t gy = glyph->y;
+        const int32_t gw = glyph->width;
+        const int32_t gh = glyph->height;
+        const int32_t offsetY = glyph->offsetY;
+        float c0x = float(kern + glyph->offsetX);
+        float c0y = float(-offsetY - gh);
+        float c1x = c0x + float(gw);
+        float c1y = float(-offsetY);
+        if (kScaled)
+        {
+            c0x *= scale;
+            c0y *= scale;
+            c1x *= scale;
+            c1y *= scale;
+        }
         // The general path's corners with no slant and no bold offset: x - 0
         // + 0 and x + 0 + 0 are both x + 0 (a -0 becomes +0 either way).
-        const float l = left + 0.0f;
-        const float r = right + 0.0f;
+        const float l = (c0x + pen) + 0.0f;
+        const float r = (c1x + pen) + 0.0f;
         const float b = (c0y - y) + 0.0f;
         const float t = (c1y - y) + 0.0f;
         v[0] = Vector3(l, b, 0);
         v[1] = Vector3(l, t, 0);
         v[2] = Vector3(r, t, 0);
         v[3] = Vector3(r, b, 0);
-#if UIKIT_TEXT_SSE2
-        // The four sums below in four lanes, each the scalar product and
-        // sum (the same bits): [gx, gx + gw, gy + gh, gy] scaled, then the
-        // x lanes added to rectX and the y lanes taken from uvTop.
-        const __m128i cell = _mm_setr_epi32(gx, gy, gw, gh);
-        const __m128i corners =
-            _mm_add_epi32(_mm_shuffle_epi32(cell, _MM_SHUFFLE(1, 1, 0, 0)),
-                          _mm_and_si128(_mm_shuffle_epi32(cell, _MM_SHUFFLE(0, 3, 2, 0)), extentMask));
-        const __m128 scaled = _mm_mul_ps(_mm_cvtepi32_ps(corners), uvScale);
-        // [ux0, ux2, uy0, uy2]
-        const __m128 edges =
-            _mm_shuffle_ps(_mm_add_ps(uvBase, scaled), _mm_sub_ps(uvBase, scaled), _MM_SHUFFLE(3, 2, 1, 0));
-        float* uv = reinterpret_cast<float*>(u);
-        _mm_storeu_ps(uv, _mm_shuffle_ps(edges, edges, _MM_SHUFFLE(3, 0, 2, 0)));
-        _mm_storeu_ps(uv + 4, _mm_shuffle_ps(edges, edges, _MM_SHUFFLE(2, 1, 3, 1)));
-#else
         const float ux0 = rectX + float(gx) * invX;
         const float ux2 = rectX + float(gx + gw) * invX;
         const float uy0 = uvTop - float(gy + gh) * invY;
@@ -740,8 +780,8 @@ int32_t RunPlainGlyphs(const PlainRun& run, Color32 colour, const char16_t* char
         u[1] = Vector2(ux0, uy2);
         u[2] = Vector2(ux2, uy2);
         u[3] = Vector2(ux2, uy0);
-#endif
         std::memcpy(c, colours, sizeof(colours));
+#endif
         v += 4;
         u += 4;
         c += 4;

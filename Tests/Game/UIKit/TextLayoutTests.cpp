@@ -585,6 +585,23 @@ std::vector<uint32_t> LayoutBits(std::u16string_view text)
     return bits;
 }
 
+// The layout of the text with the bitmap font's table of the first codes
+// and with every glyph looked up one by one (the table set aside), which
+// must be the same bits.
+void ExpectTheTableGivesTheLookupsLayout(Quenmoor::BitmapFontData* data, const std::u16string& text, float scale,
+                                         int32_t width)
+{
+    data->GetGlyph('a');
+    ASSERT_NE(data->glyphByLowCode, nullptr);
+    const std::vector<uint32_t> withTable = LayoutBits(text);
+    System::Array<Quenmoor::BitmapGlyph*>* table = data->glyphByLowCode;
+    data->glyphByLowCode = nullptr;
+    const std::vector<uint32_t> withLookups = LayoutBits(text);
+    data->glyphByLowCode = table;
+    EXPECT_EQ(withTable, withLookups) << "scale " << scale << ", width " << width << ", text "
+                                      << std::string(text.begin(), text.end());
+}
+
 TEST_F(TextLayoutTest, TheFirstCodesTableGivesTheSameLayoutAsTheGlyphLookups)
 {
     // The passes read glyphs of the first codes from a table; without it
@@ -627,15 +644,69 @@ TEST_F(TextLayoutTest, TheFirstCodesTableGivesTheSameLayoutAsTheGlyphLookups)
             UIText::lineAlignment = set.alignment;
             UIText::parseMarkup = set.markup;
             UIText::ComputeFinalMetrics();
-            data->GetGlyph('a');
-            ASSERT_NE(data->glyphByLowCode, nullptr);
-            const std::vector<uint32_t> withTable = LayoutBits(text);
-            System::Array<Quenmoor::BitmapGlyph*>* table = data->glyphByLowCode;
-            data->glyphByLowCode = nullptr;
-            const std::vector<uint32_t> withLookups = LayoutBits(text);
-            data->glyphByLowCode = table;
-            EXPECT_EQ(withTable, withLookups) << "scale " << set.scale << ", width " << set.width << ", text "
-                                              << std::string(text.begin(), text.end());
+            ExpectTheTableGivesTheLookupsLayout(data, text, set.scale, set.width);
+        }
+}
+
+TEST_F(TextLayoutTest, TheGlyphRunWritesTheQuadsOfTheGlyphLookupsForGlyphsOfEveryShape)
+{
+    // The run of plain glyphs builds a quad's corners and texture
+    // coordinates from the glyph's cell and offsets together; the lookups
+    // build them one by one. Offsets either way, cells of odd sizes on a
+    // texture of odd size, scales, spacing, a tint and later lines.
+    Quenmoor::BitmapFontData* data = font->get_fontData();
+    data->textureWidth = 250;
+    data->textureHeight = 243;
+    struct Shape
+    {
+        char16_t code;
+        int32_t offsetX, offsetY, width, height, advance;
+    };
+    const Shape shapes[] = {
+        {u'o', 1, -3, 9, 12, 10}, {u'g', -2, 4, 11, 19, 9}, {u'T', 0, -1, 13, 15, 11},
+        {u'e', 3, 2, 7, 13, 8},   {u'l', -1, -5, 3, 17, 4}, {u'W', -4, 0, 15, 16, 14},
+    };
+    for (const Shape& shape : shapes)
+    {
+        Quenmoor::BitmapGlyph* glyph = data->GetGlyph(shape.code);
+        glyph->offsetX = shape.offsetX;
+        glyph->offsetY = shape.offsetY;
+        glyph->width = shape.width;
+        glyph->height = shape.height;
+        glyph->advance = shape.advance;
+    }
+    data->GetGlyph(u'o')->SetKerning(u'W', -3);
+    const std::u16string texts[] = {
+        u"Toll egg goes below the line\nand Toe again Wow",
+        u"eggT lol ge Wo We lo go le",
+        u"W[ff8000]o[-]g e[80ff40ff]T[-]l",
+    };
+    struct Settings
+    {
+        float scale;
+        float spacing;
+        int32_t width;
+        LineAlignment alignment;
+        Color tint;
+    };
+    const Settings settings[] = {
+        {1.0f, 0.0f, 200, LineAlignment::Left, Color(1, 1, 1, 1)},
+        {1.5f, 1.5f, 73, LineAlignment::Center, Color(0.2f, 0.6f, 0.9f, 0.5f)},
+        {0.75f, -1.0f, 110, LineAlignment::Right, Color(1, 0.5f, 0, 1)},
+        {2.0f, 0.25f, 150, LineAlignment::Left, Color(0.1f, 0.1f, 0.1f, 0.9f)},
+    };
+    for (const Settings& set : settings)
+        for (const std::u16string& text : texts)
+        {
+            UIText::scale = set.scale;
+            UIText::extraCharSpacing = set.spacing;
+            UIText::boxWidth = UIText::wrapWidth = set.width;
+            UIText::boxHeight = UIText::wrapHeight = 300;
+            UIText::lineAlignment = set.alignment;
+            UIText::tintColor = set.tint;
+            UIText::parseMarkup = true;
+            UIText::ComputeFinalMetrics();
+            ExpectTheTableGivesTheLookupsLayout(data, text, set.scale, set.width);
         }
 }
 
