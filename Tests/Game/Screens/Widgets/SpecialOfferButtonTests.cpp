@@ -257,4 +257,25 @@ TEST_F(SpecialOfferButtonTest, TheScheduleQueuesTheDealsPopupOnceAndItsAcceptOpe
     Quenmoor::OfferSchedule::RemoveChanged(handler);
 }
 
+TEST_F(SpecialOfferButtonTest, ARefreshIsDueOnceTheDealHasEndedAndTellsTheMenusItHasGone)
+{
+    StoreWithDeal(true);
+    int changes = 0;
+    auto* handler = Quenmoor::OfferSchedule::Handler::Create([&changes] { ++changes; });
+    Quenmoor::OfferSchedule::AddChanged(handler);
+    Quenmoor::OfferSchedule::Refresh();
+    Quenmoor::OfferSchedule::RefreshIfDue();
+    EXPECT_EQ(changes, 1);
+
+    // Past the deal's end: one refresh that tells of it, then none.
+    fixedclock::Ticks() += 7201 * System::TimeSpan::kTicksPerSecond;
+    Quenmoor::OfferSchedule::RefreshIfDue();
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(OfferRules::RunningOffer(), nullptr);
+    Quenmoor::OfferSchedule::RefreshIfDue();
+    Quenmoor::OfferSchedule::Refresh();
+    EXPECT_EQ(changes, 2);
+    Quenmoor::OfferSchedule::RemoveChanged(handler);
+}
+
 } // namespace
