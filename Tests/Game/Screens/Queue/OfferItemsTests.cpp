@@ -150,8 +150,9 @@ TEST_F(OfferItemsTest, AnUnlockShowsOnlyForARecordNotYetFlaggedAndNeedsItsPrefab
 {
     OfferRecord* source = Offer("");
     auto* unlock = zelkor::New<UnlockPopupItem>(source);
-    EXPECT_EQ(unlock->unlockText->ToUtf8(), "A new runner is yours to try!");
-    EXPECT_EQ(zelkor::New<UnlockPopupItem>(Offer("Ava"))->unlockText->ToUtf8(), "Ava is yours to try!");
+    EXPECT_EQ(unlock->unlockText->ToUtf8(), "The event is over: your rewards are waiting.");
+    EXPECT_EQ(zelkor::New<UnlockPopupItem>(Offer("Ava"))->unlockText->ToUtf8(),
+              "Ava is over: your rewards are waiting.");
 
     EXPECT_FALSE(unlock->CanShow()); // no record
     ItemRecord* record = Record(source);
@@ -165,8 +166,10 @@ TEST_F(OfferItemsTest, AnUnlockShowsOnlyForARecordNotYetFlaggedAndNeedsItsPrefab
     EXPECT_TRUE(Ui("GameUIManager.Show").empty());
     fakehierarchy::AddResource("UI/UnlockPreview", fakehierarchy::Make("Preview"));
     unlock->Show();
-    EXPECT_EQ(Ui("GameUIManager.Show"), std::vector<std::string>{"GameUIManager.ShowPrefabPicturePopup Unlocked"});
+    EXPECT_EQ(Ui("GameUIManager.Show"),
+              std::vector<std::string>{"GameUIManager.ShowPrefabPicturePopup Rewards to claim"});
 
+    // A record of no claimable event leads to the offers.
     unlock->OnAccept();
     EXPECT_EQ(Quenmoor::OfferRulesJournal().With("OfferRules.OpenOfferScreen"),
               std::vector<std::string>{"OfferRules.OpenOfferScreen"});
