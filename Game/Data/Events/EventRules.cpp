@@ -504,7 +504,9 @@ bool EventRules::PostClaimNotice()
     if (!service || !service->HasClaimableRewards())
         return false;
     CategorizedItemStore* queue = PopupQueue();
-    if (queue && !QueueHolds(queue, kClaimCategory))
+    // While a claim popup is up its event is claimed as it closes: no notice
+    // points to it meanwhile.
+    if (queue && !QueueHolds(queue, kClaimCategory) && shownClaimId == -1)
         if (EventDefinition* event = GetFirstClaimableEvent())
             queue->AddItem(zelkor::New<UnlockPopupItem>(OfferRules::RecordOf(event)));
     return true;
@@ -559,6 +561,16 @@ void EventRules::ShowClaimPopup(EventDefinition* event)
     }
     shownClaimId = eventId;
     ui->OpenPromptScreen(title, rewards, ScreenManagerBase::Callback::Create([eventId] { ClaimEvent(eventId); }), true);
+}
+
+bool EventRules::ShowClaimPopupFor(int64_t eventId)
+{
+    EventManager* service = GameRegistry::eventService;
+    EventDefinition* event = service ? service->FindDefinition(eventId) : nullptr;
+    if (!event || !IsClaimableAt(event, LocalRecord(event), NowFor(event)))
+        return false;
+    ShowClaimPopup(event);
+    return true;
 }
 
 bool EventRules::ClaimEvent(int64_t eventId)

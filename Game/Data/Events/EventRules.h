@@ -96,6 +96,10 @@ public:
 
     // The reward popup of an ended event; closing it claims that event.
     static void ShowClaimPopup(EventDefinition* event);
+    // The reward popup of the event with this id while it is still to be
+    // claimed (ended, taken part in, not claimed); false, showing nothing,
+    // otherwise. The claim notice's answer.
+    static bool ShowClaimPopupFor(int64_t eventId);
     // Marks the event's record claimed (the popup granted its rewards),
     // counts the event played (and completed at the last tier) and asks for
     // the save, all in one step; false when the event is unknown or already

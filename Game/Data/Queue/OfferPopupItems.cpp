@@ -1,6 +1,7 @@
 #include "Game/Data/Queue/OfferPopupItems.h"
 
 #include "Game/Content/Catalogue/CatalogueObject.h"
+#include "Game/Data/Events/EventRules.h"
 #include "Game/Data/Events/ItemRecord.h"
 #include "Game/Data/Events/OfferRules.h"
 #include "Game/Data/Manager/GameDataManager.h"
@@ -155,23 +156,23 @@ void TimedOfferPopupItem::OnAccept()
 
 String* UnlockPopupItem::defaultFormat()
 {
-    return ZSTR("{0} is yours to try!");
+    return ZSTR("{0} is over: your rewards are waiting.");
 }
 String* UnlockPopupItem::defaultName()
 {
-    return ZSTR("A new runner");
+    return ZSTR("The event");
 }
 String* UnlockPopupItem::fixedTitle()
 {
-    return ZSTR("Unlocked");
+    return ZSTR("Rewards to claim");
 }
 String* UnlockPopupItem::fixedAcceptLabel()
 {
-    return ZSTR("Great");
+    return ZSTR("Claim");
 }
 String* UnlockPopupItem::secondText()
 {
-    return ZSTR("Find it in the store.");
+    return ZSTR("Claim them before they are gone.");
 }
 String* UnlockPopupItem::prefabPath()
 {
@@ -223,7 +224,11 @@ void UnlockPopupItem::Show()
 void UnlockPopupItem::OnAccept()
 {
     QueuedPopupItem::OnAccept();
-    OfferRules::OpenOfferScreen(nullptr);
+    // The queue's unlock is the notice of an ended event's rewards: its
+    // answer is their claim; a record of no claimable event leads to the
+    // offers.
+    if (!EventRules::ShowClaimPopupFor(OfferRules::RecordId(recordKeyA, recordKeyB)))
+        OfferRules::OpenOfferScreen(nullptr);
 }
 
 // ---- Special offer ----------------------------------------------------------

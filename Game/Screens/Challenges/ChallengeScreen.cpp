@@ -30,6 +30,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ChallengeScreen, "", "ChallengeScreen", "Game")
     ZELKOR_FIELD(tickTimer, Public).NotSerialized();
     ZELKOR_FIELD(endTime, Public).NotSerialized();
     ZELKOR_FIELD(introductionDue, Public).NotSerialized();
+    ZELKOR_FIELD(claimNoticeDue, Public).NotSerialized();
     ZELKOR_METHOD(Update);
     ZELKOR_METHOD(OnChallengeButton);
 }
@@ -84,6 +85,7 @@ void ChallengeScreen::Ctor()
     tickTimer = 0.0f;
     endTime = DateTime::MinValue();
     introductionDue = false;
+    claimNoticeDue = false;
 }
 
 void ChallengeScreen::OnPageEnabled()
@@ -153,6 +155,9 @@ void ChallengeScreen::Refresh()
             }
             return;
         }
+        // The picture popup the notice shows is the introduction's: only
+        // without a running challenge's ladder.
+        claimNoticeDue = true;
         if (current)
         {
             if (ChallengeHostNeeds::requiresUpdate)
@@ -186,6 +191,7 @@ void ChallengeScreen::Refresh()
 void ChallengeScreen::Update()
 {
     ShowDueIntroduction();
+    ShowDueClaimNotice();
     Tick(OrvexEngine::Time::get_unscaledDeltaTime());
 }
 
@@ -195,6 +201,14 @@ void ChallengeScreen::ShowDueIntroduction()
         return;
     introductionDue = false;
     tierPanel->ShowIntroductionOnce();
+}
+
+void ChallengeScreen::ShowDueClaimNotice()
+{
+    if (!claimNoticeDue)
+        return;
+    claimNoticeDue = false;
+    EventRules::ShowClaimNotice();
 }
 
 void ChallengeScreen::Tick(float seconds)

@@ -2,7 +2,8 @@
 // ChallengeScreen: the timed challenge's menu page. It shows the progress
 // reveal of a challenge awaiting it, else the running challenge's ladder
 // with its countdown, else the coming challenge's summary card, else the
-// placeholder; it refreshes once the shown challenge has ended and answers
+// placeholder; it refreshes once the shown challenge has ended (and tells
+// of the rewards of an ended one still to claim) and answers
 // the page's challenge button with the reason a challenge cannot be played.
 // While the ladder shows, the screen's play button plays that challenge.
 #include "Game/Screens/Menus/MenuPages.h"
@@ -33,6 +34,9 @@ class ChallengeScreen : public MenuPage
     // screen: the tab screen enables its first page while it builds and may
     // hide it at once for the tab it opens on.
     void ShowDueIntroduction();
+    // The notice of an ended event's rewards, told once the page shows no
+    // running challenge (on a frame it is on screen, as the introduction).
+    void ShowDueClaimNotice();
     void OnChallengeButton();
     static void ReportChallengeStatus();
     // The popup and analytics of a challenge's play status.
@@ -58,6 +62,7 @@ class ChallengeScreen : public MenuPage
     float tickTimer;
     System::DateTime endTime;
     bool introductionDue;
+    bool claimNoticeDue;
 };
 
 } // namespace Quenmoor

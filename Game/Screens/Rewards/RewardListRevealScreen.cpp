@@ -254,6 +254,19 @@ bool RewardListRevealScreen::ApplyPendingState()
     return true;
 }
 
+RewardDefinition* RewardListRevealScreen::RewardOf(System::Object* given)
+{
+    if (auto* definition = zelkor::As<RewardDefinition>(given))
+        return definition;
+    // A served message keeps its rewards as it received them.
+    auto* record = zelkor::As<Dravik::JsonObject>(given);
+    if (!record)
+        return nullptr;
+    auto* definition = zelkor::New<RewardDefinition>();
+    definition->FromDictionary(record);
+    return definition;
+}
+
 void RewardListRevealScreen::Show(String* showTitle, Rewards* given, Callback* closed, bool primary)
 {
     primaryBox = primary;
@@ -268,7 +281,7 @@ void RewardListRevealScreen::Show(String* showTitle, Rewards* given, Callback* c
     title = showTitle ? showTitle : String::Empty();
     auto* definitions = DefinitionList::New();
     for (int32_t i = 0; given && i < given->get_Count(); ++i)
-        if (auto* definition = zelkor::As<RewardDefinition>(given->get_Item(i)))
+        if (RewardDefinition* definition = RewardOf(given->get_Item(i)))
             definitions->Add(definition);
     grants->AddRange(RewardDownloads::ExpandAndGrant(definitions));
     BuildRewards();

@@ -35,15 +35,17 @@ class RewardListRevealScreen : public ScreenBase
     static constexpr float kReopenBlend = 0.016667f;
     static constexpr int32_t kUnknownKind = -2;
 
-    static System::String* TapHintText() { return ZSTR("reward.tapToOpen"); }
+    static System::String* TapHintText() { return ZSTR("Tap the box to open it"); }
     static System::String* LogTag() { return ZSTR("RewardListRevealScreen"); }
 
     void Ctor();
     void Awake();
     void Update();
 
-    // Rewards: reward definitions; other objects in the list are skipped.
+    // Rewards: reward definitions, or reward records in their JSON form (a
+    // served message's); other objects in the list are skipped.
     virtual void Show(System::String* title, Rewards* rewards, Callback* onClosed, bool primaryBox);
+    static RewardDefinition* RewardOf(System::Object* given);
     virtual void ResetView();
     // The back key never reaches this screen.
     virtual void OnBack() {}

@@ -1,11 +1,17 @@
 // The challenge page over the stand-in scene: the reveal winning over the
 // running challenge, the end noticed within a second, the coming
-// challenge's card and the placeholder, and the introduction on a frame of
-// the page.
+// challenge's card and the placeholder, the introduction on a frame of
+// the page, and the notice of an ended challenge's rewards, whose answer
+// claims them.
 #include "Game/Data/Events/EventDefinition.h"
 #include "Game/Data/Events/EventManager.h"
+#include "Game/Data/Events/EventRules.h"
+#include "Game/Data/Events/ItemRecord.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Queue/CategorizedItemStore.h"
+#include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Data/Save/SaveData.h"
 #include "Game/Data/ScreensJournal.h"
 #include "Game/Data/SeamJournal.h"
 #include "Game/Screens/Challenges/ChallengeHostNeeds.h"
@@ -13,6 +19,7 @@
 #include "Game/Screens/Challenges/ChallengeSummaryCard.h"
 #include "Game/Screens/Challenges/ChallengeTierPanel.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Rewards/RewardListRevealScreen.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
@@ -182,6 +189,83 @@ TEST_F(ChallengeScreenTest, TheRunningChallengesIntroductionShowsOnAFrameOfThePa
     page->Refresh();
     page->Update();
     EXPECT_EQ(introductions(), 1u);
+    Quenmoor::GameRegistry::uiManager = nullptr;
+}
+
+TEST_F(ChallengeScreenTest, AnEndedChallengesRewardsAreToldOnAFrameOfThePageAndTheNoticesAnswerClaimsThem)
+{
+    // The participation tier and one of 30 (in a time tier from the start,
+    // which the service's rebuild keeps), with 50 and 250 coins.
+    EventDefinition* ended = Challenge(7, DateTime::get_Now().AddDays(-2), DateTime::get_Now().AddHours(-1));
+    ended->displayName = ZSTR("Canyon Dash");
+    ended->activeTiers->Clear();
+    auto* bronze = zelkor::New<Quenmoor::EventRewardTier>();
+    bronze->SetThreshold(30);
+    bronze->SetIndex(1);
+    bronze->rewardId = ZSTR("Bronze");
+    auto* timeTier = zelkor::New<Quenmoor::EventTimeTier>();
+    timeTier->rewardTiers->Add(bronze);
+    ended->timeTiers->Add(timeTier);
+    ended->activeTiers->Add(ended->participationTier);
+    ended->activeTiers->Add(bronze);
+    for (int32_t coins : {50, 250})
+    {
+        auto* bundle = zelkor::New<Quenmoor::RewardBundle>();
+        bundle->rewards->Add(zelkor::New<Quenmoor::RewardDefinition>(Quenmoor::RewardKind::Coins, coins));
+        ended->rewardBundles->Add(bundle);
+    }
+    Quenmoor::PlayerProfile* profile = Quenmoor::GameDataManager::localProfile;
+    Quenmoor::ItemRecord* record = profile->itemRecords->GetOrAdd(7, ended->endTime, nullptr);
+    record->value = 40;
+    record->SetParticipated(true);
+    // Another player on the device has yet to claim it: the event stays.
+    auto* save = zelkor::New<Quenmoor::SaveData>();
+    save->profiles->Add(profile);
+    auto* other = zelkor::New<Quenmoor::PlayerProfile>(2);
+    other->itemRecords->GetOrAdd(7, ended->endTime, nullptr)->SetParticipated(true);
+    save->profiles->Add(other);
+    Quenmoor::GameDataManager::instance->saveData = save;
+    auto* ui = fakehierarchy::Make("UI")->AddComponent<Quenmoor::GameUIManager>();
+    Quenmoor::GameRegistry::uiManager = ui;
+    ui->rewardListRevealScreen = fakehierarchy::Make("Rewards")->AddComponent<Quenmoor::RewardListRevealScreen>();
+    auto* queue = fakehierarchy::Make("Queue")->AddComponent<Quenmoor::CategorizedItemStore>();
+    queue->Init();
+    fakehierarchy::AddResource("UI/UnlockPreview", fakehierarchy::Make("Preview"));
+    Quenmoor::ScreensOneJournal().Clear();
+    auto notices = [] { return Quenmoor::ScreensOneJournal().With("GameUIManager.ShowPrefabPicturePopup"); };
+
+    // Told on the page's next frame, not while it builds.
+    page->Refresh();
+    EXPECT_FALSE(page->showingChallenge);
+    EXPECT_TRUE(notices().empty());
+    page->Update();
+    EXPECT_EQ(notices(), std::vector<std::string>{"GameUIManager.ShowPrefabPicturePopup Rewards to claim"});
+    Quenmoor::QueuedPopupItem* notice = queue->GetCurrentItem();
+    ASSERT_NE(notice, nullptr);
+    page->Refresh();
+    page->Update();
+    EXPECT_EQ(notices().size(), 1u) << "one notice while it is up";
+
+    // Its answer shows the tier's rewards, which are granted; their close
+    // claims the event.
+    const int32_t coins = profile->currency0;
+    notice->OnAccept();
+    EXPECT_EQ(ui->rewardListRevealScreen->title->ToUtf8(), "You reached Bronze!");
+    EXPECT_EQ(profile->currency0, coins + 250);
+    EXPECT_FALSE(record->IsClaimed());
+    page->Refresh();
+    page->Update();
+    EXPECT_EQ(notices().size(), 1u) << "no notice while the claim is up";
+    ASSERT_NE(ui->rewardListRevealScreen->onClosed, nullptr);
+    ui->rewardListRevealScreen->onClosed->Invoke();
+    EXPECT_TRUE(record->IsClaimed());
+    EXPECT_EQ(profile->currency0, coins + 250);
+    page->Refresh();
+    page->Update();
+    EXPECT_EQ(notices().size(), 1u);
+    EXPECT_EQ(queue->GetItemCount(), 0);
+
+    Quenmoor::GameRegistry::storeItemsComponent = nullptr;
     Quenmoor::GameRegistry::uiManager = nullptr;
 }
 

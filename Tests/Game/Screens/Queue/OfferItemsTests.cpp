@@ -150,8 +150,9 @@ TEST_F(OfferItemsTest, AnUnlockShowsOnlyForARecordNotYetFlaggedAndNeedsItsPrefab
 {
     OfferRecord* source = Offer("");
     auto* unlock = zelkor::New<UnlockPopupItem>(source);
-    EXPECT_EQ(unlock->unlockText->ToUtf8(), "A new runner is yours to try!");
-    EXPECT_EQ(zelkor::New<UnlockPopupItem>(Offer("Ava"))->unlockText->ToUtf8(), "Ava is yours to try!");
+    EXPECT_EQ(unlock->unlockText->ToUtf8(), "The event is over: your rewards are waiting.");
+    EXPECT_EQ(zelkor::New<UnlockPopupItem>(Offer("Ava"))->unlockText->ToUtf8(),
+              "Ava is over: your rewards are waiting.");
 
     EXPECT_FALSE(unlock->CanShow()); // no record
     ItemRecord* record = Record(source);
@@ -165,9 +166,11 @@ TEST_F(OfferItemsTest, AnUnlockShowsOnlyForARecordNotYetFlaggedAndNeedsItsPrefab
     EXPECT_TRUE(Ui("GameUIManager.Show").empty());
     fakehierarchy::AddResource("UI/UnlockPreview", fakehierarchy::Make("Preview"));
     unlock->Show();
-    EXPECT_EQ(Ui("GameUIManager.Show"), std::vector<std::string>{"GameUIManager.ShowPrefabPicturePopup Unlocked"});
+    EXPECT_EQ(Ui("GameUIManager.Show"),
+              std::vector<std::string>{"GameUIManager.ShowPrefabPicturePopup Rewards to claim"});
 
-    // The offer screen opens while an offer runs.
+    // A record of no claimable event leads to the offers, whose screen
+    // opens while an offer runs.
     unlock->OnAccept();
     OfferRules::runningOffer = Offer("Deal");
     unlock->OnAccept();

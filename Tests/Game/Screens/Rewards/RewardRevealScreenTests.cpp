@@ -5,14 +5,17 @@
 #include "Game/Content/Packs/PackDefinitions.h"
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Queue/ServerMessageItem.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Rewards/RewardListRevealScreen.h"
 #include "Game/Screens/Rewards/RewardRevealScreen.h"
 #include "Game/Screens/Widgets/ItemIcon.h"
 #include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Rewards/RewardDisplayItem.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Game/UIKit/UI/UIAtlas.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
@@ -495,6 +498,26 @@ TEST_F(RewardListRevealScreenTest, TheGivenRewardsAreGrantedToTheProfileAsTheyAr
     EXPECT_EQ(profile->GetCurrencyKind0(), 10);
     EXPECT_EQ(profile->GetCurrencyKind1(), 20);
     EXPECT_EQ(screen->grants->get_Count(), 2);
+    Quenmoor::GameDataManager::localProfile = nullptr;
+}
+
+TEST_F(RewardListRevealScreenTest, AServedMessagesRewardRecordsAreRevealedAndGranted)
+{
+    auto* profile = zelkor::New<Quenmoor::PlayerProfile>();
+    Quenmoor::GameDataManager::localProfile = profile;
+    auto* ui = fakehierarchy::Make("UI")->AddComponent<Quenmoor::GameUIManager>();
+    Quenmoor::GameRegistry::uiManager = ui;
+    ui->rewardListRevealScreen = screen;
+    auto* message = zelkor::New<Quenmoor::ServerMessageItem>(
+        ZSTR(R"({"id":5,"active":true,"title":"Gift","messageText":"For you","acceptText":"Take",)"
+             R"("rewardItems":[{"kind":"Coins","amount":30},{"kind":"Premium","amount":2}],"rewardTitle":"A gift"})"));
+    message->PerformAction();
+    EXPECT_EQ(screen->title->ToUtf8(), "A gift");
+    EXPECT_EQ(screen->rewards->get_Count(), 2);
+    EXPECT_EQ(profile->GetCurrencyKind0(), 30);
+    EXPECT_EQ(profile->GetCurrencyKind1(), 2);
+    EXPECT_FALSE(screen->primaryBox);
+    Quenmoor::GameRegistry::uiManager = nullptr;
     Quenmoor::GameDataManager::localProfile = nullptr;
 }
 
