@@ -46,6 +46,7 @@
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Runtime/Serialization/SerializedFileFormat.h"
 #include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Image/ImageDecoder.h"
@@ -605,6 +606,10 @@ TEST_F(ContentReadBackTest, AShippedBundleMatchesItsRowLoadsAndPassesTheTypeHash
         ASSERT_NE(counter, nullptr);
         EXPECT_EQ(counter->hits, 3);
         EXPECT_NE(bundle->LoadAsset("models/rock", Mesh::kClassID), nullptr);
+        auto* material = dynamic_cast<Material*>(bundle->LoadAsset("materials/rock", Material::kClassID));
+        ASSERT_NE(material, nullptr);
+        ASSERT_NE(material->GetShader(), nullptr);
+        EXPECT_STREQ(material->GetShader()->GetName(), "Normal-Diffuse");
         std::string message;
         EXPECT_TRUE(CheckTypeHashes(path, "pack", message)) << message;
         // The check compares for real: a class or a script recorded otherwise fails it.
