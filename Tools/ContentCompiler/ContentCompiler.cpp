@@ -583,9 +583,11 @@ int Compilation::Resolve(const PendingFill& fill, const ContentValue& value, con
     const std::string& text = value.text;
     Object* target = nullptr;
     auto inBundle = m_BundleOf.find(fill.object);
-    if (!text.empty() && text[0] == '@' && inBundle != m_BundleOf.end())
+    const bool builtin = text.rfind(std::string("@") + kBuiltinReference, 0) == 0;
+    if (!text.empty() && text[0] == '@' && inBundle != m_BundleOf.end() && !builtin)
     {
-        // A bundle holds everything its members reference.
+        // A bundle holds everything its members reference but the built-in
+        // resources, which every player has.
         const Bundle& bundle = m_Bundles[inBundle->second];
         auto found = bundle.memberByPath.find(text.substr(1));
         if (found != bundle.memberByPath.end())

@@ -86,6 +86,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::CollectionSetScreen, "", "CollectionSetScreen", 
     ZELKOR_FIELD(packCached, Public).NotSerialized();
     ZELKOR_FIELD(packRequested, Public).NotSerialized();
     ZELKOR_FIELD(prizeListening, Public).NotSerialized();
+    ZELKOR_FIELD(prizeDownloadShown, Public).NotSerialized();
     ZELKOR_FIELD(packLoadedHandler, Public).NotSerialized();
     ZELKOR_FIELD(packFailedHandler, Public).NotSerialized();
     ZELKOR_FIELD(packProgressHandler, Public).NotSerialized();
@@ -312,7 +313,10 @@ void CollectionSetScreen::Open(Dravik::JsonObject* context)
             if (entry)
             {
                 if (entry->hidden)
+                {
+                    ShowPrizeDownload();
                     manager->SelectIndex(setRecord->prizeIndex, true, false);
+                }
                 else
                     ShowSetProgress(setRecord->prizeIndex);
             }
@@ -354,6 +358,7 @@ void CollectionSetScreen::Close()
         manager->RemoveChangedListener(prizeLoadedHandler, prizeFailedHandler, prizeProgressHandler);
     }
     prizeListening = false;
+    EndPrizeDownload(false);
     RunDeferredCloseStep();
     SetLabel(prizeNameLabel.Get(), String::Empty(), prizeNameLabel && Shown(prizeNameLabel.Get()));
     SetLabel(statusLabel.Get(), String::Empty(), false);
@@ -371,6 +376,7 @@ void CollectionSetScreen::OnDestroy()
         if (PrefabSetManager* manager = PrefabSetManager::Instance())
             manager->RemoveChangedListener(prizeLoadedHandler, prizeFailedHandler, prizeProgressHandler);
     prizeListening = false;
+    EndPrizeDownload(false);
 }
 
 void CollectionSetScreen::OnBack()
@@ -605,16 +611,49 @@ void CollectionSetScreen::OnPackFailed(int32_t packIndex)
 // Only the set's own prize entry is this screen's.
 void CollectionSetScreen::OnPrizeLoaded(int32_t entryIndex)
 {
-    if (setRecord && entryIndex == setRecord->prizeIndex)
-        ShowSetProgress(entryIndex);
+    if (!setRecord || entryIndex != setRecord->prizeIndex)
+        return;
+    EndPrizeDownload(true);
+    ShowSetProgress(entryIndex);
 }
 
 void CollectionSetScreen::OnPrizeFailed(int32_t entryIndex)
 {
-    if (setRecord && entryIndex == setRecord->prizeIndex)
-        ShowObjectInViewer(nullptr);
+    if (!setRecord || entryIndex != setRecord->prizeIndex)
+        return;
+    EndPrizeDownload(false);
+    ShowObjectInViewer(nullptr);
 }
 
-void CollectionSetScreen::OnPrizeProgress(int32_t, float) {}
+void CollectionSetScreen::OnPrizeProgress(int32_t entryIndex, float fraction)
+{
+    if (!prizeDownloadShown || !setRecord || entryIndex != setRecord->prizeIndex)
+        return;
+    if (GameUIManager* ui = GameUIManager::Current().Get())
+        ui->SetDownloadProgress(fraction);
+}
+
+void CollectionSetScreen::ShowPrizeDownload()
+{
+    GameUIManager* ui = GameUIManager::Current().Get();
+    if (!ui)
+        return;
+    ui->ShowDownloadProgress();
+    prizeDownloadShown = true;
+}
+
+void CollectionSetScreen::EndPrizeDownload(bool loaded)
+{
+    if (!prizeDownloadShown)
+        return;
+    prizeDownloadShown = false;
+    GameUIManager* ui = GameUIManager::Current().Get();
+    if (!ui)
+        return;
+    if (loaded)
+        ui->CompleteDownloadProgress();
+    else
+        ui->HideDownloadProgress();
+}
 
 } // namespace Quenmoor

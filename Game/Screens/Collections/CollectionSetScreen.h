@@ -133,6 +133,10 @@ class CollectionSetScreen : public MenuScreenBase
     void OnPrizeLoaded(int32_t entryIndex);
     void OnPrizeFailed(int32_t entryIndex);
     void OnPrizeProgress(int32_t entryIndex, float fraction);
+    // The player waits for the prize's model on the manager's download
+    // panel; it goes when the entry comes, fails or the screen closes.
+    void ShowPrizeDownload();
+    void EndPrizeDownload(bool loaded);
 
     zelkor::EngineRef<OrvexEngine::GameObject> separatorPrefab;
     zelkor::EngineRef<OrvexEngine::GameObject> partItemPrefab;
@@ -162,6 +166,7 @@ class CollectionSetScreen : public MenuScreenBase
     // What Open took, so that Close gives back exactly that.
     bool packRequested;
     bool prizeListening;
+    bool prizeDownloadShown;
     IndexHandler* packLoadedHandler;
     IndexHandler* packFailedHandler;
     ProgressHandler* packProgressHandler;

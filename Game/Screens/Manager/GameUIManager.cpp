@@ -77,6 +77,9 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameUIManager, "", "GameUIManager", "Game")
     ZELKOR_METHOD(ShowErrorPopup);
     ZELKOR_METHOD(ShowErrorNotice);
     ZELKOR_METHOD(ShowDownloadProgress);
+    ZELKOR_METHOD(SetDownloadProgress);
+    ZELKOR_METHOD(CompleteDownloadProgress);
+    ZELKOR_METHOD(HideDownloadProgress);
     ZELKOR_METHOD(ShowAtlasPicturePopup);
     ZELKOR_METHOD(ShowAtlasPictureChoicePopup);
     ZELKOR_METHOD(ShowRemotePicturePopup);
@@ -534,8 +537,29 @@ void GameUIManager::ShowErrorNotice(String* title, String* text)
 
 void GameUIManager::ShowDownloadProgress()
 {
+    Note("GameUIManager.ShowDownloadProgress");
     if (downloadProgressPanel)
         downloadProgressPanel->Show(false);
+}
+
+void GameUIManager::SetDownloadProgress(float fraction)
+{
+    if (downloadProgressPanel)
+        downloadProgressPanel->SetProgress(fraction);
+}
+
+void GameUIManager::CompleteDownloadProgress()
+{
+    Note("GameUIManager.CompleteDownloadProgress");
+    if (downloadProgressPanel)
+        downloadProgressPanel->Complete();
+}
+
+void GameUIManager::HideDownloadProgress()
+{
+    Note("GameUIManager.HideDownloadProgress");
+    if (downloadProgressPanel)
+        downloadProgressPanel->Hide();
 }
 
 bool GameUIManager::ActivatePicturePopup()

@@ -104,7 +104,13 @@ class GameUIManager : public ScreenManagerBase
     void ShowErrorPopup(System::String* title, System::String* text, System::String* button, System::Object* callback,
                         bool hideOnPress) override;
     void ShowErrorNotice(System::String* title, System::String* text) override;
+    // The download progress panel: shown at 0 without its caption, filled
+    // as the download reports, and hidden full when it ends or empty when
+    // it fails.
     void ShowDownloadProgress();
+    void SetDownloadProgress(float fraction);
+    void CompleteDownloadProgress();
+    void HideDownloadProgress();
     void ShowAtlasPicturePopup(System::String* title, UIAtlas* atlas, System::String* spriteName, System::String* text1,
                                System::String* text2, System::String* label, Callback* callback, bool nativeSize);
     void ShowAtlasPictureChoicePopup(System::String* title, UIAtlas* atlas, System::String* spriteName,

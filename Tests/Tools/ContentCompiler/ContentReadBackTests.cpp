@@ -584,6 +584,8 @@ TEST_F(ContentReadBackTest, AShippedBundleMatchesItsRowLoadsAndPassesTheTypeHash
     GameManager* previous = GetGameManagerIfExists(kBuildSettings);
     SetGameManager(kBuildSettings, settings);
 
+    GetPersistentManager()->SetPathRedirect(BuiltInResourceTable::kDefaultResourcesPath,
+                                            (m_Data / "orvex default resources").string());
     WebStream* stream = StreamOf(archive);
     AssetBundle* bundle = nullptr;
     {
@@ -605,6 +607,11 @@ TEST_F(ContentReadBackTest, AShippedBundleMatchesItsRowLoadsAndPassesTheTypeHash
         ASSERT_NE(counter, nullptr);
         EXPECT_EQ(counter->hits, 3);
         EXPECT_NE(bundle->LoadAsset("models/rock", Mesh::kClassID), nullptr);
+        auto* material = dynamic_cast<Material*>(bundle->LoadAsset("materials/rock", Material::kClassID));
+        ASSERT_NE(material, nullptr);
+        // Its shader is the one of the built-in resources, which the bundle
+        // references in the player's own file.
+        EXPECT_NE(material->GetShader(), nullptr);
         std::string message;
         EXPECT_TRUE(CheckTypeHashes(path, "pack", message)) << message;
         // The check compares for real: a class or a script recorded otherwise fails it.

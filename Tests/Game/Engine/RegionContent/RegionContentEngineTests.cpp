@@ -848,7 +848,8 @@ TEST_F(RegionContentEngineTest, TheContentServerHandsOutThePackCatalogueAndTheCo
     EXPECT_EQ(pack->packId, 0);
     EXPECT_EQ(pack->name->ToUtf8(), "canyon");
     EXPECT_TRUE(pack->drawable);
-    EXPECT_EQ(pack->placementSetId, -1);
+    // Its prize: the prefab set entry of index 5 (the relic lantern).
+    EXPECT_EQ(pack->placementSetId, 5);
     ASSERT_NE(pack->parts, nullptr);
     ASSERT_EQ(pack->parts->get_Count(), 3);
     ASSERT_EQ(catalog->GetParts()->get_Count(), 3);

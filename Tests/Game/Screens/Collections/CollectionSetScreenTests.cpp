@@ -2,7 +2,9 @@
 // list of items and separators, the claim badge and what a claim grants,
 // the prize's three states, and the pack download's answers, which a closed
 // screen no longer hears.
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Settings/Quality/ModelQuality.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/UI/UILabel.h"
 #include "Tests/Game/Screens/Collections/CollectionFixture.h"
@@ -257,6 +259,81 @@ TEST_F(CollectionSetScreenTest, ACloseDuringTheDownloadLeavesNoHandlerForItsLate
     screen->Open(Context(set));
     screen->Close();
     EXPECT_FALSE(catalog->PackLoaded);
+}
+
+// A prize whose model is still to download: the player waits on the
+// manager's download panel, which fills with the entry's progress and goes
+// when the entry comes, fails, or the screen closes first.
+TEST_F(CollectionSetScreenTest, APrizeStillToDownloadShowsTheManagersPanelUntilItsEntryEnds)
+{
+    auto* ui = fakehierarchy::Make("UI")->AddComponent<Quenmoor::GameUIManager>();
+    Quenmoor::GameRegistry::uiManager = ui;
+    GameObject* panelObject = fakehierarchy::Make("ManagerPanel");
+    ui->downloadProgressPanel = panelObject->AddComponent<Quenmoor::ProgressIndicator>();
+    ui->downloadProgressPanel->progressBar =
+        fakehierarchy::Make("Bar", panelObject)->AddComponent<Quenmoor::UIFillBar>();
+    panelObject->SetActive(false);
+    Quenmoor::ProgressIndicator* panel = ui->downloadProgressPanel.Get();
+    enum class End
+    {
+        Loaded,
+        Failed,
+        Closed
+    };
+    for (const End end : {End::Loaded, End::Failed, End::Closed})
+    {
+        PrizeEntries();
+        Quenmoor::PrefabSetManager* manager = Quenmoor::PrefabSetManager::instance.Get();
+        (*manager->entries)[1]->hidden = true;
+        // Its set, whose bundle the manager then asks for (and waits).
+        auto* lantern = zelkor::New<Quenmoor::PrefabSet>();
+        lantern->recordId = 1;
+        lantern->name = ZSTR("lantern");
+        if (!manager->sets)
+            manager->sets = Quenmoor::PrefabSetManager::SetList::New();
+        if (!manager->selectedIndexes)
+            manager->selectedIndexes = Quenmoor::PrefabSetManager::IdList::New();
+        manager->sets->Add(lantern);
+        CollectionCatalogue::sets->Clear();
+        CollectionSetRecord* set = Set(0, 2, 10);
+        screen->Open(Context(set));
+        const int what = static_cast<int>(end);
+        ASSERT_TRUE(Active(panel)) << what;
+        EXPECT_FLOAT_EQ(panel->progressBar->get_value(), 0.0f) << what;
+        // Another entry's progress is not the prize's.
+        manager->EntryProgress.Raise(3, 0.9f);
+        manager->EntryProgress.Raise(1, 0.4f);
+        EXPECT_FLOAT_EQ(panel->progressBar->get_value(), 0.4f) << what;
+        manager->EntryLoaded.Raise(3);
+        EXPECT_TRUE(Active(panel)) << what;
+        switch (end)
+        {
+        case End::Loaded:
+            (*manager->entries)[1]->hidden = false;
+            manager->EntryLoaded.Raise(1);
+            EXPECT_FLOAT_EQ(panel->progressBar->get_value(), 1.0f);
+            EXPECT_EQ(Text(screen->prizeNameLabel.Get()), "Lantern");
+            break;
+        case End::Failed:
+            manager->EntryFailed.Raise(1);
+            EXPECT_FLOAT_EQ(panel->progressBar->get_value(), 0.0f);
+            break;
+        case End::Closed:
+            break;
+        }
+        screen->Close();
+        EXPECT_FALSE(Active(panel)) << what;
+        // A late answer after the close shows nothing again.
+        manager->EntryProgress.Raise(1, 0.6f);
+        EXPECT_FALSE(Active(panel)) << what;
+    }
+
+    // A prize already on the device never shows the panel.
+    PrizeEntries();
+    screen->Open(Context(Set(0, 2, 10)));
+    EXPECT_FALSE(Active(panel));
+    screen->Close();
+    Quenmoor::GameRegistry::uiManager = nullptr;
 }
 
 TEST_F(CollectionSetScreenTest, BackResetsTheViewerFirst)
