@@ -43,7 +43,7 @@ class SelectedItemScreen : public MenuScreenBase
     static System::String* Title() { return ZSTR("My runner"); }
     static System::String* BackLabel() { return ZSTR("Back"); }
     static System::String* BackMethod() { return ZSTR("LeaveCurrentScreen"); }
-    static System::String* SecondLabel() { return ZSTR("Store"); }
+    static System::String* SecondLabel() { return ZSTR("Upgrades"); }
     static System::String* SecondMethod() { return ZSTR("OnLoggedShortcut"); }
     static System::String* ShortcutScreen() { return ZSTR("CharacterStore"); }
     static System::String* LoggedShortcutScreen() { return ZSTR("Upgrades"); }

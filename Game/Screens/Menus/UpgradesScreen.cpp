@@ -184,6 +184,7 @@ void UpgradesScreen::Build()
 {
     MenuScreenBase::Build();
     SetupButton(headerButton1.Get(), BackLabel(), BackMethod(), kContentText);
+    SetupButton(headerButton2.Get(), StoreLabel(), BankMethod(), kContentText);
     abilityScroller = Live(abilitiesPanel.Get()) ? abilitiesPanel->GetComponent<UIScroller>() : nullptr;
     if (!Live(powerRowPrefab.Get()) || !powerRowParent)
         return;
