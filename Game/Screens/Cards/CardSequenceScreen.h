@@ -87,6 +87,8 @@ class CardSequenceScreen : public MenuScreenBase
     void OpenItemScreen();
     void ShareRunScore();
     void BackToMainMenu();
+    // The back key leaves the results as their menu button does.
+    void OnBack() override { BackToMainMenu(); }
 
     // Post-run prompts and interstitials.
     static System::String* PlacementDefault() { return ZSTR("after_run"); }

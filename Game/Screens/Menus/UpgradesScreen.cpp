@@ -167,6 +167,8 @@ bool IsAbilityAvailable(PlayerProfile* profile, int32_t id, UpgradeDefinition* d
 void UpgradesScreen::Ctor()
 {
     MenuScreenBase::Ctor();
+    // Opened without a context the screen shows its abilities.
+    screenTitle = AbilitiesTitle();
     abilityClickState = kIgnoreClicks;
     selectedPowerIndex = -1;
     returnFlag = true;
