@@ -42,18 +42,10 @@ TierChallenge* TierChallenge::Make(int32_t kind, int32_t target, int32_t current
 }
 
 bool CardSequenceNeeds::challengeProgressToShow = false;
-bool CardSequenceNeeds::tierItemPending = false;
 int32_t CardSequenceNeeds::newItemCount = 0;
 int32_t CardSequenceNeeds::challengeState = 3;
 CardSequenceNeeds::Challenges* CardSequenceNeeds::challenges = nullptr;
 CardSequenceNeeds::Challenges* CardSequenceNeeds::replacements = nullptr;
-bool CardSequenceNeeds::promptABlocked = false;
-bool CardSequenceNeeds::promptAShown = false;
-bool CardSequenceNeeds::storePromptBlocked = false;
-bool CardSequenceNeeds::storePromptShown = false;
-bool CardSequenceNeeds::gemPromptBlocked = false;
-bool CardSequenceNeeds::gemPromptShown = false;
-bool CardSequenceNeeds::tierPromptPending = false;
 bool CardSequenceNeeds::rateAppPromptArmed = false;
 String* CardSequenceNeeds::shareMessageFormat = nullptr;
 String* CardSequenceNeeds::shareText = nullptr;
@@ -103,15 +95,10 @@ void CardSequenceNeeds::RefreshTuning(bool force)
 void CardSequenceNeeds::ResetForTests()
 {
     challengeProgressToShow = false;
-    tierItemPending = false;
     newItemCount = 0;
     challengeState = 3;
     challenges = zelkor::New<Challenges>();
     replacements = zelkor::New<Challenges>();
-    promptABlocked = promptAShown = false;
-    storePromptBlocked = storePromptShown = false;
-    gemPromptBlocked = gemPromptShown = false;
-    tierPromptPending = false;
     rateAppPromptArmed = false;
     shareMessageFormat = ZSTR("{0}");
     shareText = ZSTR("");

@@ -1,6 +1,6 @@
 #pragma once
 // What the card sequence between runs reads of parts the tree has no home for: the
-// post-run prompt flags and share texts of the save data, the data manager's
+// rate prompt's flag and share texts of the save data, the data manager's
 // intro and placement flags, the daily reward tuning, the tier challenges
 // with their progress and unlocked ids, the session's return, and the
 // refresh calls of the track's timed events and the tuning (the offer
@@ -48,7 +48,6 @@ class CardSequenceNeeds final : public System::Object
     static Challenges* GetChallenges() { return challenges; }
     // The challenge that replaces a completed one comes from replacements.
     static void RefreshChallenges(bool force);
-    static bool IsTierItemPending() { return tierItemPending; }
     static int32_t CountNewItems() { return newItemCount; }
     // Refresh calls of other parts.
     static void TouchTimedEvents();
@@ -60,19 +59,11 @@ class CardSequenceNeeds final : public System::Object
     static void ResetForTests();
 
     static bool challengeProgressToShow;
-    static bool tierItemPending;
     static int32_t newItemCount;
     static int32_t challengeState;
     static Challenges* challenges;
     static Challenges* replacements;
-    // Save data: the prompt flags and the share texts.
-    static bool promptABlocked;
-    static bool promptAShown;
-    static bool storePromptBlocked;
-    static bool storePromptShown;
-    static bool gemPromptBlocked;
-    static bool gemPromptShown;
-    static bool tierPromptPending;
+    // Save data: the rate prompt's flag and the share texts.
     static bool rateAppPromptArmed;
     static System::String* shareMessageFormat;
     static System::String* shareText;

@@ -5,6 +5,7 @@
 #include "Game/Data/GameTuningData.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Data/Save/SaveData.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Screens/Cards/CardSequenceNeeds.h"
 #include "Game/Screens/Cards/CardSequenceScreen.h"
@@ -28,12 +29,6 @@ int32_t RunCount()
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
     return profile && profile->GetStatTotals() ? profile->GetStatTotals()->GetTotal(CardSequenceScreen::kRunCountStat)
                                                : 0;
-}
-
-int32_t StatTotal(int32_t stat)
-{
-    PlayerProfile* profile = GameDataManager::GetLocalProfile();
-    return profile && profile->GetStatTotals() ? profile->GetStatTotals()->GetTotal(stat) : 0;
 }
 
 // The prompts' texts and where their accept button goes.
@@ -146,32 +141,34 @@ bool CardSequenceScreen::TakeUpQueuedItem()
     return store && store->GetItemCount() >= 1 && store->ShowNext(false);
 }
 
+// The prompts' one-time flags are the save's: each pair is (blocked,
+// shown), the first set from elsewhere (the content screen blocks A), the
+// second here. The conditions are the data manager's prompt checks.
 void CardSequenceScreen::ShowFirstPrompt()
 {
-    using N = CardSequenceNeeds;
     const Prompt* chosen = nullptr;
     static const Prompt kOffer{"Special offer", "A special offer is waiting for you.", PromptTarget::Offer};
     static const Prompt kStore{"New in the store", "New items have arrived in the store.", PromptTarget::Store};
     static const Prompt kGems{"Use your gems", "Your gems can buy new items.", PromptTarget::Item};
     static const Prompt kTier{"Tier reward", "Your tier reward is ready to wear.", PromptTarget::Item};
-    PlayerProfile* profile = GameDataManager::GetLocalProfile();
-    int32_t runs = RunCount();
-    if (!N::promptABlocked && !N::promptAShown && StatTotal(kPromptAStat) > 4)
+    GameDataManager* data = GameDataManager::GetInstance();
+    SaveData* save = data ? data->saveData : nullptr;
+    if (save && data->CanPromptMilestone())
     {
-        N::promptAShown = true;
+        save->promptFlagI = true;
         chosen = &kOffer;
     }
-    else if (!N::storePromptBlocked && !N::storePromptShown && runs > 3 && N::CountNewItems() != 0)
+    else if (save && data->CanPromptUpgrades())
     {
-        N::storePromptShown = true;
+        save->promptFlagD = true;
         chosen = &kStore;
     }
-    else if (!N::gemPromptBlocked && !N::gemPromptShown && runs > 3 && profile && profile->GetCurrencyKind1() != 0)
+    else if (save && data->CanPromptSecondCurrency())
     {
-        N::gemPromptShown = true;
+        save->promptFlagE = true;
         chosen = &kGems;
     }
-    else if (N::tierPromptPending && N::IsTierItemPending())
+    else if (save && data->CanPromptTierPerk())
     {
         chosen = &kTier;
     }
@@ -197,7 +194,7 @@ void CardSequenceScreen::ShowFirstPrompt()
         if (!store->ShowNext(false))
             ShowInterstitial(GetInterstitialPlacement(), false);
     }
-    else if (N::rateAppPromptArmed)
+    else if (CardSequenceNeeds::rateAppPromptArmed)
     {
         OrvexEngine::Debug::Log(ZSTR("Rate prompt armed after the run"));
         if (GameUIManager* ui = GameUIManager::Current().Get())
@@ -228,7 +225,8 @@ void CardSequenceScreen::RunPostRunPrompts()
         CardSequenceNeeds::TouchTimedEvents();
         ShowFirstPrompt();
     }
-    CardSequenceNeeds::tierPromptPending = false;
+    if (GameDataManager* data = GameDataManager::GetInstance(); data && data->saveData)
+        data->saveData->promptPending = false;
 }
 
 } // namespace Quenmoor

@@ -13,6 +13,7 @@
 #include "Game/Screens/Cards/ChallengeTierCard.h"
 #include "Game/Screens/Cards/ScoreSharing.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Menus/BankScreen.h"
 #include "Game/Screens/Menus/ContentScreen.h"
 #include "Game/Screens/Menus/OfferSchedule.h"
 #include "Game/Screens/Widgets/CountdownLabel.h"
@@ -190,6 +191,9 @@ void CardSequenceScreen::CaptureCardPositions()
 void CardSequenceScreen::Enter(JsonObject* context)
 {
     MenuScreenBase::Enter(context);
+    // The manager keeps this screen from run to run: each showing wires its
+    // buttons and decides its post-run prompt once, as a new screen would.
+    started = false;
     eventActive = GlobalChallengeService::IsEventRunning();
     if (introObject)
         introObject->SetActive(false);
@@ -541,8 +545,9 @@ void CardSequenceScreen::OpenStoreScreen()
     if (!ui)
         return;
     JsonObject* context = zelkor::New<JsonObject>();
-    context->Add(CategoryKey(), zelkor::Box(kStoreCategory));
-    context->Add(ShowPlayKey(), zelkor::Box(true));
+    // The prompt's store opens on its offers tab.
+    context->Add(BankScreen::TabKey(), zelkor::Box(static_cast<int32_t>(BankTab::Offers)));
+    context->Add(BankScreen::ShowPlayKey(), zelkor::Box(true));
     ui->OpenScreen(StoreScreenName(), context);
 }
 

@@ -32,14 +32,12 @@ class CardSequenceScreen : public MenuScreenBase
 
     static constexpr float kPanelSlideSeconds = 0.333f;
     static constexpr float kIntroSeconds = 0.5f;
-    static constexpr int32_t kStoreCategory = 3;
     static constexpr int32_t kItemScreenMode = 1;
     static constexpr int32_t kShareWithScore = 1;
     // Ad kinds and the interstitial the screen shows.
     static constexpr int32_t kInterstitialType = 1;
     static constexpr int32_t kInterstitialKind = 2;
     static constexpr int32_t kRunCountStat = 3;
-    static constexpr int32_t kPromptAStat = 11;
 
     // Fixed texts: handler names, labels, screen names and context keys.
     static System::String* EventInfoHandler() { return ZSTR("ShowEventInfo"); }
@@ -53,8 +51,6 @@ class CardSequenceScreen : public MenuScreenBase
     static System::String* OfferScreenName();
     static System::String* StoreScreenName() { return ZSTR("StoreScreen"); }
     static System::String* ItemScreenName() { return ZSTR("SelectedItem"); }
-    static System::String* CategoryKey() { return ZSTR("category"); }
-    static System::String* ShowPlayKey() { return ZSTR("showPlay"); }
     static System::String* ModeKey() { return ZSTR("mode"); }
     static System::String* EventCommand() { return ZSTR("open event"); }
 
@@ -91,6 +87,8 @@ class CardSequenceScreen : public MenuScreenBase
     void OpenItemScreen();
     void ShareRunScore();
     void BackToMainMenu();
+    // The back key leaves the results as their menu button does.
+    void OnBack() override { BackToMainMenu(); }
 
     // Post-run prompts and interstitials.
     static System::String* PlacementDefault() { return ZSTR("after_run"); }

@@ -5,6 +5,7 @@
 #include "Game/Data/Challenges/GlobalChallengeService.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Data/Save/SaveData.h"
 #include "Game/Screens/Cards/CardSequenceNeeds.h"
 #include "Game/Screens/Cards/CardSequenceScreen.h"
 #include "Game/Screens/Manager/GameUIManager.h"
@@ -471,7 +472,8 @@ void ChallengeTierCard::CheckTierUp()
 void ChallengeTierCard::ShowTierUp()
 {
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
-    CardSequenceNeeds::tierPromptPending = true;
+    if (GameDataManager* data = GameDataManager::GetInstance(); data && data->saveData)
+        data->saveData->promptPending = true;
     if (profile)
         shownTier = profile->GetTierFromCount();
     if (tierLabel)

@@ -1,6 +1,7 @@
 #include "Game/Screens/Menus/ContentScreen.h"
 
-#include "Game/Screens/Cards/CardSequenceNeeds.h"
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Save/SaveData.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/ContentListView.h"
 #include "Game/Services/Core/Json.h"
@@ -72,7 +73,8 @@ void ContentScreen::Enter(Dravik::JsonObject* context)
     contentKey = context ? Dravik::JsonDict::GetString(context, ContentKeyName(), String::Empty()) : String::Empty();
     ShowContent();
     // Once seen, the post-run prompt that points here is not offered again.
-    CardSequenceNeeds::promptABlocked = true;
+    if (GameDataManager* data = GameDataManager::GetInstance(); data && data->saveData)
+        data->saveData->promptFlagH = true;
 }
 
 void ContentScreen::ShowContent()

@@ -43,7 +43,7 @@ class SelectedItemScreen : public MenuScreenBase
     static System::String* Title() { return ZSTR("My runner"); }
     static System::String* BackLabel() { return ZSTR("Back"); }
     static System::String* BackMethod() { return ZSTR("LeaveCurrentScreen"); }
-    static System::String* SecondLabel() { return ZSTR("Store"); }
+    static System::String* SecondLabel() { return ZSTR("Boost"); }
     static System::String* SecondMethod() { return ZSTR("OnLoggedShortcut"); }
     static System::String* ShortcutScreen() { return ZSTR("CharacterStore"); }
     static System::String* LoggedShortcutScreen() { return ZSTR("Upgrades"); }
@@ -63,6 +63,8 @@ class SelectedItemScreen : public MenuScreenBase
     void DropImageHandlers();
     void Open(Dravik::JsonObject* context) override;
     void Close() override;
+    // The back key leaves as the header's back button does.
+    void OnBack() override { LeaveCurrentScreen(); }
     // The close with its flag: with clear, the preview goes too.
     void CloseWithFlag(bool clear);
     void RefreshAll();

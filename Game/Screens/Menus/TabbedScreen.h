@@ -81,6 +81,8 @@ class TabbedScreen : public MenuScreenBase
     void Ctor();
 
     void Build() override;
+    // The back key leaves as the header's back button does.
+    void OnBack() override { LeaveCurrentScreen(); }
     // The show with a context: selects the context's tab and lays out.
     void Enter(Dravik::JsonObject* context) override;
     void Open(Dravik::JsonObject* context) override;

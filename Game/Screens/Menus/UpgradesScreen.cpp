@@ -167,6 +167,8 @@ bool IsAbilityAvailable(PlayerProfile* profile, int32_t id, UpgradeDefinition* d
 void UpgradesScreen::Ctor()
 {
     MenuScreenBase::Ctor();
+    // Opened without a context the screen shows its abilities.
+    screenTitle = AbilitiesTitle();
     abilityClickState = kIgnoreClicks;
     selectedPowerIndex = -1;
     returnFlag = true;
@@ -184,6 +186,7 @@ void UpgradesScreen::Build()
 {
     MenuScreenBase::Build();
     SetupButton(headerButton1.Get(), BackLabel(), BackMethod(), kContentText);
+    SetupButton(headerButton2.Get(), StoreLabel(), BankMethod(), kContentText);
     abilityScroller = Live(abilitiesPanel.Get()) ? abilitiesPanel->GetComponent<UIScroller>() : nullptr;
     if (!Live(powerRowPrefab.Get()) || !powerRowParent)
         return;

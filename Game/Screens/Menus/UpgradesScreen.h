@@ -78,6 +78,8 @@ class UpgradesScreen : public MenuScreenBase
     static System::String* StoreScreenName() { return ZSTR("CharacterStore"); }
     static System::String* BackLabel() { return ZSTR("Back"); }
     static System::String* BackMethod() { return ZSTR("OnBack"); }
+    // The header's second button goes where the shortage popups' "Bank" goes.
+    static System::String* BankMethod() { return ZSTR("OpenSecondTab"); }
     static System::String* NoPowerSprite() { return ZSTR("power_none"); }
     static System::String* MaxedSprite() { return ZSTR("button_maxed"); }
     static System::String* MaxedText() { return ZSTR("MAX"); }

@@ -438,17 +438,18 @@ protected:
 TEST_F(EveryScreenWalkTest, EveryScreenClassOpensAndLeavesByBack)
 {
     // Back leaves the debug pages, the bank, the collections, the news, the
-    // upgrades and the challenge ladder's popup; a menu's back button leaves most menus; the rest stay until
-    // closed from the top.
+    // upgrades, the tabbed screens, the selected item, the results and the
+    // challenge ladder's popup; a menu's back button leaves most menus; the
+    // rest stay until closed from the top.
     EXPECT_EQ(
         Walk(),
         (Calls{
             "ActionDebugPage: reached ActionDebugPage [ActionDebugPage], left []",
             "BankScreen: reached BankScreen [BankScreen], left []",
-            "CardSequenceScreen: reached CardSequenceScreen [CardSequenceScreen], back button, closed, left []",
+            "CardSequenceScreen: reached CardSequenceScreen [CardSequenceScreen], left []",
             "ChallengeInspectorPage: reached ChallengeInspectorPage [ChallengeInspectorPage], left []",
             "ChallengeLadderPopup: reached ChallengeLadderPopup [ChallengeLadderPopup], left []",
-            "ChallengesScreen: reached ChallengesScreen [ChallengesScreen], back button, left []",
+            "ChallengesScreen: reached ChallengesScreen [ChallengesScreen], left []",
             "CharacterStoreScreen: reached CharacterStoreScreen [CharacterStoreScreen], back button, left []",
             "CollectionListScreen: reached CollectionListScreen [CollectionListScreen], left []",
             "CollectionSetScreen: reached CollectionSetScreen [CollectionSetScreen], left []",
@@ -468,16 +469,16 @@ TEST_F(EveryScreenWalkTest, EveryScreenClassOpensAndLeavesByBack)
             "PauseScreen: reached PauseScreen [PauseScreen], closed, left []",
             "PlainMenuScreen: reached PlainMenuScreen [PlainMenuScreen], back button, closed, left []",
             "PrizeWheelScreen: reached PrizeWheelScreen [PrizeWheelScreen], left []",
-            "ProfileScreen: reached ProfileScreen [ProfileScreen], back button, left []",
+            "ProfileScreen: reached ProfileScreen [ProfileScreen], left []",
             "QualitySettingsScreen: reached QualitySettingsScreen [QualitySettingsScreen], back button, left []",
             "RegionsScreen: reached RegionsScreen [RegionsScreen], left []",
             "ResumeCountdownScreen: reached ResumeCountdownScreen [ResumeCountdownScreen], closed, left []",
             "ResurrectionOfferScreen: reached ResurrectionOfferScreen [ResurrectionOfferScreen], closed, left []",
-            "SelectedItemScreen: reached SelectedItemScreen [SelectedItemScreen], back button, left []",
+            "SelectedItemScreen: reached SelectedItemScreen [SelectedItemScreen], left []",
             "SetPreviewTestScreen: reached SetPreviewTestScreen [SetPreviewTestScreen], left []",
             "SettingsScreen: reached SettingsScreen [SettingsScreen], back button, left []",
             "StatsScreen: reached StatsScreen [StatsScreen], back button, left []",
-            "TabbedScreen: reached TabbedScreen [TabbedScreen], back button, closed, left []",
+            "TabbedScreen: reached TabbedScreen [TabbedScreen], left []",
             "UpgradesScreen: reached UpgradesScreen [UpgradesScreen], left []",
             "CoverableScreen: overlay CoverableScreen, removed",
             "OverlayPanel: overlay OverlayPanel, removed",

@@ -2,19 +2,54 @@
 // and leaves, the sequence's order and links for each mix of gifts, event
 // and challenge progress, a gift of an unknown kind skipped, dismissing,
 // closing, and the post-run prompts and interstitials.
+#include "Game/Content/Tables/UpgradeTable.h"
 #include "Game/Data/Challenges/GlobalChallengeService.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/GiftSchedule.h"
+#include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Data/Save/SaveData.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Screens/Cards/ChallengeTierCard.h"
 #include "Game/Screens/Cards/RewardCards.h"
 #include "Game/Screens/Cards/RunSummaryCard.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Menus/BankScreen.h"
 #include "Game/Screens/Menus/OfferSchedule.h"
+#include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Tests/Game/Content/Tables/TableDocuments.h"
 #include "Tests/Game/Screens/Cards/CardsFixture.h"
 
 #include <gtest/gtest.h>
+
+namespace cardsequencetests
+{
+// The manager's openings with their contexts, kept.
+class OpeningUi final : public Quenmoor::GameUIManager
+{
+    ZELKOR_CLASS(OpeningUi, Quenmoor::GameUIManager)
+
+    using GameUIManager::OpenScreen;
+    Quenmoor::ManagedScreen* OpenScreen(System::String* screenName, Dravik::JsonObject* context) override
+    {
+        openedName = screenName;
+        openedContext = context;
+        return nullptr;
+    }
+
+    System::String* openedName;
+    Dravik::JsonObject* openedContext;
+};
+} // namespace cardsequencetests
+
+ZELKOR_REGISTER_CLASS(cardsequencetests::OpeningUi, "CardSequenceTests", "OpeningUi", "Game")
+{
+    using cardsequencetests::OpeningUi;
+    ZELKOR_FIELD(openedName, Public);
+    ZELKOR_FIELD(openedContext, Public);
+}
 
 namespace
 {
@@ -27,6 +62,8 @@ using Quenmoor::GiftSchedule;
 using Quenmoor::SlideCard;
 
 using CardSequenceTest = cardtests::CardsTest;
+
+constexpr int32_t kMilestoneStat = 11;
 
 bool Same(Vector3 a, Vector3 b)
 {
@@ -258,35 +295,93 @@ TEST_F(CardSequenceTest, OnlyAnInterstitialNoticeTakesTheOverlayDown)
     EXPECT_TRUE(Quenmoor::GameUIManager::Current()->overlayShown);
 }
 
-TEST_F(CardSequenceTest, TheFirstPromptThatHoldsIsShownAndAnEventShowsNone)
+// The prompts follow the data manager's checks over the save's flags, so a
+// prompt shown once stays shown in the saved game.
+TEST_F(CardSequenceTest, TheFirstPromptThatHoldsIsShownOnceBySaveAndAnEventShowsNone)
 {
     Quenmoor::GameTuningData::interstitialRunInterval = 0;
+    Quenmoor::SaveData* save = Quenmoor::GameDataManager::GetInstance()->saveData;
+    // The data manager's checks read the save's profile 1.
+    profile->profileId = 1;
+    save->profiles->Add(profile);
     AddRuns(5);
-    profile->GetStatTotals()->AddKeyed(0, 0, CardSequenceScreen::kPromptAStat, 5, false);
-    CardSequenceNeeds::newItemCount = 2;
-    CardSequenceNeeds::tierPromptPending = true;
+    profile->GetStatTotals()->AddKeyed(0, 0, kMilestoneStat, 5, false);
+    profile->currency0 = 100;
+    profile->currency1 = 3;
+    ASSERT_TRUE(Quenmoor::UpgradeTable::LoadFromText(
+        tabledocs::Signed(R"({"items":[{"id":1,"name":"Magnet+","group":1,"price":100}],"groups":{"1":[1]}})")));
+    save->promptPending = true;
 
     CardSequenceScreen* screen = MakeScreen();
+    const char* expected[] = {"Special offer", "New in the store", "Use your gems"};
+    for (const char* title : expected)
+    {
+        Quenmoor::ClearSeamJournals();
+        screen->RunPostRunPrompts();
+        EXPECT_EQ(Logged("GameUIManager.ShowChoicePopup"), 1) << title;
+        EXPECT_EQ(Logged(std::string("GameUIManager.ShowChoicePopup ") + title), 1);
+        EXPECT_EQ(Logged("GameAnalytics.LogEvent interstitial"), 0) << title;
+        // Every decision drops the pending tier prompt.
+        EXPECT_FALSE(save->promptPending);
+    }
+    EXPECT_TRUE(save->promptFlagI);
+    EXPECT_TRUE(save->promptFlagD);
+    EXPECT_TRUE(save->promptFlagE);
+    // All three shown: the interstitial's turn.
+    Quenmoor::ClearSeamJournals();
     screen->RunPostRunPrompts();
-    EXPECT_EQ(Logged("GameUIManager.ShowChoicePopup"), 1);
-    EXPECT_EQ(Logged("GameUIManager.ShowChoicePopup Special offer"), 1);
-    EXPECT_TRUE(CardSequenceNeeds::promptAShown);
-    EXPECT_FALSE(CardSequenceNeeds::storePromptShown);
-    EXPECT_FALSE(CardSequenceNeeds::tierPromptPending);
-    EXPECT_EQ(Logged("GameAnalytics.LogEvent interstitial"), 0);
+    EXPECT_EQ(Logged("GameUIManager.ShowChoicePopup"), 0);
+    EXPECT_EQ(Logged("GameAnalytics.LogEvent interstitial", "result=not_ready"), 1);
 
-    // The next time B holds.
+    // A blocked prompt is skipped: the content screen's block stops A.
+    save->promptFlagI = save->promptFlagD = false;
+    save->promptFlagH = true;
     Quenmoor::ClearSeamJournals();
     screen->RunPostRunPrompts();
     EXPECT_EQ(Logged("GameUIManager.ShowChoicePopup New in the store"), 1);
 
     // A running event: no prompt, the interstitial instead.
+    save->promptFlagD = save->promptFlagH = false;
     Quenmoor::ClearSeamJournals();
-    CardSequenceNeeds::promptAShown = CardSequenceNeeds::storePromptShown = false;
     screen->eventActive = true;
     screen->RunPostRunPrompts();
     EXPECT_EQ(Logged("GameUIManager.ShowChoicePopup"), 0);
     EXPECT_EQ(Logged("GameAnalytics.LogEvent interstitial", "result=not_ready"), 1);
+    EXPECT_FALSE(save->promptFlagD);
+    Quenmoor::UpgradeTable::ResetForTests();
+}
+
+// The manager keeps the screen loaded: the results of every run decide.
+TEST_F(CardSequenceTest, EveryShowingAfterARunDecidesItsOwnPromptOrInterstitial)
+{
+    Quenmoor::GameTuningData::interstitialRunInterval = 0;
+    CardSequenceScreen* screen = MakeScreen();
+    for (int64_t showing = 1; showing <= 2; ++showing)
+    {
+        screen->Open(nullptr);
+        screen->Enter(nullptr);
+        EXPECT_FALSE(screen->started);
+        ASSERT_GE(screen->cards->get_Count(), 1);
+        FinishSlide((*screen->cards)[0]);
+        EXPECT_TRUE(screen->started);
+        EXPECT_EQ(Logged("GameAnalytics.LogEvent interstitial", "result=not_ready"), showing);
+        screen->Leave(true);
+        screen->Close();
+    }
+}
+
+// The store prompt's accept opens the store on its offers tab, with play.
+TEST_F(CardSequenceTest, TheStorePromptOpensTheStoreOnItsOffersTab)
+{
+    CardSequenceScreen* screen = MakeScreen();
+    auto* ui = fakehierarchy::Make("Opening")->AddComponent<cardsequencetests::OpeningUi>();
+    Quenmoor::GameRegistry::uiManager = ui;
+    screen->OpenStoreScreen();
+    ASSERT_NE(ui->openedContext, nullptr);
+    EXPECT_EQ(ui->openedName->ToUtf8(), "StoreScreen");
+    EXPECT_EQ(Dravik::JsonDict::GetInt(ui->openedContext, Quenmoor::BankScreen::TabKey(), 0),
+              static_cast<int32_t>(Quenmoor::BankTab::Offers));
+    EXPECT_TRUE(Dravik::JsonDict::GetBool(ui->openedContext, Quenmoor::BankScreen::ShowPlayKey(), false));
 }
 
 TEST_F(CardSequenceTest, ThePlacementFollowsTheAltFlagAndTheInterval)

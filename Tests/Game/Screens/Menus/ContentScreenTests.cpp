@@ -6,7 +6,8 @@
 #include "Game/Screens/Menus/ContentListView.h"
 #include "Game/Screens/Menus/ContentScreen.h"
 #include "Game/Data/Queue/CategorizedItemStore.h"
-#include "Game/Screens/Cards/CardSequenceNeeds.h"
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Save/SaveData.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/UI/UILabel.h"
@@ -124,11 +125,13 @@ TEST_F(ContentViewTest, TheViewIsMadeOnceForTheScreenListsTheContextsKeyAndTheSh
     prefab->AddComponent<Quenmoor::UIAtlasSprite>();
     screen->contentViewPrefab = prefab;
     screen->OnLoaded();
-    Quenmoor::CardSequenceNeeds::promptABlocked = false;
+    GiveProfile(0);
+    Quenmoor::SaveData* save = Quenmoor::GameDataManager::GetInstance()->saveData;
+    save->promptFlagH = false;
 
     screen->Open(nullptr);
     screen->Enter(nullptr);
-    EXPECT_TRUE(Quenmoor::CardSequenceNeeds::promptABlocked);
+    EXPECT_TRUE(save->promptFlagH);
     ContentListView* view = screen->contentView.Get();
     ASSERT_TRUE(view);
     EXPECT_EQ(view->shownKey->ToUtf8(), "");

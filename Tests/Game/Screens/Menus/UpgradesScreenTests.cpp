@@ -261,6 +261,14 @@ TEST_F(UpgradesScreenTest, ACostBelowZeroCountsAsOne)
     EXPECT_EQ(PowerTable::GetUpgradeProgress(0, PowerTable::Get(0)), 0.25f);
 }
 
+// The selected item's shortcut opens the screen without a context.
+TEST_F(UpgradesScreenTest, WithoutAContextTheScreenIsTitledForItsAbilities)
+{
+    screen->Open(nullptr);
+    EXPECT_FALSE(screen->isPowersMode);
+    EXPECT_EQ(screen->screenTitle->ToUtf8(), UpgradesScreen::AbilitiesTitle()->ToUtf8());
+}
+
 TEST_F(UpgradesScreenTest, BackLeavesTwoScreensInAbilitiesModeAndOneInPowersMode)
 {
     Dravik::JsonObject* abilities = Dravik::JsonObject::New();
