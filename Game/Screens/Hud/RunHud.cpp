@@ -6,6 +6,11 @@
 #include "Game/Screens/Challenges/ChallengeProgressWidget.h"
 #include "Game/Screens/Hud/HudParts.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Widgets/FadingPanel.h"
+#include "Game/Screens/Widgets/KeyedBannerSet.h"
+#include "Game/Screens/Widgets/NumberBanner.h"
+#include "Game/Screens/Widgets/ThresholdButton.h"
+#include "Game/Screens/Widgets/TweenGroup.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Screens/MeshFillBar.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -142,7 +147,7 @@ void RunHud::Start()
     if (headStartGroup)
     {
         headStartGroup->SetActive(true);
-        headStartGroupAnimation = headStartGroup->GetComponent<PlayTween>();
+        headStartGroupAnimation = headStartGroup->GetComponent<TweenGroup>();
         if (headStartGroupAnimation)
             headStartGroupAnimation->set_enabled(true);
         CreateHeadStartButtons();
@@ -291,7 +296,7 @@ void RunHud::PreparePrompts()
         if (Alive(prefab))
         {
             GameObject* instance = UITools::AddChild(get_gameObject(), prefab);
-            tutorialPrompts = instance->GetComponent<TutorialPromptSet>();
+            tutorialPrompts = instance->GetComponent<KeyedBannerSet>();
             if (tutorialPrompts)
                 tutorialPrompts->Init();
         }
@@ -300,7 +305,7 @@ void RunHud::PreparePrompts()
                 LogTag(), String::Format(ZSTR("The tutorial prompts at {0} did not load"), PromptSetPath()), nullptr);
     }
     if (tutorialPrompts)
-        tutorialPrompts->HidePrompt();
+        tutorialPrompts->HideCurrent();
 }
 
 void RunHud::SetScore(int32_t score)
@@ -421,7 +426,7 @@ void RunHud::ShowCountdown(int32_t digit)
 {
     Trace("ShowCountdown", digit);
     if (tutorialPrompts)
-        tutorialPrompts->HidePrompt();
+        tutorialPrompts->HideCurrent();
     UIAtlasSprite* sprite = zelkor::NotNull(countdownSprite.Get());
     sprite->set_enabled(digit > 0);
     const int32_t count = countdownSpriteNames ? countdownSpriteNames->get_Length() : 0;
@@ -485,14 +490,14 @@ void RunHud::HideRunWidgets()
     if (regionChallengeWidget)
         regionChallengeWidget->HideBanner();
     if (milestoneDisplay)
-        milestoneDisplay->HideNow();
+        milestoneDisplay->HideAndCancel();
 }
 
 void RunHud::ShowTutorialPrompt(int32_t id, String* text)
 {
     Trace("ShowTutorialPrompt", id);
     if (tutorialPrompts)
-        tutorialPrompts->ShowPrompt(id, text);
+        tutorialPrompts->Show(id, text);
 }
 
 void RunHud::WriteDebug(UILabel* label, String* format, int32_t value)
@@ -531,13 +536,13 @@ void RunHud::OnPauseButton()
 void RunHud::OnPauseButtonPressed()
 {
     if (pauseHighlight)
-        pauseHighlight->Fade(kHighlightSeconds, true);
+        pauseHighlight->SetVisible(kHighlightSeconds, true);
 }
 
 void RunHud::OnPauseButtonReleased()
 {
     if (pauseHighlight)
-        pauseHighlight->Fade(kHighlightSeconds, false);
+        pauseHighlight->SetVisible(kHighlightSeconds, false);
 }
 
 void RunHud::OnGamePaused()

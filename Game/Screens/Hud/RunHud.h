@@ -25,16 +25,16 @@ class IEnumerator;
 namespace Quenmoor
 {
 
-class FadingOverlay;
-class HeadStartButton;
+class FadingPanel;
+class KeyedBannerSet;
 class MeshFillBar;
-class MilestoneDisplay;
-class PlayTween;
+class NumberBanner;
 class QMGameRunner;
 class ChallengeProgressWidget;
 class EventTrigger;
-class TutorialPromptSet;
+class ThresholdButton;
 class TweenAlpha;
+class TweenGroup;
 class UIAtlasSprite;
 class UILabel;
 class UIPressButton;
@@ -115,24 +115,24 @@ class RunHud : public GameHud
     static System::Collections::IEnumerator* HeadStartOfferTimeout(RunHud* hud);
     static System::Collections::IEnumerator* TutorialSkipTimeout(RunHud* hud);
 
-    zelkor::EngineRef<TutorialPromptSet> tutorialPrompts;
+    zelkor::EngineRef<KeyedBannerSet> tutorialPrompts;
     zelkor::EngineRef<OrvexEngine::Component> hudAnchor;
     zelkor::EngineRef<UIPressButton> pauseButton;
     zelkor::EngineRef<EventTrigger> pauseTrigger;
     zelkor::EngineRef<OrvexEngine::GameObject> pauseButtonRoot;
-    zelkor::EngineRef<FadingOverlay> pauseHighlight;
+    zelkor::EngineRef<FadingPanel> pauseHighlight;
     zelkor::EngineRef<UILabel> scoreLabel;
     zelkor::EngineRef<UILabel> coinLabel;
     int32_t shownScore;
     int32_t shownCoins;
     zelkor::EngineRef<OrvexEngine::GameObject> headStartGroup;
-    zelkor::EngineRef<PlayTween> headStartGroupAnimation;
-    zelkor::EngineRef<HeadStartButton> headStartButton1;
-    zelkor::EngineRef<HeadStartButton> headStartButton2;
+    zelkor::EngineRef<TweenGroup> headStartGroupAnimation;
+    zelkor::EngineRef<ThresholdButton> headStartButton1;
+    zelkor::EngineRef<ThresholdButton> headStartButton2;
     bool headStartOfferShown;
     bool tutorialSkipShown;
     zelkor::EngineRef<UIPressButton> tutorialSkipButton;
-    zelkor::EngineRef<MilestoneDisplay> milestoneDisplay;
+    zelkor::EngineRef<NumberBanner> milestoneDisplay;
     zelkor::EngineRef<UILabel> noticeLabel;
     System::Array<UITweenBase*>* noticeTweens;
     zelkor::EngineRef<UITweenBase> noticeEndTween;

@@ -6,9 +6,10 @@
 #include "Game/Data/Profile/HeldHeadStarts.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Screens/Hud/HudParts.h"
 #include "Game/Screens/Hud/RunHud.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Widgets/ThresholdButton.h"
+#include "Game/Screens/Widgets/TweenGroup.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Track/TrackManager.h"
@@ -47,25 +48,25 @@ String* SkipYes()
     return ZSTR("Skip");
 }
 
-HeadStartButton* MakeOption(GameObject* group, GameObject* prefab, bool second)
+ThresholdButton* MakeOption(GameObject* group, GameObject* prefab, bool second)
 {
     GameObject* instance = UITools::AddChild(group, prefab);
     if (!OrvexEngine::Object::op_Implicit(instance))
         return nullptr;
-    HeadStartButton* button = instance->GetComponent<HeadStartButton>();
+    ThresholdButton* button = instance->GetComponent<ThresholdButton>();
     if (button)
-        button->SetIsSecondOption(second);
+        button->set_useSecondStat(second);
     return button;
 }
 // A head start held from the store is offered whatever the balance.
-void OfferOption(HeadStartButton* button, int32_t balance, int32_t held)
+void OfferOption(ThresholdButton* button, int32_t balance, int32_t held)
 {
     if (!button)
         return;
     if (held > 0)
         button->ShowHeld(held);
     else
-        button->ShowIfAffordable(balance);
+        button->UpdateVisibility(balance);
 }
 } // namespace
 
@@ -87,12 +88,12 @@ void RunHud::CreateHeadStartButtons()
     using Callback = EventDelegate::Callback;
     headStartButton1 = MakeOption(headStartGroup.Get(), prefab, false);
     if (headStartButton1 && canSetUp)
-        headStartButton1->Setup(Callback::Bind<&RunHud::OnHeadStartOption1Chosen>(this), GameBalance::GetBoostedStat8(),
-                                HeadStartIcon1());
+        headStartButton1->Setup(zelkor::New<EventDelegate>(Callback::Bind<&RunHud::OnHeadStartOption1Chosen>(this)),
+                                GameBalance::GetBoostedStat8(), HeadStartIcon1());
     headStartButton2 = MakeOption(headStartGroup.Get(), prefab, true);
     if (headStartButton2 && canSetUp)
-        headStartButton2->Setup(Callback::Bind<&RunHud::OnHeadStartOption2Chosen>(this), GameBalance::GetBoostedStat9(),
-                                HeadStartIcon2());
+        headStartButton2->Setup(zelkor::New<EventDelegate>(Callback::Bind<&RunHud::OnHeadStartOption2Chosen>(this)),
+                                GameBalance::GetBoostedStat9(), HeadStartIcon2());
     // Both options come from one prefab: a grid on the group sets them side by side.
     if (auto* grid = headStartGroup ? headStartGroup->GetComponent<UIGridLayout>() : nullptr)
         grid->set_layoutNow(true);
@@ -110,7 +111,7 @@ void RunHud::ShowHeadStartOffer(int32_t balance)
     if ((headStartButton1 && headStartButton1->IsVisible()) || (headStartButton2 && headStartButton2->IsVisible()))
         headStartOfferShown = true;
     if (headStartGroupAnimation)
-        headStartGroupAnimation->Play(true);
+        headStartGroupAnimation->Play();
     StartCoroutine(HeadStartOfferTimeout(this));
 }
 

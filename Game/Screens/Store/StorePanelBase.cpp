@@ -28,6 +28,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::StoreEntryPanel, "", "StoreEntryPanel", "Game")
     using Quenmoor::StoreEntryPanel;
     ZELKOR_STATIC_FIELD(panelName, Public);
     ZELKOR_METHOD(OpenStoreScreen);
+    ZELKOR_METHOD(OnOpenPressed);
     ZELKOR_METHOD(StoreContext);
 }
 
@@ -36,6 +37,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::LinkedScreenEntryPanel, "", "LinkedScreenEntryPa
     using Quenmoor::LinkedScreenEntryPanel;
     ZELKOR_STATIC_FIELD(panelName, Public);
     ZELKOR_METHOD(OpenLinkedScreen);
+    ZELKOR_METHOD(OnOpenPressed);
 }
 
 namespace Quenmoor

@@ -3,7 +3,9 @@
 // the panel to the container the hosting screen gives and remembers that
 // screen; ShowStatus writes the status line. The hooks are left empty for
 // the hosting screens. StoreEntryPanel and LinkedScreenEntryPanel open
-// their screens by name.
+// their screens by name, from the button their prefab binds to
+// OnOpenPressed: the bank's specials tab leads to the store, the store's
+// to the bank.
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 
@@ -51,6 +53,7 @@ class StoreEntryPanel : public StorePanelBase
 
     // Opens the store on its first section, marked as opened from a panel.
     static void OpenStoreScreen(bool highlight);
+    void OnOpenPressed() { OpenStoreScreen(false); }
     // The context it opens the store with.
     static Dravik::JsonObject* StoreContext(bool highlight);
 
@@ -68,6 +71,7 @@ class LinkedScreenEntryPanel : public StorePanelBase
     void Ctor() { StorePanelBase::Ctor(); }
 
     static void OpenLinkedScreen();
+    void OnOpenPressed() { OpenLinkedScreen(); }
 
     static System::String* panelName;
     // The bank, by the name the wheel and the screen itself use.

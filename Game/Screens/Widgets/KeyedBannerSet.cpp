@@ -10,6 +10,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::KeyedBannerSet, "", "KeyedBannerSet", "Game")
     using Quenmoor::KeyedBannerSet;
     ZELKOR_FIELD(banners, Public).NotSerialized();
     ZELKOR_FIELD(current, Public).NotSerialized();
+    ZELKOR_METHOD(Init);
     ZELKOR_METHOD(Show);
     ZELKOR_METHOD(HideCurrent);
 }
@@ -18,6 +19,11 @@ namespace Quenmoor
 {
 
 void KeyedBannerSet::Awake()
+{
+    Init();
+}
+
+void KeyedBannerSet::Init()
 {
     banners = zelkor::New<BannerMap>();
     current = nullptr;

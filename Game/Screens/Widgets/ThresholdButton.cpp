@@ -20,6 +20,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ThresholdButton, "", "ThresholdButton", "Game")
     ZELKOR_METHOD(Setup);
     ZELKOR_METHOD(RefreshValue);
     ZELKOR_METHOD(UpdateVisibility);
+    ZELKOR_METHOD(ShowHeld);
     ZELKOR_METHOD(SetVisible);
     ZELKOR_METHOD(IsVisible);
     ZELKOR_METHOD(get_useSecondStat);
@@ -71,6 +72,13 @@ void ThresholdButton::UpdateVisibility(int32_t amount)
     }
     RefreshValue();
     get_gameObject()->SetActive(true);
+}
+
+void ThresholdButton::ShowHeld(int32_t count)
+{
+    if (valueLabel)
+        valueLabel->set_text(System::String::Concat(ZSTR("x"), System::Int32::ToString(count)));
+    SetVisible(true);
 }
 
 void ThresholdButton::SetVisible(bool visible)

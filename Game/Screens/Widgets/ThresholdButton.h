@@ -1,7 +1,7 @@
 #pragma once
 // ThresholdButton: a button showing a price taken from the balance (boosted
 // stat 8, or 9 with useSecondStat) that stays hidden while the amount the
-// host has is below it.
+// host has is below it. The run HUD's two head-start options are two.
 #include "Game/UIKit/Internal/EventDelegate.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
@@ -22,6 +22,8 @@ class ThresholdButton : public OrvexEngine::ZelkorBehaviour
     void Setup(EventDelegate* onClick, int32_t threshold, System::String* spriteName);
     void RefreshValue();
     void UpdateVisibility(int32_t amount);
+    // Shown whatever the amount, its label the count held ("x2").
+    void ShowHeld(int32_t count);
     void SetVisible(bool visible);
     bool IsVisible();
     bool get_useSecondStat() { return useSecondStat; }

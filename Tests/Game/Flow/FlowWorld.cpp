@@ -5,6 +5,7 @@
 #include "Game/Runner/Chaser.h"
 #include "Game/Screens/Hud/HudParts.h"
 #include "Game/Screens/Hud/RunHud.h"
+#include "Game/Screens/Widgets/NumberBanner.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Support/ControllerBase.h"
 #include "Game/Track/TrackManager.h"
@@ -50,7 +51,7 @@ void FlowTest::SetUp()
     hud = ui->AddComponent<Quenmoor::RunHud>();
     // The parts the countdown and the milestones need; the rest stay unset.
     hud->countdownSprite = fakehierarchy::Make("Countdown", ui)->AddComponent<Quenmoor::UIAtlasSprite>();
-    hud->milestoneDisplay = fakehierarchy::Make("Milestone", ui)->AddComponent<Quenmoor::MilestoneDisplay>();
+    hud->milestoneDisplay = fakehierarchy::Make("Milestone", ui)->AddComponent<Quenmoor::NumberBanner>();
     Quenmoor::GameUIManager::Current()->hud = hud;
     game->hud = hud;
     Quenmoor::GameDataManager::instance = zelkor::New<Quenmoor::GameDataManager>();

@@ -43,6 +43,12 @@ inline void InvokeLater(OrvexEngine::ZelkorBehaviour* self, System::String* meth
     C().pending.push_back({self, method->ToUtf8(), C().now + delay, C().order++});
 }
 
+// Cancelling drops the behaviour's queued calls.
+inline void CancelAll(OrvexEngine::ZelkorBehaviour* self)
+{
+    std::erase_if(C().pending, [self](const Delayed& each) { return each.target.Get() == self; });
+}
+
 inline void GetLocalPosition(OrvexEngine::Transform* self, OrvexEngine::Vector3& out)
 {
     out = fakehierarchy::NodeOf(self->get_gameObject()).localPosition;
@@ -64,6 +70,8 @@ inline void Reset()
     {
         s_Installed = true;
         zelkor_add_internal_call("OrvexEngine.ZelkorBehaviour::Invoke", reinterpret_cast<const void*>(&InvokeLater));
+        zelkor_add_internal_call("OrvexEngine.ZelkorBehaviour::Internal_CancelInvokeAll",
+                                 reinterpret_cast<const void*>(&CancelAll));
         zelkor_add_internal_call("OrvexEngine.Transform::INTERNAL_get_localPosition",
                                  reinterpret_cast<const void*>(&GetLocalPosition));
         zelkor_add_internal_call("OrvexEngine.Transform::INTERNAL_get_rotation",

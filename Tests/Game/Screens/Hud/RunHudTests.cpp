@@ -15,6 +15,9 @@
 #include "Game/Screens/Challenges/ChallengeProgressWidget.h"
 #include "Game/Screens/Hud/HudParts.h"
 #include "Game/Screens/Hud/RunHud.h"
+#include "Game/Screens/Widgets/FadingPanel.h"
+#include "Game/Screens/Widgets/NumberBanner.h"
+#include "Game/Screens/Widgets/ThresholdButton.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/UIKit/Interaction/EventTrigger.h"
@@ -23,6 +26,7 @@
 #include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Tests/Game/Screens/PopupFixture.h"
+#include "Tests/Game/Screens/RevealClock.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +37,8 @@ namespace
 
 using namespace popuptests;
 using OrvexEngine::GameObject;
-using Quenmoor::HeadStartButton;
 using Quenmoor::RunHud;
+using Quenmoor::ThresholdButton;
 using System::String;
 
 std::string Text(Quenmoor::UILabel* label)
@@ -42,13 +46,13 @@ std::string Text(Quenmoor::UILabel* label)
     return label->get_text() ? label->get_text()->ToUtf8() : std::string();
 }
 
-HeadStartButton* MakeOption(GameObject* group, const char* name, bool second)
+ThresholdButton* MakeOption(GameObject* group, const char* name, bool second)
 {
     GameObject* object = fakehierarchy::Make(name, group);
-    auto* option = object->AddComponent<HeadStartButton>();
-    option->pressButton = object->AddComponent<Quenmoor::UIPressButton>();
-    option->priceLabel = MakeLabel("Price", object);
-    option->SetIsSecondOption(second);
+    object->AddComponent<Quenmoor::UIPressButton>();
+    auto* option = object->AddComponent<ThresholdButton>();
+    option->valueLabel = MakeLabel("Price", object);
+    option->set_useSecondStat(second);
     return option;
 }
 
@@ -58,6 +62,8 @@ protected:
     void SetUp() override
     {
         PopupTest::SetUp();
+        // The milestone banner's hold is a delayed call.
+        revealclock::Reset();
         GameObject* root = fakehierarchy::Make("Hud");
         hud = root->AddComponent<RunHud>();
         hud->Ctor();
@@ -77,13 +83,15 @@ protected:
         hud->headStartGroup = fakehierarchy::Make("HeadStart", root);
         hud->headStartButton1 = MakeOption(hud->headStartGroup.Get(), "Option1", false);
         hud->headStartButton2 = MakeOption(hud->headStartGroup.Get(), "Option2", true);
-        hud->headStartButton1->Setup(Record("option1"), Quenmoor::GameBalance::GetBoostedStat8(), ZSTR("a"));
-        hud->headStartButton2->Setup(Record("option2"), Quenmoor::GameBalance::GetBoostedStat9(), ZSTR("b"));
+        hud->headStartButton1->Setup(zelkor::New<Quenmoor::EventDelegate>(Record("option1")),
+                                     Quenmoor::GameBalance::GetBoostedStat8(), ZSTR("a"));
+        hud->headStartButton2->Setup(zelkor::New<Quenmoor::EventDelegate>(Record("option2")),
+                                     Quenmoor::GameBalance::GetBoostedStat9(), ZSTR("b"));
         hud->Start();
     }
 
-    int32_t Price1() { return hud->headStartButton1->price; }
-    int32_t Price2() { return hud->headStartButton2->price; }
+    int32_t Price1() { return hud->headStartButton1->value; }
+    int32_t Price2() { return hud->headStartButton2->value; }
     bool GroupShown() { return hud->headStartGroup->get_activeSelf(); }
     // Seconds of game time, a frame at a time.
     void Run(float seconds)
@@ -290,20 +298,21 @@ TEST_F(RunHudTest, ThePauseButtonsPressFadesTheHighlightOnlyWhenThereIsOne)
     Quenmoor::EventTrigger* trigger = hud->pauseTrigger.Get();
 
     GameObject* shine = fakehierarchy::Make("Highlight", hud->get_gameObject());
-    hud->pauseHighlight = shine->AddComponent<Quenmoor::FadingOverlay>();
+    hud->pauseHighlight = shine->AddComponent<Quenmoor::FadingPanel>();
     shine->SetActive(false);
     trigger->OnTouchPressed(true);
     EXPECT_TRUE(shine->get_activeSelf());
-    EXPECT_TRUE(hud->pauseHighlight->fadingIn);
+    ASSERT_TRUE(hud->pauseHighlight->fadeTween);
+    EXPECT_FLOAT_EQ(hud->pauseHighlight->fadeTween->to, 1.0f);
     trigger->OnDragOut(nullptr);
-    EXPECT_FALSE(hud->pauseHighlight->fadingIn);
+    EXPECT_FLOAT_EQ(hud->pauseHighlight->fadeTween->to, 0.0f);
 }
 
 TEST_F(RunHudTest, AMilestoneIsNotShownOverTheChallengesGoalBanner)
 {
     GameObject* shown = fakehierarchy::Make("Milestone", hud->get_gameObject());
-    hud->milestoneDisplay = shown->AddComponent<Quenmoor::MilestoneDisplay>();
-    hud->milestoneDisplay->distanceLabel = MakeLabel("Distance", shown);
+    hud->milestoneDisplay = shown->AddComponent<Quenmoor::NumberBanner>();
+    hud->milestoneDisplay->textLabel = MakeLabel("Distance", shown);
     shown->SetActive(false);
     auto* widget = GiveWidget(hud);
 
@@ -312,7 +321,7 @@ TEST_F(RunHudTest, AMilestoneIsNotShownOverTheChallengesGoalBanner)
     widget->banner->get_gameObject()->SetActive(false);
     hud->ShowMilestone(500);
     EXPECT_TRUE(shown->get_activeSelf());
-    EXPECT_EQ(Text(hud->milestoneDisplay->distanceLabel.Get()), "500 m");
+    EXPECT_EQ(Text(hud->milestoneDisplay->textLabel.Get()), "500 m");
     hud->HideRunWidgets();
     EXPECT_FALSE(shown->get_activeSelf());
 }
@@ -345,13 +354,13 @@ TEST_F(RunHudTest, AHeadStartHeldFromTheStoreIsOfferedWhateverTheBalanceWithItsC
     hud->ShowHeadStartOffer(0);
     EXPECT_FALSE(hud->headStartButton1->IsVisible());
     EXPECT_TRUE(hud->headStartButton2->IsVisible());
-    EXPECT_EQ(Text(hud->headStartButton2->priceLabel.Get()), "x2");
+    EXPECT_EQ(Text(hud->headStartButton2->valueLabel.Get()), "x2");
     EXPECT_TRUE(hud->headStartOfferShown);
     // Used up, the option is back to its price.
     profile->bonusCounters->Clear();
     hud->DismissHeadStartOffer();
     hud->ShowHeadStartOffer(Price2());
-    EXPECT_EQ(Text(hud->headStartButton2->priceLabel.Get()), std::to_string(Price2()));
+    EXPECT_EQ(Text(hud->headStartButton2->valueLabel.Get()), std::to_string(Price2()));
     Quenmoor::GameDataManager::localProfile = nullptr;
 }
 
@@ -392,7 +401,7 @@ TEST_F(RunHudTest, PausingDuringTheOfferHidesItAndTheRestOfItsTimeRunsAfterResum
 TEST_F(RunHudTest, ChoosingAnOptionClosesTheOfferAndTheTimersEndChangesNothing)
 {
     hud->ShowHeadStartOffer(Price1());
-    Tap(hud->headStartButton1->pressButton.Get());
+    Tap(hud->headStartButton1->button.Get());
     EXPECT_EQ(calls, Calls{"option1"});
     hud->OnHeadStartOption1Chosen();
     EXPECT_FALSE(hud->headStartOfferShown);

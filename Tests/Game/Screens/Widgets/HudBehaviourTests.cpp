@@ -44,13 +44,6 @@ void SetColliderEnabled(OrvexEngine::Collider* self, bool value)
 {
     ColliderStates()[self->GetInstanceID()] = value;
 }
-// Cancelling drops the behaviour's queued calls from the reveal clock.
-void CancelAll(OrvexEngine::ZelkorBehaviour* self)
-{
-    auto& pending = revealclock::C().pending;
-    std::erase_if(pending, [self](const revealclock::Delayed& each) { return each.target.Get() == self; });
-}
-
 void Finish(Quenmoor::UITweenBase* tween)
 {
     Quenmoor::EventDelegate::Execute(tween->finishedCallbacks);
@@ -71,8 +64,6 @@ protected:
                                      reinterpret_cast<const void*>(&GetColliderEnabled));
             zelkor_add_internal_call("OrvexEngine.Collider::set_enabled",
                                      reinterpret_cast<const void*>(&SetColliderEnabled));
-            zelkor_add_internal_call("OrvexEngine.ZelkorBehaviour::Internal_CancelInvokeAll",
-                                     reinterpret_cast<const void*>(&CancelAll));
         }
         ColliderStates().clear();
     }

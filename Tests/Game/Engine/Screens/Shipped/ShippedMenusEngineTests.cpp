@@ -7,8 +7,10 @@
 // opens the challenges screen on its challenge page, the HUD's atlas is
 // given its standard variant on a screen below the high-resolution
 // requirement, a region's light mode reaches the mode component beside the
-// interface's event camera, and a collection set lays its parts and
-// separators out in one row pitch.
+// interface's event camera, a collection set lays its parts and
+// separators out in one row pitch, the run HUD's small parts are the widget
+// family's and do their work, and the final card makes its challenge-friends
+// panel hidden.
 #include "Classes/EngineRegistration.h"
 #include "Game/Content/Packs/CollectionCatalogue.h"
 #include "Game/Content/Packs/PackDefinitions.h"
@@ -16,15 +18,21 @@
 #include "Game/Data/Events/EventDefinition.h"
 #include "Game/Data/Events/EventManager.h"
 #include "Game/Data/Events/EventRules.h"
-#include "Game/Data/Stats/StatTotals.h"
-#include "Game/Data/Profile/ProfileRecords.h"
+#include "Game/Data/GameDataAndRules.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Profile/ProfileRecords.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
+#include "Game/Data/ScreensJournal.h"
+#include "Game/Data/Stats/StatTotals.h"
+#include "Game/Screens/Cards/RunSummaryCard.h"
 #include "Game/Screens/Challenges/ChallengeScreen.h"
 #include "Game/Screens/Collections/CollectionSetScreen.h"
+#include "Game/Screens/Hud/RunHud.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/BankScreen.h"
+#include "Game/Screens/Menus/BankTabButton.h"
+#include "Game/Screens/Store/StorePanelBase.h"
 #include "Game/Screens/Menus/ChallengesScreen.h"
 #include "Game/Screens/Menus/HomeMenuButtons.h"
 #include "Game/Screens/Menus/MainMenuScreen.h"
@@ -40,22 +48,31 @@
 #include "Game/Screens/Objectives/DailyObjectivePanel.h"
 #include "Game/Screens/Objectives/DailyObjectivesScreen.h"
 #include "Game/Screens/Store/StoreItemListView.h"
-#include "Game/Screens/Menus/BankTabButton.h"
-#include "Game/Data/ScreensJournal.h"
-#include "Game/Settings/Screens/ScreenManagerBase.h"
+#include "Game/Screens/Widgets/FadingPanel.h"
+#include "Game/Screens/Widgets/KeyedBannerSet.h"
+#include "Game/Screens/Widgets/NumberBanner.h"
+#include "Game/Screens/Widgets/PlaceholderBehaviourA.h"
+#include "Game/Screens/Widgets/PlaceholderBehaviourB.h"
+#include "Game/Screens/Widgets/PlaceholderBehaviourC.h"
+#include "Game/Screens/Widgets/ThresholdButton.h"
+#include "Game/Screens/Widgets/TimedBanner.h"
+#include "Game/Screens/Widgets/TweenGroup.h"
 #include "Game/Settings/Quality/ImageEffectMode.h"
 #include "Game/Settings/Quality/ShaderKeywordController.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Track/RegionLightMode.h"
+#include "Game/UIKit/Interaction/EventTrigger.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
 #include "Game/UIKit/Internal/UITools.h"
-#include "Game/UIKit/UI/UICamera.h"
+#include "Game/UIKit/Tween/UITweenBase.h"
 #include "Game/UIKit/UI/UIAtlas.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
+#include "Game/UIKit/UI/UICamera.h"
 #include "Game/UIKit/UI/UILabel.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -198,6 +215,13 @@ const char* const kGameSources[] = {
     "resources/UI/Collections/CollectionSet.json",
     "resources/UI/Collections/CollectionPartItem.json",
     "resources/UI/Collections/CollectionSeparator.json",
+    "resources/UI/Bank/BankScreen.json",
+    "resources/UI/Bank/StoreEntry.json",
+    "resources/UI/Store/BankEntry.json",
+    "resources/UI/Hud/HeadStartButton.json",
+    "resources/UI/Hud/TutorialPrompts.json",
+    "resources/UI/Cards/ChallengeFriendsPanel.json",
+    "resources/UI/Cards/FinalCard.json",
     "text/Localization.csv",
 };
 
@@ -333,8 +357,8 @@ TEST_F(ShippedMenusTest, TheMainMenusStoreButtonOpensTheStoreOverTheStoreLists)
     auto* store = zelkor::As<Quenmoor::BankScreen>(m_Ui->GetCurrent());
     ASSERT_TRUE(Alive(store)) << "the store button opens no store";
     EXPECT_EQ(store->name->ToUtf8(), "Store");
-    ASSERT_EQ(store->tabButtons->get_Count(), 3);
-    ASSERT_EQ(store->tabContents->get_Count(), 3);
+    ASSERT_EQ(store->tabButtons->get_Count(), 4);
+    ASSERT_EQ(store->tabContents->get_Count(), 4);
     for (int32_t i = 0; i < 2; ++i)
         EXPECT_TRUE(Alive(zelkor::As<Quenmoor::StoreItemListView>((*store->tabContents)[i]))) << i;
     // Each tab sits inside the UI camera's 640 x 360 view, so a touch
@@ -593,12 +617,14 @@ TEST_F(ShippedMenusTest, ARegionsLightModeSwitchesTheModeComponentBesideTheInter
 // collider it hits. One tap on a tab or a quality level runs its handler once.
 TEST_F(ShippedMenusTest, OneTapOnATabOrAQualityLevelRunsItsHandlerOnce)
 {
-    const auto hitObject = [](api::Component* part) {
+    const auto hitObject = [](api::Component* part)
+    {
         auto* collider = part->get_gameObject()->GetComponentInChildren<api::BoxCollider>();
         EXPECT_TRUE(Alive(collider)) << "nothing to tap";
         return Alive(collider) ? collider->get_gameObject() : nullptr;
     };
-    const auto make = [this](const char* path) {
+    const auto make = [this](const char* path)
+    {
         auto* prefab = zelkor::As<api::GameObject>(api::Resources::LoadByPath(System::String::New(path)));
         EXPECT_TRUE(Alive(prefab)) << path;
         return Alive(prefab) ? Quenmoor::UITools::AddChild(m_Interface, prefab) : nullptr;
@@ -702,6 +728,140 @@ TEST_F(ShippedMenusTest, ACollectionSetsPartsAndTheirSeparatorsShareOneRowPitch)
     EXPECT_GE(rows.back().y - rows.back().half, -180.0f) << "the last part is below the view";
     m_Ui->HideMenus();
     Frame();
+}
+
+// The run HUD's pause highlight, milestone banner, head-start options and
+// their group's animation, and its tutorial prompts are the widget family's,
+// placed on the shipped interface and its prefabs and doing what the HUD
+// asks of them.
+TEST_F(ShippedMenusTest, TheRunHudsSmallPartsAreTheWidgetFamilysAndDoTheirWork)
+{
+    auto* hud = zelkor::As<Quenmoor::RunHud>(m_Ui->hud.Get());
+    ASSERT_TRUE(Alive(hud));
+    EXPECT_TRUE(Alive(hud->GetComponent<Quenmoor::PlaceholderBehaviourA>()));
+    EXPECT_TRUE(Alive(hud->GetComponent<Quenmoor::PlaceholderBehaviourB>()));
+    EXPECT_TRUE(Alive(hud->GetComponent<Quenmoor::PlaceholderBehaviourC>()));
+    hud->Show();
+    Frames(2);
+
+    // Holding the pause button fades its highlight in; letting go fades it out.
+    ASSERT_TRUE(Alive(hud->pauseHighlight.Get())) << "the pause button has no highlight";
+    api::GameObject* highlight = hud->pauseHighlight->get_gameObject();
+    EXPECT_FALSE(highlight->get_activeSelf());
+    hud->pauseTrigger->OnTouchPressed(true);
+    EXPECT_TRUE(highlight->get_activeSelf());
+    hud->pauseTrigger->OnDragOut(nullptr);
+    s_Now += 0.5;
+    Frames(3);
+    EXPECT_FALSE(highlight->get_activeSelf());
+
+    // A milestone shows its distance, then plays out.
+    ASSERT_TRUE(Alive(hud->milestoneDisplay.Get()));
+    hud->ShowMilestone(250);
+    EXPECT_TRUE(hud->milestoneDisplay->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(hud->milestoneDisplay->textLabel->get_text()->ToUtf8(), "250 m");
+    hud->HideRunWidgets();
+    EXPECT_FALSE(hud->milestoneDisplay->get_gameObject()->get_activeSelf());
+
+    // Both head-start options come from their prefab with the balance's prices;
+    // the group's timer ends with the offer and hides the group.
+    ASSERT_TRUE(Alive(hud->headStartButton1.Get()));
+    ASSERT_TRUE(Alive(hud->headStartButton2.Get()));
+    EXPECT_EQ(hud->headStartButton1->value, Quenmoor::GameBalance::GetBoostedStat8());
+    EXPECT_EQ(hud->headStartButton2->value, Quenmoor::GameBalance::GetBoostedStat9());
+    EXPECT_TRUE(hud->headStartButton2->get_useSecondStat());
+    ASSERT_TRUE(Alive(hud->headStartGroupAnimation.Get())) << "the head-start group has no animation";
+    ASSERT_EQ(hud->headStartGroupAnimation->tweens->get_Length(), 1);
+    const int32_t both = hud->headStartButton1->value + hud->headStartButton2->value;
+    hud->ShowHeadStartOffer(both);
+    Frame();
+    EXPECT_TRUE(hud->headStartOfferShown);
+    EXPECT_TRUE(hud->headStartButton1->IsVisible());
+    EXPECT_EQ(hud->headStartButton1->valueLabel->get_text()->ToUtf8(),
+              std::to_string(Quenmoor::GameBalance::GetBoostedStat8()));
+    EXPECT_TRUE((*hud->headStartGroupAnimation->tweens)[0]->get_enabled()) << "the timer does not run";
+    EXPECT_LT(hud->headStartButton1->get_transform()->get_localPosition().x,
+              hud->headStartButton2->get_transform()->get_localPosition().x);
+    for (int i = 0; i < 10 && hud->headStartGroup->get_activeSelf(); ++i)
+    {
+        s_Now += 0.5;
+        Frame();
+    }
+    EXPECT_FALSE(hud->headStartGroup->get_activeSelf()) << "the offer outlives its timer";
+
+    // The tutorial prompts: one timed banner a step id, shown with the step's text.
+    auto* prompts = zelkor::As<api::GameObject>(api::Resources::LoadByPath(Quenmoor::RunHud::PromptSetPath()));
+    ASSERT_TRUE(Alive(prompts));
+    api::GameObject* made = Quenmoor::UITools::AddChild(hud->get_gameObject(), prompts);
+    auto* set = made->GetComponent<Quenmoor::KeyedBannerSet>();
+    ASSERT_TRUE(Alive(set));
+    set->Init();
+    EXPECT_EQ(set->banners->get_Count(), 10);
+    set->Show(3, ZSTR("Swipe up to jump"));
+    auto* shown = zelkor::As<Quenmoor::TimedBanner>(set->current.Get());
+    ASSERT_TRUE(Alive(shown));
+    EXPECT_TRUE(shown->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(shown->textLabel->get_text()->ToUtf8(), "Swipe up to jump");
+    EXPECT_TRUE(Alive(shown->mainTween.Get())) << "a prompt that cannot play out stays for good";
+    api::Object::DestroyNow(made);
+    hud->Hide();
+}
+
+// The bank's specials tab leads into the store and the store's into the bank,
+// each through its entry panel's button.
+TEST_F(ShippedMenusTest, EachOfTheBankAndTheStoreLeadsIntoTheOtherFromItsSpecialsTab)
+{
+    struct Case
+    {
+        const char* from;
+        const char* opens;
+    };
+    const Case cases[] = {{"BankScreen", "Store"}, {"Store", "BankScreen"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.from);
+        auto* screen = zelkor::As<Quenmoor::BankScreen>(m_Ui->OpenScreen(System::String::New(c.from), nullptr));
+        Frames(2);
+        ASSERT_TRUE(Alive(screen));
+        screen->SelectSpecialsTab();
+        Frames(2);
+        Quenmoor::StorePanelBase* entry = nullptr;
+        for (Quenmoor::StorePanelBase* content : *screen->tabContents)
+            if (Alive(content) && content->get_gameObject()->get_activeSelf())
+                entry = content;
+        ASSERT_TRUE(Alive(entry)) << "the tab shows no content";
+        api::Transform* open = FindBelow(entry->get_transform(), "Open");
+        ASSERT_NE(open, nullptr) << "the entry panel has no button";
+        auto* button = open->GetComponent<Quenmoor::UIPressButton>();
+        ASSERT_TRUE(Alive(button));
+        Quenmoor::EventDelegate::Execute(button->onClick);
+        Frames(2);
+        ASSERT_TRUE(Alive(m_Ui->GetCurrent()));
+        EXPECT_EQ(m_Ui->GetCurrent()->name->ToUtf8(), c.opens);
+        m_Ui->HideMenus();
+        Frame();
+    }
+}
+
+// The final card makes its challenge-friends panel under itself, named for
+// the score service's messages and hidden, with its list area and buttons.
+TEST_F(ShippedMenusTest, TheFinalCardMakesItsChallengeFriendsPanelHidden)
+{
+    auto* prefab = zelkor::As<api::GameObject>(api::Resources::LoadByPath(ZSTR("UI/Cards/FinalCard")));
+    ASSERT_TRUE(Alive(prefab));
+    api::GameObject* card = api::Object::Instantiate(prefab);
+    auto* summary = card->GetComponent<Quenmoor::RunSummaryCard>();
+    ASSERT_TRUE(Alive(summary));
+    summary->SetCallback(nullptr);
+    Quenmoor::ChallengeFriendsPanel* panel = summary->challengePanel.Get();
+    ASSERT_TRUE(Alive(panel)) << "the final card makes no challenge-friends panel";
+    EXPECT_EQ(panel->get_transform()->get_parent(), card->get_transform());
+    EXPECT_EQ(panel->get_gameObject()->get_name()->ToUtf8(), "UIPostGameViewController");
+    EXPECT_FALSE(panel->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(Alive(panel->listArea.Get()));
+    EXPECT_TRUE(Alive(panel->cancelButton.Get()));
+    EXPECT_TRUE(Alive(panel->friendsButton.Get()));
+    api::Object::DestroyNow(card);
 }
 
 } // namespace
