@@ -28,7 +28,7 @@ struct GameResourcePath
 // configuration; the set placements their table; the sound manager the two
 // music tracks (by the paths the services object gives) and a clip for every
 // sound id.
-inline constexpr std::array<GameResourcePath, 126> kGameResourcePaths = {{
+inline constexpr std::array<GameResourcePath, 127> kGameResourcePaths = {{
     {"Services/Main", "GameObject"},
     {"Services/Interface", "GameObject"},
     {"Levels/Game", "GameObject"},
@@ -145,6 +145,8 @@ inline constexpr std::array<GameResourcePath, 126> kGameResourcePaths = {{
     // shipped copy, which the start-up runs before advertising starts.
     {"AdMediationConfig", "TextAsset"},
     {"ConfigScript", "TextAsset"},
+    // The gift ladder: the daily streak's rewards and the gifts for days played.
+    {"Gifts", "TextAsset"},
     // The day's objectives and the parts their page builds itself from.
     {"UI/Objectives/DailyObjectives", "GameObject"},
     {"UI/Objectives/DailyObjectiveView", "GameObject"},

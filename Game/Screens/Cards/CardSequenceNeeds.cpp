@@ -51,9 +51,6 @@ String* CardSequenceNeeds::shareMessageFormat = nullptr;
 String* CardSequenceNeeds::shareText = nullptr;
 bool CardSequenceNeeds::newItemIntroPending = false;
 bool CardSequenceNeeds::useAltPlacement = false;
-int32_t CardSequenceNeeds::dailyMode = 0;
-CardSequenceNeeds::Ids* CardSequenceNeeds::dailyAmounts = nullptr;
-CardSequenceNeeds::Names* CardSequenceNeeds::dailyIcons = nullptr;
 
 void CardSequenceNeeds::SetSessionMode(bool returning)
 {
@@ -104,9 +101,6 @@ void CardSequenceNeeds::ResetForTests()
     shareText = ZSTR("");
     newItemIntroPending = false;
     useAltPlacement = false;
-    dailyMode = 0;
-    dailyAmounts = nullptr;
-    dailyIcons = nullptr;
     GiftSchedule::ResetForTests();
     GlobalChallengeService::ResetForTests();
     CardSequenceJournal().Clear();

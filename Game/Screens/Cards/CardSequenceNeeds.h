@@ -1,7 +1,7 @@
 #pragma once
 // What the card sequence between runs reads of parts the tree has no home for: the
 // rate prompt's flag and share texts of the save data, the data manager's
-// intro and placement flags, the daily reward tuning, the tier challenges
+// intro and placement flags, the tier challenges
 // with their progress and unlocked ids, the session's return, and the
 // refresh calls of the track's timed events and the tuning (the offer
 // schedule's are OfferSchedule's). Calls are journaled (CardSequenceJournal(), beside the gift
@@ -70,10 +70,6 @@ class CardSequenceNeeds final : public System::Object
     // Data manager flags.
     static bool newItemIntroPending;
     static bool useAltPlacement;
-    // Daily reward tuning: mode, amounts and icons by day (icons may be null).
-    static int32_t dailyMode;
-    static Ids* dailyAmounts;
-    static Names* dailyIcons;
 };
 
 } // namespace Quenmoor

@@ -259,12 +259,17 @@ void CardSequenceScreen::AddGiftCards()
         if (!instance)
             continue;
         instance->SetActive(false);
-        if (DataSlideCard* card = instance->GetComponent<DataSlideCard>())
-        {
-            card->SetData(gift);
-            card->SetCallback(Done());
-            cards->Add(card);
-        }
+        SlideCard* card = instance->GetComponent<SlideCard>();
+        if (!card)
+            continue;
+        if (DataSlideCard* data = zelkor::As<DataSlideCard>(card))
+            data->SetData(gift);
+        else
+            // A card without the gift (the reward box) grants it as it is
+            // set up: the gift is taken now.
+            GiftSchedule::MarkClaimed(gift);
+        card->SetCallback(Done());
+        cards->Add(card);
     }
 }
 

@@ -4,8 +4,8 @@
 #include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/GiftSchedule.h"
+#include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Screens/Cards/CardSequenceNeeds.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Services/Core/DateTimeUtil.h"
 #include "Game/Services/Core/DravikLog.h"
@@ -220,21 +220,9 @@ void DailyRewardCard::Ctor()
     countdownRunning = false;
 }
 
-int32_t DailyRewardCard::AmountForDay(int32_t dayIndex)
-{
-    CardSequenceNeeds::Ids* amounts = CardSequenceNeeds::dailyAmounts;
-    if (!amounts || amounts->get_Count() == 0)
-        return 0;
-    if (dayIndex < 0)
-        dayIndex = 0;
-    if (dayIndex >= amounts->get_Count())
-        dayIndex = amounts->get_Count() - 1;
-    return (*amounts)[dayIndex];
-}
-
 String* DailyRewardCard::GetDayIcon(int32_t dayIndex)
 {
-    CardSequenceNeeds::Names* icons = CardSequenceNeeds::dailyIcons;
+    GiftSchedule::Names* icons = GiftSchedule::dailyIcons;
     if (icons)
     {
         int32_t i = dayIndex < 0 ? 0 : dayIndex;
@@ -245,9 +233,9 @@ String* DailyRewardCard::GetDayIcon(int32_t dayIndex)
     static const char* const kMode0[] = {"day1_coins", "day2_coins", "day3_coins", "day4_coins"};
     if (dayIndex >= 0 && dayIndex <= 3)
     {
-        if (CardSequenceNeeds::dailyMode == 1)
+        if (GiftSchedule::dailyMode == 1)
             return String::New(kMode1[dayIndex]);
-        if (CardSequenceNeeds::dailyMode == 0)
+        if (GiftSchedule::dailyMode == 0)
             return String::New(kMode0[dayIndex]);
     }
     return DefaultDayIcon();
@@ -275,7 +263,7 @@ void DailyRewardCard::SetCallback(Callback* callback)
         SetShown(bigRewardRoot.Get(), bigNext);
         if (!bigNext)
         {
-            SetLabel(tomorrowAmountLabel.Get(), Decimal(AmountForDay(day)));
+            SetLabel(tomorrowAmountLabel.Get(), Decimal(GiftSchedule::AmountForDay(day)));
             SetSprite(tomorrowIcon.Get(), GetDayIcon(day));
         }
     }
@@ -411,10 +399,11 @@ void RewardScreenCard::SetCallback(Callback* callback)
 {
     onDone = callback;
     PlaySound(1);
-    PlayerProfile* profile = GameDataManager::GetLocalProfile();
-    int32_t tier = profile ? profile->GetTierFromCount() : 0;
+    // The tier's reward set; without a profile there is no tier to reward.
+    if (!GameDataManager::GetLocalProfile())
+        return;
     if (GameUIManager* ui = GameUIManager::Current().Get())
-        ui->OpenScreenWithContext(DailyRewardCard::RewardScreenKey(), GiftSchedule::GetTierRewardContext(tier),
+        ui->OpenScreenWithContext(DailyRewardCard::RewardScreenKey(), RewardManager::GetTableIdForProfileTier(),
                                   ScreenBase::Callback::Bind<&RewardScreenCard::OnRewardScreenDone>(this));
 }
 

@@ -59,7 +59,8 @@ class DailyRewardCard : public DataSlideCard
     static System::String* CountdownMethod() { return ZSTR("UpdateCountdown"); }
     static System::String* FlashDoneMethod() { return ZSTR("OnFlashDone"); }
     static System::String* BigRewardMethod() { return ZSTR("OpenRewardScreenWithSound"); }
-    static System::String* RewardScreenKey() { return ZSTR("RewardReveal"); }
+    // The reward screen shows it as its title.
+    static System::String* RewardScreenKey() { return ZSTR("Your reward"); }
     static System::String* DefaultDayIcon() { return ZSTR("day_default"); }
 
     void Ctor();
@@ -75,8 +76,6 @@ class DailyRewardCard : public DataSlideCard
     void NotifyDone() override;
     void OnFlashDone();
     static System::String* GetDayIcon(int32_t dayIndex);
-    // The amount of the day (0-based index); an index past the list takes its last amount.
-    static int32_t AmountForDay(int32_t dayIndex);
 
     zelkor::EngineRef<OrvexEngine::GameObject> todayRoot;
     zelkor::EngineRef<UIAtlasSprite> dayIcon;

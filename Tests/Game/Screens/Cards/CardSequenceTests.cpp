@@ -192,14 +192,27 @@ TEST_F(CardSequenceTest, AGiftOfAnUnknownKindIsSkippedAndTheRestIsBuilt)
 {
     GiftSchedule::dueGifts = zelkor::New<GiftSchedule::Gifts>();
     GiftSchedule::dueGifts->Add(GiftItem::Make(7, 0, 10, 1));
-    GiftSchedule::dueGifts->Add(GiftItem::Make(1, 1, 5, 2));
+    GiftSchedule::dueGifts->Add(GiftItem::Make(0, 1, 5, 2));
     CardSequenceScreen* screen = MakeScreen();
     screen->Enter(nullptr);
-    // The kind-1 gift card, the final card and the tier card; the first slides in.
+    // The gift card, the final card and the tier card; the first slides in.
     ASSERT_EQ(screen->cards->get_Count(), 3);
     EXPECT_NE(zelkor::As<Quenmoor::GiftRewardCard>((*screen->cards)[0]), nullptr);
     EXPECT_TRUE((*screen->cards)[0]->get_gameObject()->get_activeSelf());
     EXPECT_NE(zelkor::As<Quenmoor::RunSummaryCard>((*screen->cards)[1]), nullptr);
+}
+
+TEST_F(CardSequenceTest, AGiftOfARewardBoxOpensTheRewardScreenWithTheTiersSetAndIsTaken)
+{
+    GiftSchedule::dueGifts = zelkor::New<GiftSchedule::Gifts>();
+    GiftSchedule::dueGifts->Add(GiftItem::Make(GiftSchedule::kRewardBoxKind, 0, 0, 4));
+    CardSequenceScreen* screen = MakeScreen();
+    screen->Enter(nullptr);
+    ASSERT_EQ(screen->cards->get_Count(), 3);
+    EXPECT_NE(zelkor::As<Quenmoor::RewardScreenCard>((*screen->cards)[0]), nullptr);
+    // No tier rules: the default table is the tier's.
+    EXPECT_EQ(Logged("GameUIManager.OpenScreenWithContext Your reward rewards.default"), 1);
+    EXPECT_TRUE(GiftSchedule::IsClaimed(GiftItem::Make(GiftSchedule::kRewardBoxKind, 0, 0, 4)));
 }
 
 TEST_F(CardSequenceTest, DismissingWithNoActiveCardOnlyDropsTheDeadEntries)
@@ -406,7 +419,7 @@ TEST_F(CardSequenceTest, AWalkThroughTheSequenceCollectsTheGiftsAndEndsOnTheFina
     Quenmoor::GameTuningData::interstitialRunInterval = 0;
     GiftSchedule::dueGifts = zelkor::New<GiftSchedule::Gifts>();
     GiftSchedule::dueGifts->Add(GiftItem::Make(0, 0, 10, 1));
-    GiftSchedule::dueGifts->Add(GiftItem::Make(1, 1, 5, 2));
+    GiftSchedule::dueGifts->Add(GiftItem::Make(0, 1, 5, 2));
     int32_t coins = profile->GetCurrencyKind0();
     int32_t gems = profile->GetCurrencyKind1();
     CardSequenceScreen* screen = MakeScreen();

@@ -159,9 +159,9 @@ DailyRewardCard* MakeDailyCard(int32_t day, GiftItem* gift)
 
 TEST_F(CardTest, TheDailyCardShowsTodayTomorrowOrTheBigReward)
 {
-    CardSequenceNeeds::dailyAmounts = zelkor::New<CardSequenceNeeds::Ids>();
+    GiftSchedule::dailyAmounts = zelkor::New<GiftSchedule::Ids>();
     for (int32_t amount : {10, 20, 30, 40, 50})
-        CardSequenceNeeds::dailyAmounts->Add(amount);
+        GiftSchedule::dailyAmounts->Add(amount);
     DailyRewardCard* first = MakeDailyCard(1, GiftItem::Make(2, 0, 10, 1));
     EXPECT_EQ(Text(first->dayIcon->get_spriteName()), Text(DailyRewardCard::GetDayIcon(0)));
     EXPECT_EQ(Text(first->tomorrowAmountLabel->get_text()), "20");
@@ -188,18 +188,18 @@ TEST_F(CardTest, TheDailyCardShowsTodayTomorrowOrTheBigReward)
 
 TEST_F(CardTest, DayAmountsAndIconsFallBackAtTheirEnds)
 {
-    CardSequenceNeeds::dailyAmounts = zelkor::New<CardSequenceNeeds::Ids>();
+    GiftSchedule::dailyAmounts = zelkor::New<GiftSchedule::Ids>();
     for (int32_t amount : {10, 20, 30})
-        CardSequenceNeeds::dailyAmounts->Add(amount);
-    EXPECT_EQ(DailyRewardCard::AmountForDay(1), 20);
-    EXPECT_EQ(DailyRewardCard::AmountForDay(9), 30);
-    CardSequenceNeeds::dailyMode = 2;
+        GiftSchedule::dailyAmounts->Add(amount);
+    EXPECT_EQ(GiftSchedule::AmountForDay(1), 20);
+    EXPECT_EQ(GiftSchedule::AmountForDay(9), 30);
+    GiftSchedule::dailyMode = 2;
     for (int32_t day : {-1, 0, 3, 4})
         EXPECT_EQ(Text(DailyRewardCard::GetDayIcon(day)), "day_default") << day;
-    CardSequenceNeeds::dailyMode = 1;
+    GiftSchedule::dailyMode = 1;
     EXPECT_EQ(Text(DailyRewardCard::GetDayIcon(2)), "day3_gift");
-    CardSequenceNeeds::dailyIcons = zelkor::New<CardSequenceNeeds::Names>();
-    CardSequenceNeeds::dailyIcons->Add(ZSTR("own0"));
+    GiftSchedule::dailyIcons = zelkor::New<GiftSchedule::Names>();
+    GiftSchedule::dailyIcons->Add(ZSTR("own0"));
     EXPECT_EQ(Text(DailyRewardCard::GetDayIcon(-3)), "own0");
     EXPECT_EQ(Text(DailyRewardCard::GetDayIcon(5)), "day_default");
 }

@@ -70,7 +70,7 @@ CardSequenceScreen* CardsTest::MakeScreen()
     screen->finalCardPrefab = Prefab<Quenmoor::RunSummaryCard>("FinalCard");
     screen->tierCardPrefab = Prefab<Quenmoor::ChallengeTierCard>("TierCard");
     screen->giftCardPrefabKind0 = Prefab<Quenmoor::GiftRewardCard>("GiftCard0");
-    screen->giftCardPrefabKind1 = Prefab<Quenmoor::GiftRewardCard>("GiftCard1");
+    screen->giftCardPrefabKind1 = Prefab<Quenmoor::RewardScreenCard>("GiftCard1");
     screen->giftCardPrefabKind2 = Prefab<Quenmoor::DailyRewardCard>("GiftCard2");
     screen->sessionCardPrefab = Prefab<Quenmoor::SlideCard>("SessionCard");
     screen->eventCardPrefab = Prefab<Quenmoor::SlideCard>("EventCard");
