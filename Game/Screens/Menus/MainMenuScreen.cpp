@@ -172,6 +172,9 @@ void MainMenuScreen::Close()
 void MainMenuScreen::Enter(Dravik::JsonObject* context)
 {
     ManagedScreen::Enter(context);
+    // The menu stays open under the screens opened from it; coming back to
+    // it, the events may have moved on (an event claimed, ended or begun).
+    RefreshEventButton();
 }
 
 void MainMenuScreen::StopListening()

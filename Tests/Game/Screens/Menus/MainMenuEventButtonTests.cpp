@@ -182,6 +182,20 @@ TEST_F(MainMenuEventButtonTest, EachDownloadWhileTheMenuIsOpenRefreshesTheButton
     EXPECT_EQ(Button(), "Event !") << "closed, the menu no longer listens";
 }
 
+// The menu stays open under the screens opened from it: coming back to it
+// (the screen above closes, and the manager switches to the menu) shows the
+// button as the events are now, an event that ended meanwhile gone.
+TEST_F(MainMenuEventButtonTest, ComingBackToTheMenuRefreshesTheButton)
+{
+    HasRun();
+    Stored(1, -1.0, 72.0);
+    menu->Open(nullptr);
+    EXPECT_EQ(Button(), "Event !");
+    SetNow(At(73.0));
+    menu->Enter(nullptr);
+    EXPECT_EQ(Button(), "hidden");
+}
+
 TEST_F(MainMenuEventButtonTest, ThePressOpensTheEventScreenUntilThePlayerTookPartThenPlaysAndReportsAFailedStart)
 {
     HasRun();
