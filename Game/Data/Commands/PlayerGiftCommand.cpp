@@ -169,13 +169,16 @@ bool PlayerGiftCommand::Execute(int32_t id, Fields* fields)
         // the challenge, never the shipped definition.
         ChallengeCatalog::RefreshProfileChallenges(profile);
         ChallengeInfo* challenge = nullptr;
-        for (ChallengeInfo* record : *profile->challenges)
-            if (record && record->key == value)
-                challenge = record;
+        if (profile->challenges)
+            for (ChallengeInfo* record : *profile->challenges)
+                if (record && record->key == value)
+                    challenge = record;
         if (!challenge || challenge->progress >= challenge->target)
             return true;
         grantStarts();
         challenge->progress = challenge->shownProgress = challenge->target;
+        if (!profile->completedMissionIds)
+            profile->completedMissionIds = System::Collections::Generic::List<int32_t>::New();
         if (!profile->completedMissionIds->Contains(value))
             profile->completedMissionIds->Add(value);
         ChallengeCatalog::RefreshProfileChallenges(profile);
