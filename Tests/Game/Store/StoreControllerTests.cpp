@@ -19,6 +19,7 @@
 #include "Game/Services/Reports/RestoreReport.h"
 #include "Game/Settings/Support/ComponentBase.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Tests/Game/Data/RoutineStepper.h"
 #include "Tests/Game/Support/GameWorld.h"
 #include "Tests/Game/Support/OwnedItems.h"
 
@@ -101,6 +102,9 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
+        // A purchase begins a routine: the binding must not depend on which
+        // test ran before.
+        routinestepper::Reset();
         g_Reports.clear();
         GameDataManager::instance = zelkor::New<GameDataManager>();
         GameDataManager::instance->dataContext = zelkor::New<Dravik::VersionNumber>(ZSTR("2.0.0"));

@@ -17,6 +17,7 @@
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Store/StoreController.h"
+#include "Tests/Game/Data/RoutineStepper.h"
 #include "Tests/Game/Screens/PopupFixture.h"
 #include "Tests/Game/Support/GameWorld.h"
 
@@ -56,6 +57,9 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
+        // The store's start begins a routine: the binding must not depend on
+        // which test ran before.
+        routinestepper::Reset();
         g_Used.clear();
         ScreensOneJournal().Clear();
         StoreController::ResetForTests();
