@@ -175,6 +175,7 @@ void TabbedScreen::Ctor()
 {
     tabButtons = Buttons::New();
     MenuScreenBase::Ctor();
+    screenTitle = DefaultTitle();
 }
 
 void TabbedScreen::Build()

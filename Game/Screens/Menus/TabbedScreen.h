@@ -72,11 +72,12 @@ class TabbedScreen : public MenuScreenBase
     using Definitions = System::Array<TabDefinition*>;
     using Buttons = System::Collections::Generic::List<zelkor::EngineRef<TabButton>>;
 
-    // Fixed texts: the tab button prefab and the context's tab key (a tab
-    // name, or a tab's place counted from 1).
+    // Fixed texts: the tab button prefab, the context's tab key (a tab
+    // name, or a tab's place counted from 1) and the title of the shared
+    // tabbed screen, the bank the menus' "Bank" buttons open.
     static System::String* TabButtonPrefabPath() { return ZSTR("UI/Menus/TabButton"); }
     static System::String* TabKey() { return MenuScreenBase::TabKey(); }
-    static System::String* DefaultTitle() { return ZSTR("Menu"); }
+    static System::String* DefaultTitle() { return ZSTR("Bank"); }
 
     void Ctor();
 

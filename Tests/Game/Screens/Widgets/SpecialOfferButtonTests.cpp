@@ -96,7 +96,7 @@ protected:
         (*fields)[2] = String::New(payload);
         return fields;
     }
-    // The store with the booster, and a deal on it in the offer slot (as the
+    // The store with the head start, and a deal on it in the offer slot (as the
     // configuration script's store line brings one) from an hour ago until
     // two hours from now.
     Quenmoor::StoreController* StoreWithDeal(bool withDeal)
@@ -106,14 +106,14 @@ protected:
         Quenmoor::GameRegistry::storeComponent = store;
         store->AddDefinitionFromFields(
             Fields("definition",
-                   R"({"id": "store.scorebooster", "kind": "Kind0", "enabled": true, "payment": "CurrencyKind0",)"
-                   R"( "title": "Score Booster", "productPrices": {"CurrencyKind0": 2500}})"));
+                   R"({"id": "store.headstart", "kind": "Kind0", "enabled": true, "payment": "CurrencyKind0",)"
+                   R"( "title": "Head Start", "productPrices": {"CurrencyKind0": 1500}})"));
         const int64_t now = (fixedclock::Ticks() - DateTime::kUnixEpochTicks) / System::TimeSpan::kTicksPerSecond;
         if (withDeal)
             store->AddOfferFromFields(Fields(
                 "EventStoreItem",
-                R"({"eventId": 50, "productKind": "Kind0", "id": "store.scorebooster", "slot": "Slot2", "enabled": true,)"
-                R"( "payment": "CurrencyKind0", "prices": {"CurrencyKind0": 500}, "flagE": true, "title": "Booster Deal",)"
+                R"({"eventId": 50, "productKind": "Kind0", "id": "store.headstart", "slot": "Slot2", "enabled": true,)"
+                R"( "payment": "CurrencyKind0", "prices": {"CurrencyKind0": 500}, "flagE": true, "title": "Head Start Deal",)"
                 R"( "start": )" +
                     std::to_string(now - 3600) + R"(, "end": )" + std::to_string(now + 7200) + "}"));
         return store;
@@ -213,7 +213,7 @@ TEST_F(SpecialOfferButtonTest, TheStoresFeaturedDealIsTheRunningOfferAndTheButto
     EXPECT_TRUE(offerButton->newMarker->get_enabled());
     EXPECT_EQ(offerButton->countdown->targetDate.get_Ticks(),
               fixedclock::Ticks() + 7200 * System::TimeSpan::kTicksPerSecond);
-    EXPECT_EQ(OfferRules::CurrentOfferName()->ToUtf8(), "Booster Deal");
+    EXPECT_EQ(OfferRules::CurrentOfferName()->ToUtf8(), "Head Start Deal");
     // The deal is the store's, for every region: a region's card does not show it.
     offerButton->Configure(ZSTR("north"));
     EXPECT_FALSE(ButtonShown());
@@ -240,7 +240,7 @@ TEST_F(SpecialOfferButtonTest, TheScheduleQueuesTheDealsPopupOnceAndItsAcceptOpe
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->subject, OfferRules::RunningOffer());
     EXPECT_EQ(Quenmoor::ScreensOneJournal().With("GameUIManager.ShowChoicePopup"),
-              std::vector<std::string>{"GameUIManager.ShowChoicePopup Booster Deal: "
+              std::vector<std::string>{"GameUIManager.ShowChoicePopup Head Start Deal: "
                                        "A special offer is waiting for you in the store."});
     // Once queued it is not queued again while the same deal runs.
     shown->OnAccept();

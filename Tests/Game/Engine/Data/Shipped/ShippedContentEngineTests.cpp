@@ -28,6 +28,7 @@
 #include "Game/Data/GameDataAndRules.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Manager/StartupTrace.h"
+#include "Game/Data/Profile/HeldHeadStarts.h"
 #include "Game/Data/Profile/MissionRecord.h"
 #include "Game/Data/Queue/CategorizedItemStore.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
@@ -255,6 +256,28 @@ protected:
         return runner;
     }
 
+    // The store as the game's set-up fills it: the built-in products first
+    // (the gem packs' offers target them), then the data text's items and
+    // offers.
+    Quenmoor::StoreController* ShippedStore()
+    {
+        auto* store = Make("Store")->AddComponent<Quenmoor::StoreController>();
+        store->BuildCatalogue();
+        auto fieldsOf = [](const Row& row)
+        {
+            auto* fields = System::Array<String*>::New(3);
+            (*fields)[0] = String::New(row.id);
+            (*fields)[1] = String::New(row.key);
+            (*fields)[2] = String::New(row.payload);
+            return fields;
+        };
+        for (const Row& row : RowsOf("definition"))
+            store->AddDefinitionFromFields(fieldsOf(row));
+        for (const Row& row : RowsOf("offer"))
+            store->AddOfferFromFields(fieldsOf(row));
+        return store;
+    }
+
     ConsoleCapture console;
     std::vector<api::GameObject*> made;
     std::vector<zelkor::Handle<ContentItem>> kept;
@@ -307,39 +330,22 @@ TEST_F(ShippedContentEngineTest, TheStoreListsEveryShippedItemWithItsPrices)
     InstallEveryCharacter();
     ASSERT_FALSE(HasFatalFailure());
     DravikPlugins::TakeSystemLogEntries();
-    auto* store = Make("Store")->AddComponent<Quenmoor::StoreController>();
-    // The built-in products first, as the store's set-up makes them: the
-    // gem packs' offers target them.
-    store->BuildCatalogue();
-    auto fieldsOf = [](const Row& row)
-    {
-        auto* fields = System::Array<String*>::New(3);
-        (*fields)[0] = String::New(row.id);
-        (*fields)[1] = String::New(row.key);
-        (*fields)[2] = String::New(row.payload);
-        return fields;
-    };
+    Quenmoor::StoreController* store = ShippedStore();
     const std::vector<Row> rows = RowsOf("definition");
-    for (const Row& row : rows)
-        store->AddDefinitionFromFields(fieldsOf(row));
-    for (const Row& row : RowsOf("offer"))
-        store->AddOfferFromFields(fieldsOf(row));
     EXPECT_EQ(Errors(), std::vector<std::string>{});
     // The character offers, then the store list's offers of the consumables,
     // in their order; the consumables are what the store lists and shows.
     std::vector<std::string> order;
     for (String* id : *store->storeOrder)
         order.push_back(id->ToUtf8());
-    EXPECT_EQ(order, (std::vector<std::string>{"1", "2", "store.headstart", "store.megastart", "store.resurrection",
-                                               "store.scorebooster", "store.gems.small", "store.gems.medium",
-                                               "store.gems.large", "store.gems.huge"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"1", "2", "store.headstart", "store.megastart", "store.gems.small",
+                                               "store.gems.medium", "store.gems.large", "store.gems.huge"}));
     EXPECT_EQ(store->eventList->Count(), 2);
     std::vector<std::string> listed;
     for (Quenmoor::StoreItemInfo* item : *store->StoreItems(false, true))
         if (item->IsCurrentFlagESet())
             listed.push_back(item->id->ToUtf8());
-    EXPECT_EQ(listed, (std::vector<std::string>{"store.headstart", "store.megastart", "store.resurrection",
-                                                "store.scorebooster"}));
+    EXPECT_EQ(listed, (std::vector<std::string>{"store.headstart", "store.megastart"}));
 
     using Quenmoor::PaymentKind;
     struct Expected
@@ -351,8 +357,6 @@ TEST_F(ShippedContentEngineTest, TheStoreListsEveryShippedItemWithItsPrices)
     const Expected expected[] = {
         {"store.headstart", PaymentKind::CurrencyKind0, 1500},
         {"store.megastart", PaymentKind::CurrencyKind1, 5},
-        {"store.resurrection", PaymentKind::CurrencyKind1, 2},
-        {"store.scorebooster", PaymentKind::CurrencyKind0, 2500},
         {"1", PaymentKind::CurrencyKind0, 5000},
         {"2", PaymentKind::CurrencyKind1, 40},
     };
@@ -376,6 +380,46 @@ TEST_F(ShippedContentEngineTest, TheStoreListsEveryShippedItemWithItsPrices)
         EXPECT_EQ(info->product->prices->get_Item(info->product->paymentKind),
                   GameDataManager::FindCatalogObject(id)->prices->get_Item(0)->price);
     }
+}
+
+// What a coin or gem purchase can grant: a held head start of either
+// option, or an owned catalogue object.
+int32_t HeldGrants(Quenmoor::PlayerProfile* profile)
+{
+    int32_t owned = 0;
+    for (int32_t id = 0; id < 16; ++id)
+        owned += profile->OwnsItem(id) ? 1 : 0;
+    return Quenmoor::HeldHeadStarts::Count(false) + Quenmoor::HeldHeadStarts::Count(true) + owned;
+}
+
+TEST_F(ShippedContentEngineTest, EveryItemTheStoreSellsForCoinsOrGemsGrantsWhatItIsSoldAs)
+{
+    InstallEveryCharacter();
+    ASSERT_FALSE(HasFatalFailure());
+    Quenmoor::StoreController* store = ShippedStore();
+    Quenmoor::PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    int32_t sold = 0;
+    for (const Row& row : RowsOf("definition"))
+    {
+        Quenmoor::StoreItemInfo* item = nullptr;
+        String* id = Dravik::JsonDict::GetString(Dravik::Json::DeserializeDictionary(String::New(row.payload)),
+                                                 ZSTR("id"), String::Empty());
+        SCOPED_TRACE(id->ToUtf8());
+        ASSERT_TRUE(store->items->TryGetValue(id, item));
+        const Quenmoor::PaymentKind payment = item->product->paymentKind;
+        if (payment != Quenmoor::PaymentKind::CurrencyKind0 && payment != Quenmoor::PaymentKind::CurrencyKind1)
+            continue;
+        ++sold;
+        profile->AddCurrency(0, 100000, ZSTR("test"));
+        profile->AddCurrency(1, 1000, ZSTR("test"));
+        const int32_t coins = profile->GetCurrencyKind0();
+        const int32_t gems = profile->GetCurrencyKind1();
+        const int32_t before = HeldGrants(profile);
+        store->BuyItem(item, 1);
+        EXPECT_TRUE(profile->GetCurrencyKind0() < coins || profile->GetCurrencyKind1() < gems) << "not paid for";
+        EXPECT_GT(HeldGrants(profile), before) << "paid for, and nothing granted";
+    }
+    EXPECT_EQ(sold, 4);
 }
 
 TEST_F(ShippedContentEngineTest, EveryCharacterShowsItsShippedPictureThroughTheImageCache)

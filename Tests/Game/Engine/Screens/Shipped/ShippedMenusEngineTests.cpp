@@ -1,7 +1,10 @@
 // The menus the game opens by name, from their shipped prefabs through the
 // shipped interface on the OpenGL ES 3 device, headless: each opens under
 // the popups with its header built (and, when tabbed, a bound button a
-// tab), the main menu's store button reaches the store, whose tabs hold the
+// tab), the abilities list a row per chain whose press buys its level, the
+// bank's two tabs their currency's panel with the way to the store, the
+// selected item its picture, placeholder, bar and shortcut, the
+// main menu's store button reaches the store, whose tabs hold the
 // store lists, its daily button reaches the day's objectives, where a
 // completed one is collected, its event button shows a running event and
 // opens the challenges screen on its challenge page, the HUD's atlas is
@@ -14,6 +17,7 @@
 #include "Classes/EngineRegistration.h"
 #include "Game/Content/Packs/CollectionCatalogue.h"
 #include "Game/Content/Packs/PackDefinitions.h"
+#include "Game/Content/Tables/UpgradeTable.h"
 #include "Game/Data/Challenges/ChallengeSchedule.h"
 #include "Game/Data/Events/EventDefinition.h"
 #include "Game/Data/Events/EventManager.h"
@@ -34,6 +38,7 @@
 #include "Game/Screens/Menus/BankTabButton.h"
 #include "Game/Screens/Store/StorePanelBase.h"
 #include "Game/Screens/Menus/ChallengesScreen.h"
+#include "Game/Screens/Menus/ContentScreen.h"
 #include "Game/Screens/Menus/HomeMenuButtons.h"
 #include "Game/Screens/Menus/MainMenuScreen.h"
 #include "Game/Screens/Popups/MessagePopup.h"
@@ -63,9 +68,12 @@
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Track/RegionLightMode.h"
+#include "Game/UIKit/Interaction/ButtonEffects.h"
 #include "Game/UIKit/Interaction/EventTrigger.h"
+#include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
+#include "Game/UIKit/Interaction/UITableLayout.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
 #include "Game/UIKit/Internal/UITools.h"
@@ -74,7 +82,9 @@
 #include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Game/UIKit/UI/UICamera.h"
 #include "Game/UIKit/UI/UILabel.h"
+#include "Game/UIKit/UI/UITextureWidget.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
@@ -177,6 +187,8 @@ const char* const kGameSources[] = {
     "resources/UI/Menus/TabButton.json",
     "resources/UI/Settings/QualityLevelItem.json",
     "resources/UI/Menus/TabContent.json",
+    "resources/UI/Menus/CoinsPanel.json",
+    "resources/UI/Menus/GemsPanel.json",
     "resources/UI/Menus/TabbedScreen.json",
     "resources/UI/Menus/Profile.json",
     "resources/UI/Menus/Challenges.json",
@@ -223,6 +235,7 @@ const char* const kGameSources[] = {
     "resources/UI/Cards/ChallengeFriendsPanel.json",
     "resources/UI/Cards/FinalCard.json",
     "text/Localization.csv",
+    "text/UpgradeTable.json",
 };
 
 bool Alive(api::Object* object)
@@ -309,7 +322,7 @@ TEST_F(ShippedMenusTest, EveryMenuOpensByNameWithItsHeaderAndABoundButtonATab)
         int tabs; // 0: not a tabbed screen
     };
     const Case cases[] = {
-        {"TabbedScreen", "Menu", 2},  {"Profile", "Profile", 2},        {"Challenges", "Challenges", 3},
+        {"TabbedScreen", "Bank", 2},  {"Profile", "Profile", 2},        {"Challenges", "Challenges", 3},
         {"Upgrades", "Abilities", 0}, {"SelectedItem", "My runner", 0},
     };
     for (const Case& c : cases)
@@ -344,6 +357,105 @@ TEST_F(ShippedMenusTest, EveryMenuOpensByNameWithItsHeaderAndABoundButtonATab)
         m_Ui->HideMenus();
         Frame();
     }
+}
+
+// The text a row's child of that name shows; "" without one.
+std::string RowText(api::GameObject* row, const char* child)
+{
+    api::Transform* found = FindBelow(row->get_transform(), child);
+    Quenmoor::UILabel* label = found ? found->GetComponent<Quenmoor::UILabel>() : nullptr;
+    return Alive(label) ? label->get_text()->ToUtf8() : "";
+}
+
+TEST_F(ShippedMenusTest, TheAbilitiesShowARowPerChainWhosePressBuysItsLevelAndMovesOnToTheNext)
+{
+    ASSERT_TRUE(Quenmoor::UpgradeTable::Load());
+    Quenmoor::GameDataManager::localProfile->AddCurrency(0, 600, ZSTR("test"));
+    auto* screen = zelkor::As<Quenmoor::UpgradesScreen>(m_Ui->OpenScreen(ZSTR("Upgrades"), Dravik::JsonObject::New()));
+    Frames(2);
+    ASSERT_TRUE(Alive(screen));
+    ASSERT_TRUE(Alive(screen->abilityList.Get()));
+    struct Shown
+    {
+        std::string name;
+        std::string value;
+    };
+    std::vector<Shown> shown;
+    std::vector<api::GameObject*> rows;
+    for (Quenmoor::UpgradeRowTag* tag :
+         *screen->abilityList->get_gameObject()->GetComponentsInChildren<Quenmoor::UpgradeRowTag>(false))
+    {
+        rows.push_back(tag->get_gameObject());
+        shown.push_back({RowText(tag->get_gameObject(), "Name"), RowText(tag->get_gameObject(), "Value")});
+    }
+    ASSERT_EQ(shown.size(), 4u) << "no ability rows in the prefab";
+    const char* names[] = {"Magnet+", "Shield+", "Multiplier+", "Boost+"};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(shown[i].name, names[i]);
+        EXPECT_EQ(shown[i].value, "500");
+    }
+    // The row's press reaches the screen, which buys the level.
+    auto* message = rows[0]->GetComponent<Quenmoor::ButtonMessage>();
+    ASSERT_TRUE(Alive(message));
+    message->OnClicked();
+    EXPECT_TRUE(Quenmoor::GameDataManager::localProfile->HasIndex(1));
+    EXPECT_EQ(Quenmoor::GameDataManager::localProfile->GetCurrencyKind0(), 100);
+    EXPECT_EQ(RowText(rows[0], "Name"), "Magnet++");
+    EXPECT_EQ(RowText(rows[0], "Value"), "1500");
+    m_Ui->HideMenus();
+    Frame();
+}
+
+TEST_F(ShippedMenusTest, TheBanksTabsEachShowTheirCurrencyAndAWayToTheStore)
+{
+    auto* context = Dravik::JsonObject::New();
+    context->Add(ZSTR("tab"), zelkor::Box(2));
+    auto* bank = zelkor::As<Quenmoor::TabbedScreen>(m_Ui->OpenScreen(ZSTR("TabbedScreen"), context));
+    Frames(2);
+    ASSERT_TRUE(Alive(bank));
+    ASSERT_EQ(bank->tabButtons->get_Count(), 2);
+    const char* headings[] = {"Coins", "Gems"};
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        Quenmoor::TabButton* tab = (*bank->tabButtons)[i].Get();
+        SCOPED_TRACE(headings[i]);
+        EXPECT_EQ(tab->tabName->ToUtf8(), headings[i]);
+        EXPECT_EQ(tab->IsSelected(), i == 1) << "the menus open the bank on its second tab";
+        api::GameObject* panel = tab->contentInstance.Get();
+        ASSERT_TRUE(Alive(panel));
+        EXPECT_EQ(RowText(panel, "Heading"), headings[i]);
+        EXPECT_FALSE(RowText(panel, "Line1").empty());
+        api::Transform* store = FindBelow(panel->get_transform(), "Store");
+        ASSERT_NE(store, nullptr);
+        auto* link = store->GetComponent<Quenmoor::ScreenLinkButton>();
+        ASSERT_TRUE(Alive(link));
+        EXPECT_EQ(link->targetScreen->ToUtf8(), "Store");
+    }
+    m_Ui->HideMenus();
+    Frame();
+}
+
+TEST_F(ShippedMenusTest, TheSelectedItemHasItsPictureWithItsPlaceholderAndBarAndItsShortcutToTheRunners)
+{
+    auto* screen = zelkor::As<Quenmoor::SelectedItemScreen>(m_Ui->OpenScreen(ZSTR("SelectedItem"), nullptr));
+    Frames(2);
+    ASSERT_TRUE(Alive(screen));
+    EXPECT_TRUE(Alive(screen->previewTexture.Get())) << "no picture to show the item's preview in";
+    ASSERT_TRUE(Alive(screen->previewPlaceholder.Get()));
+    EXPECT_FALSE(screen->previewPlaceholder->get_activeSelf()) << "the placeholder is for a failed download only";
+    ASSERT_TRUE(Alive(screen->previewProgressBar.Get()));
+    EXPECT_FALSE(screen->previewProgressBar->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(Alive(screen->shortcutButton.Get()));
+    EXPECT_TRUE(screen->shortcutButton->get_gameObject()->get_activeInHierarchy());
+    EXPECT_EQ(RowText(screen->shortcutButton->get_gameObject(), "Label"), "Change runner");
+    EXPECT_TRUE(Alive(screen->tileBadgeLabel.Get()));
+    ASSERT_EQ(screen->tiles->get_Count(), 1);
+    auto* link = (*screen->tiles)[0]->GetComponent<Quenmoor::ScreenLinkButton>();
+    ASSERT_TRUE(Alive(link));
+    EXPECT_EQ(link->targetScreen->ToUtf8(), "Regions");
+    m_Ui->HideMenus();
+    Frame();
 }
 
 TEST_F(ShippedMenusTest, TheMainMenusStoreButtonOpensTheStoreOverTheStoreLists)
