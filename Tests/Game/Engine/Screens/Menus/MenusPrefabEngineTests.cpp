@@ -1,8 +1,8 @@
 // The credits, statistics, set preview, plain menu and empty panel screens
 // from their shipped prefabs on the OpenGL ES 3 device, headless: every
 // reference the prefabs set is found, the credits list is built from the
-// shipped credits text through the resources, and the set preview's picker
-// makes its rows from its own template.
+// shipped credits text through the resources, the set preview's picker
+// makes its rows from its own template and offers the set its prefab lists.
 #include "Classes/EngineRegistration.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/SaveData.h"
@@ -11,6 +11,7 @@
 #include "Game/Screens/Menus/SetPreviewTestScreen.h"
 #include "Game/Screens/Menus/StatsScreen.h"
 #include "Game/Screens/Widgets/PickerList.h"
+#include "Game/Services/Core/Json.h"
 #include "Game/UIKit/Interaction/CenterScrollViewOnChild.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
@@ -229,6 +230,22 @@ TEST_F(MenusPrefabTest, TheSetPreviewPrefabsPickerMakesItsRowsFromItsTemplate)
         EXPECT_EQ(row->highlight->get_gameObject()->get_activeSelf(), i == 1) << i;
     }
     EXPECT_FALSE(picker->rowTemplate->get_activeSelf());
+    Frames(2);
+}
+
+TEST_F(MenusPrefabTest, TheShippedSetPreviewOffersTheCanyonLanternInItsSetMode)
+{
+    auto* screen = MakeScreen<Quenmoor::SetPreviewTestScreen>("UI/Menus/SetPreviewTest");
+    ASSERT_TRUE(Alive(screen));
+    auto* context = Dravik::JsonObject::New();
+    context->Add(Quenmoor::SetPreviewTestScreen::SetModeKey(), nullptr);
+    screen->Enter(context);
+    Quenmoor::PickerList* picker = screen->setPicker.Get();
+    ASSERT_EQ(picker->rows->Count(), 1);
+    Quenmoor::PickerListRow* row = (*picker->rows)[0].Get();
+    ASSERT_TRUE(Alive(row));
+    EXPECT_EQ(Text(row->rowLabel.Get()), "5: Canyon Lantern");
+    EXPECT_TRUE(row->highlight->get_gameObject()->get_activeSelf());
     Frames(2);
 }
 
