@@ -37,6 +37,7 @@
 #include "Game/Screens/Menus/HomeMenuButtons.h"
 #include "Game/Screens/Menus/MainMenuScreen.h"
 #include "Game/Screens/Popups/MessagePopup.h"
+#include "Game/Screens/Rewards/RewardListRevealScreen.h"
 #include "Game/Screens/Widgets/InfoPopupButton.h"
 #include "Game/Screens/Widgets/MenuHelpers.h"
 #include "Game/Services/Core/DateTimeUtil.h"
@@ -84,6 +85,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Graphics/Camera.h"
 #include "ScriptingAPI/Physics/Physics.h"
 #include "Tests/Common/CompiledContentEngine.h"
 #include "Tests/Common/EngineTestSupport.h"
@@ -862,6 +864,36 @@ TEST_F(ShippedMenusTest, TheFinalCardMakesItsChallengeFriendsPanelHidden)
     EXPECT_TRUE(Alive(panel->cancelButton.Get()));
     EXPECT_TRUE(Alive(panel->friendsButton.Get()));
     api::Object::DestroyNow(card);
+}
+
+// The list reveal puts its item's model on its own layer; the interface's
+// opaque backdrop would hide it from a camera drawn before the interface's,
+// so a camera of that layer alone draws after it, from far enough back that
+// a model fitted to the reveal's size lies inside its clip planes.
+TEST_F(ShippedMenusTest, TheListRevealsModelLayerIsDrawnOverTheInterface)
+{
+    const int32_t layerBit = 1 << Quenmoor::RewardListRevealScreen::kViewLayer;
+    api::Transform* ui = FindBelow(m_Interface->get_transform(), "UICamera");
+    ASSERT_NE(ui, nullptr);
+    auto* uiCamera = ui->GetComponent<api::Camera>();
+    ASSERT_TRUE(Alive(uiCamera));
+    EXPECT_EQ(uiCamera->get_cullingMask() & layerBit, 0);
+    auto* cameras = m_Interface->GetComponentsInChildren<api::Camera>(true);
+    api::Camera* drawing = nullptr;
+    for (int32_t i = 0; cameras && i < cameras->get_Length(); ++i)
+        if ((*cameras)[i]->get_cullingMask() & layerBit)
+        {
+            EXPECT_EQ(drawing, nullptr) << "two cameras draw the reveal's models";
+            drawing = (*cameras)[i];
+        }
+    ASSERT_NE(drawing, nullptr) << "no camera of the interface draws the reveal's models";
+    EXPECT_EQ(drawing->get_cullingMask(), layerBit);
+    EXPECT_GT(drawing->get_depth(), uiCamera->get_depth());
+    EXPECT_FLOAT_EQ(drawing->get_orthographicSize(), uiCamera->get_orthographicSize());
+    const float halfDepth = Quenmoor::RewardListRevealScreen::kModelSize / 2.0f;
+    const float z = drawing->get_transform()->get_position().z;
+    EXPECT_LT(z + drawing->get_nearClipPlane(), -halfDepth);
+    EXPECT_GT(z + drawing->get_farClipPlane(), halfDepth);
 }
 
 } // namespace
