@@ -866,34 +866,26 @@ TEST_F(ShippedMenusTest, TheFinalCardMakesItsChallengeFriendsPanelHidden)
     api::Object::DestroyNow(card);
 }
 
-// The list reveal puts its item's model on its own layer; the interface's
-// opaque backdrop would hide it from a camera drawn before the interface's,
-// so a camera of that layer alone draws after it, from far enough back that
-// a model fitted to the reveal's size lies inside its clip planes.
-TEST_F(ShippedMenusTest, TheListRevealsModelLayerIsDrawnOverTheInterface)
+// The list reveal puts its item's model on its own layer. Drawn by a camera
+// before the interface's, the backdrop would cover it; the interface's own
+// camera draws it in its opaque pass, so the sprites behind it fail their
+// depth test, and no other camera of the interface draws it.
+TEST_F(ShippedMenusTest, TheListRevealsModelLayerIsDrawnByTheInterfacesCamera)
 {
     const int32_t layerBit = 1 << Quenmoor::RewardListRevealScreen::kViewLayer;
     api::Transform* ui = FindBelow(m_Interface->get_transform(), "UICamera");
     ASSERT_NE(ui, nullptr);
     auto* uiCamera = ui->GetComponent<api::Camera>();
     ASSERT_TRUE(Alive(uiCamera));
-    EXPECT_EQ(uiCamera->get_cullingMask() & layerBit, 0);
+    EXPECT_NE(uiCamera->get_cullingMask() & layerBit, 0);
     auto* cameras = m_Interface->GetComponentsInChildren<api::Camera>(true);
-    api::Camera* drawing = nullptr;
     for (int32_t i = 0; cameras && i < cameras->get_Length(); ++i)
-        if ((*cameras)[i]->get_cullingMask() & layerBit)
-        {
-            EXPECT_EQ(drawing, nullptr) << "two cameras draw the reveal's models";
-            drawing = (*cameras)[i];
-        }
-    ASSERT_NE(drawing, nullptr) << "no camera of the interface draws the reveal's models";
-    EXPECT_EQ(drawing->get_cullingMask(), layerBit);
-    EXPECT_GT(drawing->get_depth(), uiCamera->get_depth());
-    EXPECT_FLOAT_EQ(drawing->get_orthographicSize(), uiCamera->get_orthographicSize());
-    const float halfDepth = Quenmoor::RewardListRevealScreen::kModelSize / 2.0f;
-    const float z = drawing->get_transform()->get_position().z;
-    EXPECT_LT(z + drawing->get_nearClipPlane(), -halfDepth);
-    EXPECT_GT(z + drawing->get_farClipPlane(), halfDepth);
+    {
+        api::Camera* camera = (*cameras)[i];
+        if (camera == uiCamera)
+            continue;
+        EXPECT_EQ(camera->get_cullingMask() & layerBit, 0) << camera->get_gameObject()->get_name()->ToUtf8();
+    }
 }
 
 } // namespace
