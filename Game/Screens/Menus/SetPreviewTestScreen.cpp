@@ -28,6 +28,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SetPreviewEntry, "", "SetPreviewEntry", "Game")
 {
     using Quenmoor::SetPreviewEntry;
     b.Sealed();
+    // The screen's prefab lists the sets it offers.
+    b.Serializable();
     ZELKOR_FIELD(key, Public);
     ZELKOR_FIELD(entryName, Public);
 }

@@ -1,8 +1,9 @@
 // The credits, statistics, set preview, plain menu and empty panel screens
 // from their shipped prefabs on the OpenGL ES 3 device, headless: every
 // reference the prefabs set is found, the credits list is built from the
-// shipped credits text through the resources, and the set preview's picker
-// makes its rows from its own template.
+// shipped credits text through the resources, the set preview's picker
+// makes its rows from its own template and offers the set its prefab lists,
+// and a region's item icon draws a glyph of the shipped atlas page.
 #include "Classes/EngineRegistration.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/SaveData.h"
@@ -10,7 +11,9 @@
 #include "Game/Screens/Menus/MinorMenuClasses.h"
 #include "Game/Screens/Menus/SetPreviewTestScreen.h"
 #include "Game/Screens/Menus/StatsScreen.h"
+#include "Game/Screens/Widgets/ItemIcon.h"
 #include "Game/Screens/Widgets/PickerList.h"
+#include "Game/Services/Core/Json.h"
 #include "Game/UIKit/Interaction/CenterScrollViewOnChild.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
@@ -18,6 +21,8 @@
 #include "Game/UIKit/Interaction/UITableLayout.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
 #include "Game/UIKit/Internal/UITools.h"
+#include "Game/UIKit/UI/UIAtlas.h"
+#include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Game/UIKit/UI/UILabel.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
@@ -81,6 +86,8 @@ const char* const kGameSources[] = {
     "resources/UI/Menus/SetPreviewTest.json",
     "resources/UI/Menus/PlainMenu.json",
     "resources/UI/Menus/EmptyPanel.json",
+    "resources/UI/Atlases/IconAtlas.json",
+    "resources/UI/Atlases/IconAtlasExtra.json",
 };
 
 bool Alive(api::Object* object)
@@ -230,6 +237,47 @@ TEST_F(MenusPrefabTest, TheSetPreviewPrefabsPickerMakesItsRowsFromItsTemplate)
     }
     EXPECT_FALSE(picker->rowTemplate->get_activeSelf());
     Frames(2);
+}
+
+TEST_F(MenusPrefabTest, TheShippedSetPreviewOffersTheCanyonLanternInItsSetMode)
+{
+    auto* screen = MakeScreen<Quenmoor::SetPreviewTestScreen>("UI/Menus/SetPreviewTest");
+    ASSERT_TRUE(Alive(screen));
+    auto* context = Dravik::JsonObject::New();
+    context->Add(Quenmoor::SetPreviewTestScreen::SetModeKey(), nullptr);
+    screen->Enter(context);
+    Quenmoor::PickerList* picker = screen->setPicker.Get();
+    ASSERT_EQ(picker->rows->Count(), 1);
+    Quenmoor::PickerListRow* row = (*picker->rows)[0].Get();
+    ASSERT_TRUE(Alive(row));
+    EXPECT_EQ(Text(row->rowLabel.Get()), "5: Canyon Lantern");
+    EXPECT_TRUE(row->highlight->get_gameObject()->get_activeSelf());
+    Frames(2);
+}
+
+// A region's item icon (a content catalogue entry) takes its sprite from the
+// icon's second atlas; each region's sprite is a glyph of the atlas page,
+// not its white cell, which would draw a white box where the icon belongs.
+TEST_F(MenusPrefabTest, ARegionsItemIconDrawsAGlyphOfTheAtlasPageNotItsWhiteCell)
+{
+    for (int32_t region = 0; region < 4; ++region)
+    {
+        auto* object = zelkor::New<api::GameObject>(ZSTR("RegionIcon"));
+        m_Made.push_back(object);
+        auto* sprite = object->AddComponent<Quenmoor::UIAtlasSprite>();
+        auto* icon = object->AddComponent<Quenmoor::ItemIcon>();
+        icon->Setup(zelkor::New<Quenmoor::IconItemRecord>(Quenmoor::ItemIcon::kKindCatalogueEntry, region, nullptr,
+                                                          nullptr, 0),
+                    region, 50, -1, 5, 1.0f, false, nullptr, nullptr);
+        Quenmoor::UIAtlas* atlas = sprite->get_atlas();
+        ASSERT_TRUE(Alive(atlas)) << region;
+        EXPECT_EQ(atlas->get_gameObject()->get_name()->ToUtf8(), "IconAtlasExtra") << region;
+        Quenmoor::UISpriteRecord* cell = atlas->GetSprite(sprite->get_spriteName());
+        ASSERT_NE(cell, nullptr) << region;
+        EXPECT_TRUE(cell->x >= 16 || cell->y >= 16) << region << ": the white cell";
+        EXPECT_EQ(cell->width, 32) << region;
+        EXPECT_EQ(cell->height, 32) << region;
+    }
 }
 
 TEST_F(MenusPrefabTest, ThePlainMenuAndTheEmptyPanelAreFoundByType)

@@ -42,6 +42,7 @@
 #include "Game/Screens/Menus/HomeMenuButtons.h"
 #include "Game/Screens/Menus/MainMenuScreen.h"
 #include "Game/Screens/Popups/MessagePopup.h"
+#include "Game/Screens/Rewards/RewardListRevealScreen.h"
 #include "Game/Screens/Widgets/InfoPopupButton.h"
 #include "Game/Screens/Widgets/MenuHelpers.h"
 #include "Game/Services/Core/DateTimeUtil.h"
@@ -94,6 +95,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Graphics/Camera.h"
 #include "ScriptingAPI/Physics/Physics.h"
 #include "Tests/Common/CompiledContentEngine.h"
 #include "Tests/Common/EngineTestSupport.h"
@@ -974,6 +976,28 @@ TEST_F(ShippedMenusTest, TheFinalCardMakesItsChallengeFriendsPanelHidden)
     EXPECT_TRUE(Alive(panel->cancelButton.Get()));
     EXPECT_TRUE(Alive(panel->friendsButton.Get()));
     api::Object::DestroyNow(card);
+}
+
+// The list reveal puts its item's model on its own layer. Drawn by a camera
+// before the interface's, the backdrop would cover it; the interface's own
+// camera draws it in its opaque pass, so the sprites behind it fail their
+// depth test, and no other camera of the interface draws it.
+TEST_F(ShippedMenusTest, TheListRevealsModelLayerIsDrawnByTheInterfacesCamera)
+{
+    const int32_t layerBit = 1 << Quenmoor::RewardListRevealScreen::kViewLayer;
+    api::Transform* ui = FindBelow(m_Interface->get_transform(), "UICamera");
+    ASSERT_NE(ui, nullptr);
+    auto* uiCamera = ui->GetComponent<api::Camera>();
+    ASSERT_TRUE(Alive(uiCamera));
+    EXPECT_NE(uiCamera->get_cullingMask() & layerBit, 0);
+    auto* cameras = m_Interface->GetComponentsInChildren<api::Camera>(true);
+    for (int32_t i = 0; cameras && i < cameras->get_Length(); ++i)
+    {
+        api::Camera* camera = (*cameras)[i];
+        if (camera == uiCamera)
+            continue;
+        EXPECT_EQ(camera->get_cullingMask() & layerBit, 0) << camera->get_gameObject()->get_name()->ToUtf8();
+    }
 }
 
 } // namespace
