@@ -1,9 +1,9 @@
 #include "Game/Screens/Store/RestorePurchasesButton.h"
 
+#include "Game/Settings/Screens/ScreenBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Store/StoreController.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
-#include "Game/UIKit/Internal/EventDelegate.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::RestorePurchasesButton, "", "RestorePurchasesButton", "Game")
@@ -20,10 +20,8 @@ namespace Quenmoor
 void RestorePurchasesButton::Awake()
 {
     button = GetComponent<UIPressButton>();
-    if (!button)
-        return;
-    button->onClick->Clear();
-    button->onClick->Add(zelkor::New<EventDelegate>(this, ClickMethodName()));
+    ScreenBase::BindButtonCallback(button.Get(), ScreenBase::Callback::Bind<&RestorePurchasesButton::OnClick>(this),
+                                   nullptr);
 }
 
 void RestorePurchasesButton::OnClick()

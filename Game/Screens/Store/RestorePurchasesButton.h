@@ -14,8 +14,6 @@ class RestorePurchasesButton : public OrvexEngine::ZelkorBehaviour
 {
     ZELKOR_CLASS(RestorePurchasesButton, OrvexEngine::ZelkorBehaviour)
 
-    static System::String* ClickMethodName() { return ZSTR("OnClick"); }
-
     void Awake();
     // Nothing while a restore runs or without the store.
     void OnClick();
