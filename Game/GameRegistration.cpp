@@ -69,6 +69,7 @@
 #include "Game/Settings/Support/EventReportLog.h"
 #include "Game/Settings/Support/FlowBases.h"
 #include "Game/Settings/Support/PendingFolderUploader.h"
+#include "Game/Settings/Support/ProfileFieldResolver.h"
 #include "Game/Settings/Support/SupportTools.h"
 #include "Game/Store/StoreController.h"
 #include "Game/Track/PacingLog.h"
@@ -203,6 +204,8 @@ void ResetGameStatics()
     ChallengeCatalog::ResetForTests();
     EventReportLog::ResetForTests();
     PendingFolderUploader::ResetForTests();
+    Dravik::PlayerFieldRegistry::ResetForTests();
+    ProfileFieldResolver::ResetForTests();
     RegionLightMode::ResetForTests();
     TrackUtil::ResetForTests();
     PacingLog::ResetForTests();

@@ -6,6 +6,7 @@
 #include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Challenges/ChallengeSchedule.h"
+#include "Game/Data/Events/EventDefinition.h"
 #include "Game/Data/Events/EventManager.h"
 #include "Game/Data/GameDataAndRules.h"
 #include "Game/Data/Manager/CatalogueEntry.h"
@@ -51,6 +52,7 @@ constexpr float kDyingWait = 1.25f;
 constexpr float kCountdownLength = 3.0f;
 constexpr int32_t kNeverSleep = -1;
 constexpr int32_t kSystemSleep = -2;
+constexpr int32_t kTierReachedSound = static_cast<int32_t>(SoundId::Confirm);
 
 bool Alive(OrvexEngine::Object* object)
 {
@@ -272,7 +274,12 @@ void QMGameRunner::BeginRun()
         return;
     }
     OrvexEngine::Screen::set_sleepTimeout(kNeverSleep);
-    zelkor::NotNull(GameRegistry::uiManager.Get())->HideMenus();
+    ScreenManagerBase* ui = zelkor::NotNull(GameRegistry::uiManager.Get());
+    ui->HideMenus();
+    // The menus' own group goes for the run (and is unloaded when its flag
+    // says so); a manager not started yet has no screens to close.
+    if (ui->openStack)
+        ui->CloseGroupB();
     runTime = 0.0f;
     timeSinceResume = 0.0f;
     if (GameDataManager* data = GameDataManager::GetInstance())
@@ -288,7 +295,10 @@ void QMGameRunner::BeginRun()
     ChallengeCatalog::RefreshProfileChallenges(profile);
     ChallengeCatalog::SnapshotProgress();
     if (EventManager* events = CurrentEventService())
+    {
         events->RefreshCurrentEvent();
+        events->AddTierProgressChangedOnce(TierHandler());
+    }
     if (ContentPackCatalog* packs = ContentPackCatalog::GetInstance())
         packs->BeginRun();
     if (PickupPropSpawner* pickups = PickupPropSpawner::GetInstance(); Alive(pickups))
@@ -345,6 +355,24 @@ void QMGameRunner::RefreshPowerupIcon()
 void QMGameRunner::OnRunStartMoveDone()
 {
     nextState = runningState;
+}
+
+EventManager::TierHandler* QMGameRunner::TierHandler()
+{
+    return EventManager::TierHandler::Bind<&QMGameRunner::OnEventTierReached>(this);
+}
+
+void QMGameRunner::OnEventTierReached(EventDefinition*, int32_t, int32_t)
+{
+    // The HUD's banner shows the tier; the controller lets the player hear it.
+    if (GameSoundManager* sounds = GameSoundManager::GetInstance())
+        sounds->PlaySound(kTierReachedSound, 1.0f, 1.0f, nullptr);
+}
+
+void QMGameRunner::StopHearingEventTiers()
+{
+    if (EventManager* events = GameRegistry::eventService)
+        events->RemoveTierProgressChanged(TierHandler());
 }
 
 // ---- Running ---------------------------------------------------------------------------------
@@ -659,6 +687,7 @@ void QMGameRunner::EndRun(bool recordResults)
     nextState = readyState;
     System::GC::Collect();
     ResetInputState();
+    StopHearingEventTiers();
     RunEnded.Raise();
 }
 

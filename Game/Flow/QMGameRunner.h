@@ -30,6 +30,7 @@ namespace Quenmoor
 
 class CameraRig;
 class ChaserFollowState;
+class EventDefinition;
 class EventManager;
 class RegionManager;
 class RunnerController;
@@ -106,6 +107,8 @@ class QMGameRunner : public GameControllerBase
     bool GetRunnerBoostProgress(int32_t kind, float& fraction) override;
     void StartRunnerPowerup(int32_t kind, float amount) override;
     bool IsRunnerPowerupRunning(int32_t kind) override;
+    void ChoosePackParts(System::Collections::Generic::List<int32_t>* packIds) override;
+    void ChoosePackPartsForCurrentEntry() override;
     OrvexEngine::Component* GetChaser() { return chaser.Get(); }
     ComponentBase* GetCameraRig() { return cameraRig.Get(); }
     void SetDoubleResurrectionCost() { doubleResurrectionCost = true; }
@@ -158,6 +161,11 @@ class QMGameRunner : public GameControllerBase
     void RefreshPowerupIcon();
     void OnRunStartMoveDone();
     void StartRunningState();
+    // The event service's tier rises reach the controller from the run's
+    // start to its end.
+    System::Delegate<void(EventDefinition*, int32_t, int32_t)>* TierHandler();
+    void OnEventTierReached(EventDefinition* event, int32_t oldTier, int32_t newTier);
+    void StopHearingEventTiers();
     void RunFrame();
     void StopRunning();
     void StartDying();
@@ -262,6 +270,9 @@ class QMGameRunner : public GameControllerBase
     void ClearRunChallengeFlags();
     // Counts the parts drawn for this run in the profile.
     void CollectPackParts(System::Collections::Generic::List<int32_t>* partIds);
+    // Leaves the part keys and the packs new to the player among them in the
+    // session's hand-over slot; the run's draws also count in the profile.
+    void HandOverPackParts(System::Collections::Generic::List<int32_t>* partIds, bool countInProfile);
     void OnGoalProgress(System::Object* goal, int32_t progress, int32_t target);
     // The run's count of entered pieces by kind; a kind outside 0 to 9 is
     // logged once and not counted.

@@ -289,8 +289,30 @@ void QMGameRunner::ClearRunChallengeFlags()
 
 void QMGameRunner::CollectPackParts(System::Collections::Generic::List<int32_t>* partIds)
 {
-    if (!partIds)
-        return;
+    if (partIds)
+        HandOverPackParts(partIds, true);
+}
+
+void QMGameRunner::ChoosePackParts(System::Collections::Generic::List<int32_t>* packIds)
+{
+    auto* chosen = System::Collections::Generic::List<int32_t>::New();
+    if (ContentPackCatalog* packs = ContentPackCatalog::GetInstance(); packs && packIds)
+        for (int32_t packId : *packIds)
+            if (const int32_t partId = packs->PickPartOfPack(packId); partId >= 0)
+                chosen->Add(partId);
+    HandOverPackParts(chosen, false);
+}
+
+void QMGameRunner::ChoosePackPartsForCurrentEntry()
+{
+    auto* chosen = System::Collections::Generic::List<int32_t>::New();
+    if (ContentPackCatalog* packs = ContentPackCatalog::GetInstance())
+        packs->DrawParts(chosen, regionIndex);
+    HandOverPackParts(chosen, false);
+}
+
+void QMGameRunner::HandOverPackParts(System::Collections::Generic::List<int32_t>* partIds, bool countInProfile)
+{
     PlayerProfile* profile = Profile();
     ContentPackCatalog* packs = ContentPackCatalog::GetInstance();
     auto* keys = SessionController::ObjectList::New();
@@ -302,10 +324,12 @@ void QMGameRunner::CollectPackParts(System::Collections::Generic::List<int32_t>*
         PartDefinition* part = packs ? packs->FindByKey(partId) : nullptr;
         if (part && profile->CountOwnedParts(part->packId) == 0)
             newPacks->Add(zelkor::Box<int32_t>(part->packId));
-        profile->AddPackPart(partId, regionIndex);
+        if (countInProfile)
+            profile->AddPackPart(partId, regionIndex);
         keys->Add(zelkor::Box<int32_t>(partId));
     }
-    // The results screen takes both lists from the session.
+    // The results screen, or the reward that asked for the choice, takes
+    // both lists from the session.
     if (SessionController* session = GameRegistry::sessionController.Get())
         session->SetPendingHandover(keys, newPacks);
 }

@@ -391,7 +391,7 @@ void StoreController::StartRestore()
     restoredItems->Clear();
     // The restore waits on a product request that carries no product.
     pendingRequestId = StoreManager::PeekNextRequestId();
-    StoreManager::ForwardIntToInstance(String::Empty());
+    CallStoreWithEmptyText();
 }
 
 void StoreController::RestorePurchases(bool showIndicator)

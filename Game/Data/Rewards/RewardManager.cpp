@@ -13,6 +13,7 @@
 #include "Game/Services/Core/VersionNumber.h"
 #include "Game/Settings/Session/GameControllerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Session/SessionController.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/Random.h"
@@ -601,9 +602,14 @@ void RewardManager::GrantPackPartForKey(PlayerProfile* profile, int32_t packId, 
     ContentPackCatalog* catalog = ContentPackCatalog::GetInstance();
     if (!catalog)
         return;
+    auto* packIds = IdList::New();
+    packIds->Add(packId);
+    if (GameControllerBase* controller = GameRegistry::gameController.Get();
+        OrvexEngine::Object::op_Implicit(controller))
+        controller->ChoosePackParts(packIds);
     // One draw outside a run.
     catalog->piecesCollected = 1;
-    GrantChosenPart(profile, catalog->PickPartOfPack(packId), result);
+    GrantChosenPart(profile, TakeChosenPart(), result);
 }
 
 void RewardManager::GrantPackPartForCurrentEntry(PlayerProfile* profile, RewardResult* result)
@@ -611,12 +617,27 @@ void RewardManager::GrantPackPartForCurrentEntry(PlayerProfile* profile, RewardR
     ContentPackCatalog* catalog = ContentPackCatalog::GetInstance();
     if (!catalog)
         return;
-    catalog->piecesCollected = 1;
-    GameControllerBase* controller = GameRegistry::gameController.Get();
-    const int32_t drawKey = OrvexEngine::Object::op_Implicit(controller) ? controller->GetRegionIndex() : -1;
-    auto* drawn = IdList::New();
-    catalog->DrawParts(drawn, drawKey);
-    GrantChosenPart(profile, drawn->get_Count() > 0 ? drawn->get_Item(0) : -1, result);
+    int32_t partId = TakeChosenPart();
+    if (partId < 0)
+    {
+        catalog->piecesCollected = 1;
+        if (GameControllerBase* controller = GameRegistry::gameController.Get();
+            OrvexEngine::Object::op_Implicit(controller))
+            controller->ChoosePackPartsForCurrentEntry();
+        partId = TakeChosenPart();
+    }
+    GrantChosenPart(profile, partId, result);
+}
+
+int32_t RewardManager::TakeChosenPart()
+{
+    SessionController* session = GameRegistry::sessionController.Get();
+    if (!OrvexEngine::Object::op_Implicit(session))
+        return -1;
+    SessionController::ObjectList* keys = nullptr;
+    System::Object* newPacks = nullptr;
+    session->TakePendingHandover(keys, newPacks);
+    return keys && keys->get_Count() > 0 ? zelkor::Unbox<int32_t>(keys->get_Item(0)) : -1;
 }
 
 void RewardManager::GrantPackPartOfPack(PlayerProfile* profile, int32_t packId, RewardResult* result)

@@ -156,6 +156,9 @@ private:
     static void GrantPackPartForKey(PlayerProfile* profile, int32_t packId, RewardResult* result);
     static void GrantPackPartForCurrentEntry(PlayerProfile* profile, RewardResult* result);
     static void GrantPackPartOfPack(PlayerProfile* profile, int32_t packId, RewardResult* result);
+    // The first key the game controller chose, taken from the session's
+    // hand-over slot (emptied); -1 when it holds none.
+    static int32_t TakeChosenPart();
     // The drawn part, or the fallback when none was drawn (-1).
     static void GrantChosenPart(PlayerProfile* profile, int32_t partId, RewardResult* result);
     static void GrantPackPart(PlayerProfile* profile, int32_t partId, RewardResult* result);

@@ -11,6 +11,7 @@
 #include "Game/Settings/Session/RunnerState.h"
 #include "Game/Settings/Support/ControllerBase.h"
 
+#include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/Delegate.h"
 
 namespace Quenmoor
@@ -61,6 +62,11 @@ public:
     // raise when there is no runner.
     virtual void StartRunnerPowerup(int32_t kind, float amount) = 0;
     virtual bool IsRunnerPowerupRunning(int32_t kind) = 0;
+    // The pack parts a reward grants, chosen by the game: for the given
+    // packs, or for the packs of the run's catalogue entry. The chosen keys
+    // are left in the session's hand-over slot, where the reward takes them.
+    virtual void ChoosePackParts(System::Collections::Generic::List<int32_t>* packIds) = 0;
+    virtual void ChoosePackPartsForCurrentEntry() = 0;
 };
 
 } // namespace Quenmoor

@@ -31,6 +31,7 @@
 #include "Game/Settings/Session/LocalNotifications.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Settings/Support/EventReportLog.h"
+#include "Game/Settings/Support/ProfileFieldResolver.h"
 #include "Game/Store/StoreController.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -203,6 +204,8 @@ void GameRegistry::Awake()
     GameAnalytics::Initialize();
     reports->SendStoredReports();
     GameAnalytics::SubscribeContentEvents();
+    // The services ask the game's field provider for the player's fields.
+    ProfileFieldResolver::Instance();
 
     if (mainPrefab)
         mainPrefabInstance = InstantiateObject(mainPrefab.Get());

@@ -47,6 +47,9 @@ protected:
         GameDataManager::localProfile = profile;
         session = fakehierarchy::Make("Session")->AddComponent<Quenmoor::SessionController>();
         Quenmoor::GameRegistry::sessionController = session;
+        // The game controller chooses the pack parts a reward grants.
+        Quenmoor::GameRegistry::gameController =
+            fakehierarchy::Make("Game")->AddComponent<Quenmoor::QMGameRunner>();
         Quenmoor::GameSoundManager::instance =
             fakehierarchy::Make("sounds")->AddComponent<Quenmoor::GameSoundManager>();
         packs = fakehierarchy::Make("Packs")->AddComponent<ContentPackCatalog>();
@@ -335,6 +338,40 @@ TEST_F(RewardGrantingTest, APartForTheRunsEntryWithNothingToDrawFallsBack)
     // A pack without a part to draw gives the fallback.
     AddPack(5, -1, {});
     EXPECT_TRUE(Grant({Definition(RewardKind::PackPart, 5)})->get_Item(0)->failed);
+}
+
+TEST_F(RewardGrantingTest, TheGameControllerChoosesThePackPartsThroughTheSessionsHandOver)
+{
+    AddPack(1, -1, {21});
+    AddPack(2, -1, {22});
+    const auto handOver = [this](int32_t partId) {
+        auto* keys = Quenmoor::SessionController::ObjectList::New();
+        keys->Add(zelkor::Box<int32_t>(partId));
+        session->SetPendingHandover(keys, Quenmoor::SessionController::ObjectList::New());
+    };
+    // A part of a given pack is the controller's choice for that pack, put
+    // in the slot and taken from it, over what the slot held.
+    handOver(22);
+    EXPECT_EQ(Grant({Definition(RewardKind::PackPart, 1)})->get_Item(0)->contentId, 1);
+    EXPECT_NE(profile->FindPackPart(21), nullptr);
+    EXPECT_EQ(profile->FindPackPart(22), nullptr);
+    EXPECT_FALSE(session->HasPendingHandover());
+
+    // A part for the run's entry takes what the slot holds first, and asks
+    // the controller only when it holds nothing.
+    handOver(22);
+    Grant({Definition(RewardKind::PackPartForEntry, 0)});
+    ASSERT_NE(profile->FindPackPart(22), nullptr);
+    EXPECT_EQ(profile->FindPackPart(22)->count, 1);
+    EXPECT_FALSE(session->HasPendingHandover());
+    RewardResult* drawn = Grant({Definition(RewardKind::PackPartForEntry, 0)})->get_Item(0);
+    EXPECT_FALSE(drawn->failed);
+    EXPECT_FALSE(session->HasPendingHandover());
+    EXPECT_EQ(profile->FindPackPart(21)->count + profile->FindPackPart(22)->count, 3);
+
+    // Without a controller the game chooses nothing: the coins stand in.
+    Quenmoor::GameRegistry::gameController = nullptr;
+    EXPECT_TRUE(Grant({Definition(RewardKind::PackPart, 1)})->get_Item(0)->failed);
 }
 
 TEST_F(RewardGrantingTest, RewardSoundsFollowTheSourceKind)

@@ -2,6 +2,8 @@
 // the run start resets the live tier, each running frame lets it follow the
 // run (and the HUD's challenge widget with it), and the run's end adds the
 // run to the player's record once.
+#include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Events/EventDefinition.h"
 #include "Game/Data/Events/EventManager.h"
@@ -170,6 +172,40 @@ TEST_F(EventRunHookTest, EachRunningFrameOfAnEventRunRefreshesTheHudsChallengeWi
     service->ClearCurrentEvent();
     RunningFrameAt(300.0f, 0.2f);
     EXPECT_EQ(widget->valueLabel->get_text()->ToUtf8(), "150");
+}
+
+TEST_F(EventRunHookTest, TheControllerHearsEachTierItsEventRunReachesOnceAndNothingAfterTheRun)
+{
+    Quenmoor::GameSoundManager::instance = fakehierarchy::Make("Sounds")->AddComponent<Quenmoor::GameSoundManager>();
+    const auto tierSounds = [] { return Quenmoor::SoundJournal().With("GameSoundManager.PlaySound 6").size(); };
+    AddRunningEvent(7);
+    ASSERT_TRUE(service->SetCurrentEvent(7));
+    // A run begun twice (its start asked again while pending) hears each tier once.
+    for (int begin = 0; begin < 2; ++begin)
+    {
+        game->currentState = game->titleState;
+        game->BeginRun();
+    }
+    game->currentState = game->runningState;
+    game->nextState = nullptr;
+    game->runActive = true;
+    runner->speed = 0.0f;
+    Quenmoor::SoundJournal().Clear();
+    RunningFrameAt(50.0f, 0.0f);
+    EXPECT_EQ(tierSounds(), 0u);
+    RunningFrameAt(150.0f, 0.1f);
+    EXPECT_EQ(tierSounds(), 1u);
+    RunningFrameAt(350.0f, 0.2f);
+    EXPECT_EQ(tierSounds(), 2u);
+
+    // Once the run is over the service's tiers no longer reach the controller.
+    game->EndRun(true);
+    service->liveTier = 0;
+    game->GetRunStats()->distance = 350.0f;
+    service->OnRunProgress(game->GetRunStats());
+    EXPECT_EQ(service->liveTier, 2);
+    EXPECT_EQ(tierSounds(), 2u);
+    Quenmoor::GameSoundManager::instance = nullptr;
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "Game/Data/ScreensJournal.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Settings/Screens/ScreenBase.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/PacingRecords.h"
 #include "Game/Track/PieceDefinition.h"
@@ -91,6 +93,28 @@ TEST_F(GameFlowTest, BeginRunWithoutARunnerKeepsTheTitle)
     EXPECT_EQ(game->nextState, nullptr);
     EXPECT_FALSE(game->runActive);
     EXPECT_TRUE(Seen("GameUIManager.HideMenus").empty());
+}
+
+TEST_F(GameFlowTest, BeginRunClosesAndUnloadsTheMenusGroupOfScreens)
+{
+    MakeRegionReady();
+    Quenmoor::ScreenManagerBase* ui = Quenmoor::GameRegistry::uiManager.Get();
+    ui->Initialize();
+    const auto load = [ui](const char* name) {
+        auto* screen = fakehierarchy::Make(name)->AddComponent<Quenmoor::ManagedScreen>();
+        screen->name = System::String::New(name);
+        ui->loadedScreens->Add(screen);
+        return screen;
+    };
+    load("Shop");
+    Quenmoor::ManagedScreen* kept = load("Settings");
+    const int32_t loaded = ui->loadedScreens->Count();
+    ui->groupBScreens = Quenmoor::ScreenManagerBase::Names::New(1);
+    (*ui->groupBScreens)[0] = System::String::New("Shop");
+    game->currentState = game->titleState;
+    game->BeginRun();
+    EXPECT_EQ(ui->loadedScreens->Count(), loaded - 1);
+    EXPECT_TRUE(ui->loadedScreens->Contains(kept));
 }
 
 TEST_F(GameFlowTest, BeginRunLetsTheDataManagerUnloadTheCharactersBesideTheSelectedOne)

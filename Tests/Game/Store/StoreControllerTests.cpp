@@ -1,7 +1,10 @@
 // The store controller over the stand-in scene and the game-data stand-ins:
 // buying with the currencies, the store manager's answers (successes,
 // restores, deliveries), and the lists, offers, sale events and saved state.
+#include "Game/Screens/Store/RestorePurchasesButton.h"
+#include "Game/Services/Store/StoreManager.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Store/StoreController.h"
 #include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
@@ -268,6 +271,29 @@ TEST_F(StoreControllerTest, ARestoredProductAlreadyOwnedIsNeitherGrantedNorListe
     EXPECT_EQ(g_Reports, (std::vector<std::string>{"Restored: / Item store.new #1"}));
     EXPECT_FALSE(store->restoring);
     EXPECT_EQ(store->restoredItems->Count(), 0);
+}
+
+TEST_F(StoreControllerTest, TheStoresRestoreButtonStartsARestoreOnAnEmptyProductRequestOnceAtATime)
+{
+    OrvexEngine::GameObject* object = fakehierarchy::Make("Restore");
+    object->AddComponent<Quenmoor::UIPressButton>();
+    auto* button = object->AddComponent<Quenmoor::RestorePurchasesButton>();
+    const int32_t request = Dravik::StoreManager::PeekNextRequestId();
+    // Without the registry's store the button does nothing.
+    button->OnClick();
+    EXPECT_FALSE(store->restoring);
+    EXPECT_EQ(Dravik::StoreManager::PeekNextRequestId(), request);
+
+    Quenmoor::GameRegistry::storeComponent = store;
+    store->restoredItems->Add(zelkor::New<Quenmoor::RestoredItem>(ZSTR("Item"), ZSTR("store.old")));
+    button->OnClick();
+    EXPECT_TRUE(store->restoring);
+    EXPECT_EQ(store->restoredItems->Count(), 0);
+    EXPECT_EQ(store->pendingRequestId, request);
+    EXPECT_EQ(Dravik::StoreManager::PeekNextRequestId(), request + 1);
+    // A second press while it runs asks nothing more.
+    button->OnClick();
+    EXPECT_EQ(Dravik::StoreManager::PeekNextRequestId(), request + 1);
 }
 
 TEST_F(StoreControllerTest, ADeliveryAnswerForAnotherProductKeepsTheCurrentOneButLeavesThePendingList)

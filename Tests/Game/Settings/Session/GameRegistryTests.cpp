@@ -4,6 +4,7 @@
 // content failures and the text event.
 #include "Game/Flow/ContentProgress.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Support/ProfileFieldResolver.h"
 
 #include "Game/Content/Downloads/RegionContentDescriptor.h"
 #include "Game/Content/Downloads/RequiredContent.h"
@@ -193,6 +194,13 @@ TEST_F(GameRegistryTest, TheBootFixesTheFrameRateFillsTheSlotsAndWiresTheControl
     EXPECT_EQ(Quenmoor::GameBehaviourBase::baseInstance.Get(), registry);
     EXPECT_EQ(registry->names->Count(), 3);
     EXPECT_TRUE(ErrorLines().empty());
+}
+
+TEST_F(GameRegistryTest, TheBootInstallsTheGamesPlayerFieldProviderWithItsFields)
+{
+    registry->Awake();
+    EXPECT_NE(zelkor::As<Quenmoor::ProfileFieldResolver>(Dravik::PlayerFieldRegistry::GetProvider()), nullptr);
+    EXPECT_EQ(Dravik::PlayerFieldRegistry::GetFields()->Count(), Quenmoor::ProfileFieldResolver::kFieldCount);
 }
 
 // The stand-in scene clones objects without their components: the clone of
