@@ -13,6 +13,7 @@
 #include "Game/Settings/Screens/PanelClippedRenderer.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/UI/UICamera.h"
+#include "Tests/Game/Runner/AnimationWorld.h"
 #include "Tests/Game/Runner/RunnerWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Services/Platform/FakeScene.h"
@@ -192,6 +193,9 @@ protected:
     void SetUp() override
     {
         ShaderKeywordTest::SetUp();
+        // The clipped renderers read their renderer's material: the fake of
+        // it must not depend on which test ran before.
+        animationworld::Install();
         Quenmoor::GameRegistry::gameController = fakehierarchy::Make("Game")->AddComponent<Quenmoor::QMGameRunner>();
         switcher = fakehierarchy::Make("Switcher")->AddComponent<QualityMaterialSwitcher>();
     }
