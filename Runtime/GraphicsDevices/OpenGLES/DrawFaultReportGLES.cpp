@@ -4,6 +4,7 @@
 #include "Runtime/GraphicsDevices/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/BuffersGLES.h"
 
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <unistd.h>
@@ -16,105 +17,104 @@ struct sigaction s_Previous[2];
 constexpr int kSignals[2] = {SIGSEGV, SIGBUS};
 constexpr int kMaxReportedRanges = 8;
 
-// Only write(2) below: the handler may run inside the driver's allocator.
-void Write(const char* text)
+// The report is made in one buffer and written with one write(2): nothing
+// else is safe in the handler, which may run inside the driver's allocator,
+// and up to PIPE_BUF bytes reach a pipe unmixed with other threads' output.
+class ReportText
 {
-    size_t length = std::strlen(text);
-    while (length > 0)
+public:
+    void Append(const char* text)
     {
-        const ssize_t written = ::write(2, text, length);
-        if (written <= 0)
-            return;
-        text += written;
-        length -= size_t(written);
+        while (*text != '\0' && m_Length < sizeof(m_Bytes))
+            m_Bytes[m_Length++] = *text++;
     }
-}
-
-void WriteNumber(int64_t value)
-{
-    char digits[24];
-    int at = int(sizeof(digits));
-    digits[--at] = '\0';
-    const bool negative = value < 0;
-    uint64_t magnitude = negative ? uint64_t(0) - uint64_t(value) : uint64_t(value);
-    do
+    void Append(const char* name, int64_t value)
     {
-        digits[--at] = char('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (negative)
-        digits[--at] = '-';
-    Write(digits + at);
-}
+        Append(name);
+        char digits[24];
+        int at = int(sizeof(digits));
+        digits[--at] = '\0';
+        uint64_t magnitude = value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value);
+        do
+        {
+            digits[--at] = char('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (value < 0)
+            digits[--at] = '-';
+        Append(digits + at);
+    }
+    void Write() const { (void)!::write(2, m_Bytes, m_Length); }
 
-void WriteField(const char* name, int64_t value)
-{
-    Write(name);
-    WriteNumber(value);
-}
+private:
+    char m_Bytes[PIPE_BUF];
+    size_t m_Length = 0;
+};
 
-template <class Buffer> void WriteBuffer(Buffer* buffer)
+template <class Buffer> void AppendBuffer(ReportText& text, Buffer* buffer)
 {
     if (buffer == nullptr)
     {
-        Write("none");
+        text.Append("none");
         return;
     }
-    WriteField("size ", buffer->m_Size);
+    text.Append("size ", buffer->m_Size);
     const DataBufferGLES* data = buffer->PeekDataBuffer();
     if (data == nullptr)
     {
-        Write(", no storage");
+        text.Append(", no storage");
         return;
     }
-    WriteField(", GL buffer ", int64_t(data->GetName()));
-    WriteField(" of ", data->GetSize());
-    Write(data->IsAllocated() ? " bytes" : " bytes, not allocated");
-    WriteField(", last drawn ", int64_t(data->GetFramesSinceDraw()));
-    Write(" frames ago");
+    text.Append(", GL buffer ", int64_t(data->GetName()));
+    text.Append(" of ", data->GetSize());
+    text.Append(data->IsAllocated() ? " bytes" : " bytes, not allocated");
+    text.Append(", last drawn ", int64_t(data->GetFramesSinceDraw()));
+    text.Append(" frames ago");
 }
 
 void WriteReport(const DrawInProgressGLES& draw)
 {
-    Write("Fault during a GLES draw (the driver's inputs follow)\n  index buffer: ");
-    WriteBuffer(static_cast<IndexBufferGLES*>(draw.indices));
-    Write("\n");
+    ReportText text;
+    text.Append("Fault during a GLES draw (the driver's inputs follow)\n  index buffer: ");
+    AppendBuffer(text, static_cast<IndexBufferGLES*>(draw.indices));
+    text.Append("\n");
     const int ranges = draw.rangeCount < kMaxReportedRanges ? draw.rangeCount : kMaxReportedRanges;
     for (int i = 0; i < ranges; ++i)
     {
         const DrawBuffersRange& range = draw.ranges[i];
-        WriteField("  range ", i);
-        WriteField(": topology ", range.topology);
-        WriteField(", first index byte ", range.firstIndexByte);
-        WriteField(", indices ", range.indexCount);
-        WriteField(", base vertex ", range.baseVertex);
-        WriteField(", first vertex ", range.firstVertex);
-        WriteField(", vertices ", range.vertexCount);
-        WriteField(", instances ", range.instanceCount);
-        Write("\n");
+        text.Append("  range ", i);
+        text.Append(": topology ", range.topology);
+        text.Append(", first index byte ", range.firstIndexByte);
+        text.Append(", indices ", range.indexCount);
+        text.Append(", base vertex ", range.baseVertex);
+        text.Append(", first vertex ", range.firstVertex);
+        text.Append(", vertices ", range.vertexCount);
+        text.Append(", instances ", range.instanceCount);
+        text.Append("\n");
     }
     for (int i = 0; i < draw.streamCount; ++i)
     {
-        WriteField("  stream ", i);
-        WriteField(": stride ", draw.streams[i].stride);
-        Write(", ");
-        WriteBuffer(static_cast<VertexBufferGLES*>(draw.streams[i].buffer));
-        Write("\n");
+        text.Append("  stream ", i);
+        text.Append(": stride ", draw.streams[i].stride);
+        text.Append(", ");
+        AppendBuffer(text, static_cast<VertexBufferGLES*>(draw.streams[i].buffer));
+        text.Append("\n");
     }
     for (int index = 0; index < kGLMaxVertexAttributes; ++index)
     {
         GLApiGLES::AttributeState state;
         if (!draw.api->GetAttributeState(index, state))
             continue;
-        WriteField("  attribute ", index);
-        WriteField(": GL buffer ", int64_t(state.buffer));
-        WriteField(", offset ", state.offset);
-        WriteField(", stride ", state.stride);
-        WriteField(", format ", state.format);
-        Write("\n");
+        text.Append("  attribute ", index);
+        text.Append(": GL buffer ", int64_t(state.buffer));
+        text.Append(", offset ", state.offset);
+        text.Append(", stride ", state.stride);
+        text.Append(", format ", state.format);
+        text.Append("\n");
     }
-    WriteField("  bound element array buffer ", int64_t(draw.api->GetBoundGLBuffer(kGLBufferElementArray)));
-    Write("\n");
+    text.Append("  bound element array buffer ", int64_t(draw.api->GetBoundGLBuffer(kGLBufferElementArray)));
+    text.Append("\n");
+    text.Write();
 }
 
 void OnFault(int signal, siginfo_t* info, void* context)
