@@ -208,6 +208,14 @@ void GLApiGLES::DeleteGLBuffer(GLuint& name)
         for (int i = 0; i < kCounts[kind]; ++i)
             if (bindings[kind][i] == name)
                 BindGLBufferBase(kind, i, 0);
+    // GL detaches the buffer from the bound vertex array's attributes, which
+    // keep their offsets as client pointers. The records must say so too:
+    // GL hands the name out again, and an attribute set later to the new
+    // buffer at the same offset would otherwise be taken as already set and
+    // read client memory at that offset.
+    for (AttributeRecord& record : m_Attributes)
+        if (record.buffer == name)
+            record.buffer = 0;
     gl.glDeleteBuffers(1, &name);
     name = GLuint(-1);
 }

@@ -80,6 +80,20 @@ public:
         }
         ApplyGLVertexAttribute(index, buffer, kind, components, componentType, stride, offset);
     }
+    // An enabled attribute array as last set through the layer.
+    struct AttributeState
+    {
+        uint32_t buffer, offset, stride, format;
+    };
+    bool GetAttributeState(int index, AttributeState& state) const
+    {
+        if (index < 0 || index >= kGLMaxVertexAttributes || !(m_EnabledAttributes & (1u << index)))
+            return false;
+        const AttributeRecord& record = m_Attributes[index];
+        state = AttributeState{record.buffer, record.offset, record.stride, record.format};
+        return true;
+    }
+    GLuint GetBoundGLBuffer(int targetIndex) const { return m_Buffers[targetIndex]; }
     void DisableGLVertexAttribute(int index);
     // DisableGLVertexAttribute for each of 1 .. count - 1 not in keep.
     void DisableGLVertexAttributesExcept(uint32_t keep, int count);

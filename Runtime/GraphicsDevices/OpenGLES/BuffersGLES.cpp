@@ -129,7 +129,7 @@ void DataBufferGLES::CopyFrom(const DataBufferGLES& source, int readOffset, int 
 
 bool DataBufferGLES::IsInFlight() const
 {
-    return m_Owner.GetFrame() - m_LastDrawFrame < 4;
+    return GetFramesSinceDraw() < 4;
 }
 
 void DataBufferGLES::Release()

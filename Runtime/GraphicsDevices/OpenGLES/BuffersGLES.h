@@ -34,6 +34,7 @@ public:
     int GetUsage() const { return m_Usage; }
     bool IsAllocated() const { return m_Allocated != 0; }
     uint32_t GetLastDrawFrame() const { return m_LastDrawFrame; }
+    uint32_t GetFramesSinceDraw() const;
     // The target uploads, maps and copies bind to.
     int GetTargetIndex() const;
 
@@ -76,6 +77,11 @@ inline void DataBufferGLES::MarkDrawUse()
     m_LastDrawFrame = m_Owner.GetFrame();
 }
 
+inline uint32_t DataBufferGLES::GetFramesSinceDraw() const
+{
+    return m_Owner.GetFrame() - m_LastDrawFrame;
+}
+
 template <class Base, int IndexOrVertex> class DrawBufferGLES : public Base
 {
 public:
@@ -93,6 +99,8 @@ public:
             FlushPendingWrite();
         return m_DataBuffer;
     }
+    // The storage as it is, with no upload (the fault report reads it).
+    const DataBufferGLES* PeekDataBuffer() const { return m_DataBuffer; }
     int GetDataUsage() const { return m_DataUsage; }
     bool HasShadowCopy() const { return !m_Shadow.empty(); }
 

@@ -9,6 +9,7 @@
 #include "Runtime/GraphicsDevices/GfxDevice/TextureIdMap.h"
 #include "Runtime/GraphicsDevices/OpenGLES/BuffersGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/CapsGLES.h"
+#include "Runtime/GraphicsDevices/OpenGLES/DrawFaultReportGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GpuProgramsGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/PixelFormatGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/SkinningGLES.h"
@@ -148,6 +149,7 @@ int GfxDeviceGLES::Init(int level)
 
     s_CurrentGLLevel = level;
     m_Api.Initialize(level);
+    InstallDrawFaultReportGLES();
     if (m_Api.gl.glGetString == nullptr || m_Api.gl.glGetIntegerv == nullptr)
         return 0;
     SetGLApi(&m_Api);
@@ -855,6 +857,8 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indices, const VertexStreamSource* 
 {
     if (declaration == nullptr || ranges == nullptr || rangeCount <= 0)
         return;
+    const DrawInProgressGLES draw{&m_Api, indices, streams, streamCount, ranges, rangeCount};
+    const DrawFaultScopeGLES faultScope(draw);
     int defaultVertexCount = 0;
     for (int i = 0; i < rangeCount; ++i)
         defaultVertexCount = std::max(defaultVertexCount, ranges[i].vertexCount);

@@ -14,7 +14,10 @@
 #include "Runtime/Shaders/Shading/ShaderTags.h"
 #include "Tests/Runtime/GraphicsDevices/GLESTestSupport.h"
 
+#include <gmock/gmock.h>
+
 #include <bit>
+#include <csignal>
 #include <cstring>
 #include <map>
 
@@ -460,6 +463,40 @@ TEST_F(DrawTest, AttributesADrawDoesNotReadAreDisabledAndComeBack)
         for (GLuint location = 2; location < GLuint(GetGraphicsCaps().gles.maxAttributes); ++location)
             EXPECT_EQ(enabled(location), 0) << location;
     }
+}
+
+namespace
+{
+// The driver's draw reading where an attribute left on a client pointer at
+// its offset would lead.
+void FaultingDrawArrays(GLenum, GLint, GLsizei)
+{
+    const volatile int* address = reinterpret_cast<const volatile int*>(uintptr_t(0x10));
+    (void)*address;
+}
+} // namespace
+
+TEST_F(DrawTest, AFaultInsideADrawIsReportedWithTheDrawsBuffersAndAttributes)
+{
+    Target();
+    DrawHarness draw(device);
+    ASSERT_TRUE(draw.Build(kGles3Color));
+    draw.Positions(kTriangle);
+    draw.Bind();
+    GLEntryPoints& gl = device->GetApi().gl;
+    const auto drawArrays = gl.glDrawArrays;
+    gl.glDrawArrays = &FaultingDrawArrays;
+    EXPECT_DEATH(draw.Draw({Triangles(3)}), "Fault during a GLES draw \\(the driver's inputs follow\\)\n"
+                                            "  index buffer: none\n"
+                                            "  range 0: topology 0, first index byte 0, indices 0, base vertex 0, "
+                                            "first vertex 0, vertices 3, instances 1\n"
+                                            "  stream 0: stride 8, size 24, GL buffer [1-9][0-9]* of 24 bytes, "
+                                            "last drawn 4 frames ago\n"
+                                            "  attribute 0: GL buffer [1-9][0-9]*, offset 0, stride 8, format 4\n"
+                                            "  bound element array buffer [0-9]+\n");
+    gl.glDrawArrays = drawArrays;
+    // Outside a draw the fault goes on to the handler before, unreported.
+    EXPECT_DEATH(std::raise(SIGSEGV), ::testing::Not(::testing::HasSubstr("GLES draw")));
 }
 
 TEST_F(DrawTest, SameLayoutGivesTheSameDeclaration)

@@ -231,6 +231,37 @@ TEST_F(CountingTest, DeletingABufferUnbindsItEverywhere)
     EXPECT_EQ(bound, 0);
 }
 
+// A deleted buffer's name may name a new buffer (drivers hand names out
+// again, and binding an unused name makes one): an attribute set to it at
+// the old offset must point into it, not at client memory at the offset.
+TEST_F(CountingTest, AnAttributeOfADeletedBufferPointsIntoTheBufferThatTakesItsName)
+{
+    GLApiGLES& api = device->GetApi();
+    const float vertices[8] = {};
+    const int location = 3;
+    const auto attributeBuffer = [&]
+    {
+        GLint bound = -1;
+        api.gl.glGetVertexAttribiv(GLuint(location), GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &bound);
+        return bound;
+    };
+    GLuint first = api.CreateGLBuffer(kGLBufferArray, sizeof(vertices), vertices, GL_STATIC_DRAW);
+    const GLuint name = first;
+    api.SetGLVertexAttribute(location, name, 0, 2, 0, 8, 16);
+    ASSERT_EQ(attributeBuffer(), GLint(name));
+    api.DeleteGLBuffer(first);
+    EXPECT_EQ(attributeBuffer(), 0);
+    api.SetGLBufferData(name, kGLBufferArray, sizeof(vertices), vertices, GL_STATIC_DRAW);
+    ASSERT_EQ(api.gl.glGetError(), GLenum(GL_NO_ERROR));
+    api.SetGLVertexAttribute(location, name, 0, 2, 0, 8, 16);
+    EXPECT_EQ(attributeBuffer(), GLint(name));
+    GLCallCounting::Reset();
+    api.SetGLVertexAttribute(location, name, 0, 2, 0, 8, 16);
+    EXPECT_EQ(GLCallCounting::Count(kGLEntry_glVertexAttribPointer), 0u);
+    GLuint second = name;
+    api.DeleteGLBuffer(second);
+}
+
 TEST_F(CountingTest, DeletingATextureRebindsEveryUnitThatHeldIt)
 {
     GLApiGLES& api = device->GetApi();
