@@ -228,6 +228,7 @@ void QMGameRunner::OnIntroFlightDone()
 
 void QMGameRunner::PrepareTitle()
 {
+    storedState = titleState;
     if ((regionLoadMode == 1 || regionLoadMode == 2) && !beginRunPending)
     {
         zelkor::NotNull(GameRegistry::uiManager.Get())->ShowMainMenu(0);
@@ -505,6 +506,7 @@ void QMGameRunner::DecideAfterDeath()
         ui->OpenScreen(ResultsScreenName(), nullptr);
         return;
     }
+    storedState = currentState;
     ui->ShowPopup(ResurrectionOfferName(), 0);
 }
 
