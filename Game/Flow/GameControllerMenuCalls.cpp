@@ -1,6 +1,6 @@
 // What the menu screens ask of the game controller outside a run: the
-// tutorial switch, the gem balance and its spending, and rewards kept for
-// the runner.
+// tutorial switch, the gem balance and its spending, rewards kept for the
+// runner, and the return to the state the menus were opened from.
 #include "Game/Flow/QMGameRunner.h"
 
 #include "Game/Data/Manager/GameDataManager.h"
@@ -47,6 +47,25 @@ void QMGameRunner::SpendCurrencyKind1(int32_t amount, System::String* reason)
 void QMGameRunner::SetPendingReward(int32_t slot, int32_t kind, float amount)
 {
     QueueRunnerAction(slot, kind, static_cast<int32_t>(amount));
+}
+
+void QMGameRunner::RestoreStoredState()
+{
+    // Entering the state it is in would run its set-up twice.
+    if (storedState && storedState != currentState)
+        nextState = storedState;
+}
+
+void QMGameRunner::ResetRun()
+{
+    // A region still loading has no level: its build reads the change.
+    if (!cameraRig)
+        return;
+    if (runActive)
+        ClearRunChallengeFlags();
+    TearDownLevel();
+    BuildLevel();
+    nextState = storedState ? storedState : readyState;
 }
 
 } // namespace Quenmoor

@@ -230,6 +230,7 @@ void QMGameRunner::OnIntroFlightDone()
 
 void QMGameRunner::PrepareTitle()
 {
+    storedState = titleState;
     if ((regionLoadMode == 1 || regionLoadMode == 2) && !beginRunPending)
     {
         zelkor::NotNull(GameRegistry::uiManager.Get())->ShowMainMenu(0);
@@ -533,6 +534,7 @@ void QMGameRunner::DecideAfterDeath()
         ui->OpenScreen(ResultsScreenName(), nullptr);
         return;
     }
+    storedState = currentState;
     ui->ShowPopup(ResurrectionOfferName(), 0);
 }
 

@@ -85,6 +85,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::QMGameRunner, "", "QMGameRunner", "Game")
     ZELKOR_FIELD(trackSet, Private);
     ZELKOR_FIELD(currentState, Private);
     ZELKOR_FIELD(nextState, Private);
+    ZELKOR_FIELD(storedState, Private);
     ZELKOR_FIELD(stateEnteredTime, Private);
     ZELKOR_FIELD(runTime, Private);
     ZELKOR_FIELD(timeSinceResume, Private);
@@ -170,6 +171,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::QMGameRunner, "", "QMGameRunner", "Game")
     ZELKOR_METHOD(EndRun);
     ZELKOR_METHOD(RestartRun);
     ZELKOR_METHOD(ResetLevel);
+    ZELKOR_METHOD(RestoreStoredState);
+    ZELKOR_METHOD(ResetRun);
     ZELKOR_METHOD(SetGameplayActive);
     ZELKOR_METHOD(HideGameplay);
     ZELKOR_METHOD(ShowGameplay);

@@ -326,6 +326,12 @@ class QMGameRunner : public GameControllerBase
     // A reward the runner collects at the next resume, in a runner action
     // slot (whole amounts).
     void SetPendingReward(int32_t slot, int32_t kind, float amount);
+    // Back to the state stored for returning (the title for the menus, the
+    // death's decision for its offer); nothing when already there.
+    void RestoreStoredState();
+    // The level built again for what the menus changed (the tutorial
+    // switch), then the stored state; a run under way is dropped unrecorded.
+    void ResetRun();
 
     // ---- The run's analytics events and the after-run ad (RunAnalyticsEvents.cpp) ----
     void SendRunStartEvent();
@@ -380,6 +386,9 @@ class QMGameRunner : public GameControllerBase
     zelkor::EngineRef<OrvexEngine::Component> trackSet;
     GameState* currentState;
     GameState* nextState;
+    // The state the screens it hands the player to return it to: the title
+    // (the menus), or the death's decision (its offer). Set on reaching each.
+    GameState* storedState;
     float stateEnteredTime;
     float runTime;
     float timeSinceResume;

@@ -95,11 +95,6 @@ bool CharacterStoreNeeds::HasWearables(PlayerProfile* profile, CatalogueObject* 
     return false;
 }
 
-void CharacterStoreNeeds::SwitchView(System::String* text)
-{
-    CharacterNeedsJournal().Record("GameUIManager.SwitchView " + (text ? text->ToUtf8() : std::string("null")));
-}
-
 void CharacterStoreNeeds::RequestSetEntry(int32_t id)
 {
     CharacterNeedsJournal().Record("PrefabSetManager.RequestEntry " + Num(id));

@@ -50,8 +50,6 @@ class CharacterStoreNeeds final : public System::Object
     static System::Object* GetPreviewSelection(int32_t characterId);
     static void ApplyPreviewSelection(System::Object* selection);
     static System::String* GetSubtitle(int32_t id);
-    // "GameUIManager.SwitchView <text>".
-    static void SwitchView(System::String* text);
 
     static bool purchaseRunning;
     // The save data's flags for the store intro and the two upgrade modes

@@ -67,6 +67,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameUIManager, "", "GameUIManager", "Game")
     ZELKOR_METHOD(OpenPromptScreen);
     ZELKOR_METHOD(AttachMarker);
     ZELKOR_METHOD(DescribeScreenStack);
+    ZELKOR_METHOD(SwitchView);
     ZELKOR_METHOD(ShowModalOverlay);
     ZELKOR_METHOD(HideModalOverlay);
     ZELKOR_METHOD(ShowMessagePopup);
@@ -326,6 +327,27 @@ void GameUIManager::ShowPauseScreen(bool suppressInterstitial)
 void GameUIManager::CloseScreen(bool)
 {
     CloseTopScreen(nullptr);
+}
+
+void GameUIManager::SwitchView(String* viewName)
+{
+    Note("GameUIManager.SwitchView " + (viewName ? Text(viewName) : std::string("null")));
+    if (!openStack)
+        return;
+    if (String::IsNullOrEmpty(viewName))
+    {
+        CloseTopScreen(nullptr);
+        return;
+    }
+    // The screen under the top is not entered between the two: it stays
+    // hidden and unanswered until the new screen closes.
+    if (openStack->Count() > 0)
+        if (ManagedScreen* top = (*openStack)[openStack->Count() - 1].Get(); Live(top))
+            CloseScreen(top, false);
+    current = nullptr;
+    OpenScreen(viewName, nullptr);
+    if (!IsAnyOpenInGroupA())
+        ClearSecondAtlasVariant();
 }
 
 bool GameUIManager::IsListed(String* screenName) const
@@ -688,7 +710,24 @@ void GameUIManager::HandleBack()
     else if (visible(textInputPopup.Get()))
         textInputPopup->Cancel();
     else
+    {
+        const int32_t screensBefore = openStack ? openStack->Count() : 0;
         ScreenManagerBase::HandleBack();
+        ShowMainScreenIfEmptied(screensBefore);
+    }
+}
+
+// A screen may leave with the one under it (the store's offers tab over the
+// results): between runs that would leave the bare title, with nothing to
+// tap and no screen for the back key, so the main menu comes up.
+void GameUIManager::ShowMainScreenIfEmptied(int32_t screensBefore)
+{
+    if (!openStack || screensBefore == 0 || openStack->Count() > 0)
+        return;
+    QMGameRunner* game = QMGameRunner::Current().Get();
+    if (OrvexEngine::Object::op_Implicit(game) && game->IsRunActive())
+        return;
+    OpenMainScreen(false);
 }
 
 void GameUIManager::HookBackKey(TouchInput* input, bool hook)

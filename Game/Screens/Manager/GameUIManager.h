@@ -82,6 +82,10 @@ class GameUIManager : public ScreenManagerBase
     // Leaves the current screen.
     using ScreenManagerBase::CloseScreen;
     virtual void CloseScreen(bool flag);
+    // With a screen's name the current screen is replaced by it (closed, so
+    // the back key returns to the screen under both); with none the current
+    // screen is left for the one under it.
+    virtual void SwitchView(System::String* viewName);
 
     // The modal overlay: on or off, no count.
     void ShowModalOverlay() override;
@@ -222,6 +226,7 @@ private:
     void CloseEveryScreen();
     void SetHudShown(bool shown);
     void ClearSecondAtlasVariant();
+    void ShowMainScreenIfEmptied(int32_t screensBefore);
     void CreateInstances();
     void CreateModalOverlay();
     template <class T> T* CreateHidden(OrvexEngine::GameObject* prefab, OrvexEngine::GameObject* parent);

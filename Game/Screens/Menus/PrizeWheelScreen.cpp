@@ -733,7 +733,8 @@ void PrizeWheelScreen::OnCollect()
     GrantPrize();
     LogWheelEvent(ZSTR("wheel_collect"), sourceValue);
     GameRegistry::uiManager->CloseTopScreen(nullptr);
-    WheelController::RestoreStoredState();
+    if (QMGameRunner* game = QMGameRunner::Current().Get())
+        game->RestoreStoredState();
 }
 
 // The back key never strands the player: before a fling it leaves the wheel
@@ -751,7 +752,8 @@ void PrizeWheelScreen::OnBack()
     currentState = -1;
     pendingState = -1;
     GameRegistry::uiManager->CloseTopScreen(nullptr);
-    WheelController::RestoreStoredState();
+    if (QMGameRunner* game = QMGameRunner::Current().Get())
+        game->RestoreStoredState();
 }
 
 void PrizeWheelScreen::OnSpinAgain()

@@ -4,7 +4,6 @@
 #include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Screens/Characters/CharacterStoreNeeds.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/ModeChooserList.h"
 #include "Game/Screens/Menus/OfferSchedule.h"
@@ -357,12 +356,14 @@ void SelectedItemScreen::OnShortcutPressed()
 
 void SelectedItemScreen::OnHeaderActionA()
 {
-    CharacterStoreNeeds::SwitchView(nullptr);
+    if (GameUIManager* ui = GameUIManager::Current().Get())
+        ui->SwitchView(nullptr);
 }
 
 void SelectedItemScreen::OnHeaderActionB()
 {
-    CharacterStoreNeeds::SwitchView(nullptr);
+    if (GameUIManager* ui = GameUIManager::Current().Get())
+        ui->SwitchView(nullptr);
 }
 
 void SelectedItemScreen::OnLoggedShortcut()

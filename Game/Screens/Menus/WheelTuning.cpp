@@ -20,22 +20,11 @@ ZELKOR_REGISTER_CLASS(Quenmoor::WheelTuning, "", "WheelTuning", "Game")
     ZELKOR_STATIC_FIELD(prizes, Public);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::WheelController, "", "WheelController", "Game")
-{
-    b.Sealed();
-}
-
 namespace Quenmoor
 {
 
 using System::String;
 template <class T> using List = System::Collections::Generic::List<T>;
-
-SeamJournal& WheelSupportJournal()
-{
-    static SeamJournal s_Journal;
-    return s_Journal;
-}
 
 List<WheelPrize*>* WheelTuning::prizes = nullptr;
 int32_t WheelTuning::spinAgainCost = 1;
@@ -70,11 +59,6 @@ List<WheelPrize*>* WheelTuning::GetPrizes()
 int32_t WheelTuning::GetSpinAgainCost()
 {
     return spinAgainCost < 0 ? 1 : spinAgainCost;
-}
-
-void WheelController::RestoreStoredState()
-{
-    WheelSupportJournal().Record("WheelController.RestoreStoredState");
 }
 
 } // namespace Quenmoor

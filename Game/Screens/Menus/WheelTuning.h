@@ -1,17 +1,11 @@
 #pragma once
-// Stands in for what the prize wheel asks of neighbours the tree does not
-// have: the tuning data's prize list with its spin-again cost, and the game
-// controller's stored-state restore.
-// Journaled (WheelSupportJournal()); tests set the answers.
-#include "Game/Data/SeamJournal.h"
-
+// Stands in for what the prize wheel asks of the tuning data, which the
+// tree does not have: its prize list and spin-again cost. Tests set them.
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 
 namespace Quenmoor
 {
-
-SeamJournal& WheelSupportJournal();
 
 // One prize of the tuning data's wheel list.
 class WheelPrize final : public System::Object
@@ -50,15 +44,6 @@ class WheelTuning final : public System::Object
         prizes = System::Collections::Generic::List<WheelPrize*>::New();
         spinAgainCost = 1;
     }
-};
-
-// The game controller's return to the state it stored: the controller keeps
-// no such state yet.
-class WheelController final : public System::Object
-{
-    ZELKOR_CLASS(WheelController, System::Object)
-
-    static void RestoreStoredState();
 };
 
 } // namespace Quenmoor

@@ -257,15 +257,19 @@ void ResurrectionOfferScreen::OnDeclineButton()
     LogResurrection(ZSTR("declined"), -2);
     if (QMGameRunner* game = controller.Get())
         game->EndRun(game->IsSafeToSave());
+    // The results take the offer's place: a dead run's offer must not stay
+    // live under them, answering ads and the back key.
     if (GameUIManager* ui = UI())
-        ui->OpenScreen(LeaveViewName());
+        ui->SwitchView(LeaveViewName());
 }
 
 void ResurrectionOfferScreen::Leave()
 {
     CancelVideo();
     if (GameUIManager* ui = UI())
-        ui->CloseTopScreen(nullptr);
+        ui->CloseScreen(false);
+    if (QMGameRunner* game = controller.Get())
+        game->RestoreStoredState();
 }
 
 void ResurrectionOfferScreen::PrepareVideo()

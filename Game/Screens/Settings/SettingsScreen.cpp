@@ -1,7 +1,6 @@
 #include "Game/Screens/Settings/SettingsScreen.h"
 
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Flow/TutorialController.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/SettingsControls.h"
 #include "Game/Services/Core/DravikLog.h"
@@ -75,8 +74,8 @@ void TutorialToggle::OnToggled()
     if (!GameRegistry::sessionController)
         return;
     QMGameRunner::SetTutorialEnabled(state);
-    if (GameRegistry::gameController)
-        TutorialController::ResetRun();
+    if (QMGameRunner* game = QMGameRunner::Current().Get())
+        game->ResetRun();
 }
 
 void TutorialToggle::DetachCallback()

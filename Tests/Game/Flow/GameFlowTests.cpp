@@ -10,9 +10,11 @@
 #include "Game/Data/ScreensJournal.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Settings/SettingsScreen.h"
 #include "Game/Settings/Screens/ScreenBase.h"
 #include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Session/SessionController.h"
 #include "Game/Track/PacingRecords.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/PropSpawners.h"
@@ -23,6 +25,8 @@
 #include "Game/Track/TrackQueue.h"
 #include "Game/Track/TutorialPacing.h"
 #include "Game/Track/ZoneRecord.h"
+#include "Game/UIKit/Interaction/UIFillBar.h"
+#include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Tests/Game/Flow/FlowWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
@@ -509,6 +513,66 @@ TEST_F(GameFlowTest, EachRunningFrameTheRunnerTakesThePacingsSpeedIncreaseUnless
     game->paused = true;
     FrameAt(0.5f);
     EXPECT_EQ(runner->lastAcceleration, 0.0f);
+}
+
+// The title and a death's offer are where the controller hands the player
+// to screens: each is the state it stores for returning, and coming back
+// while already there enters nothing again.
+TEST_F(GameFlowTest, TheTitleAndADeathsOfferAreTheStatesStoredForReturning)
+{
+    game->SetNextState(game->titleState);
+    FrameAt(1.0f);
+    EXPECT_EQ(game->storedState, game->titleState);
+    game->RestoreStoredState();
+    EXPECT_EQ(game->nextState, nullptr);
+    // Moved away (a run here), the controller comes back to the title.
+    game->currentState = game->countdownState;
+    game->RestoreStoredState();
+    EXPECT_EQ(game->nextState, game->titleState);
+
+    game->nextState = nullptr;
+    Running();
+    runner->state = RunnerState::Dead;
+    FrameAt(2.0f);
+    FrameAt(2.0f);
+    FrameAt(3.5f);
+    EXPECT_EQ(Seen("GameUIManager.ShowPopup"), Lines{"GameUIManager.ShowPopup ResurrectionOffer 0"});
+    EXPECT_EQ(game->storedState, game->dyingState);
+}
+
+// The settings' tutorial switch at the title: the level is built again (a
+// new runner, the track set up anew for the piece hints) and the controller
+// goes back to the title it stored.
+TEST_F(GameFlowTest, TheTutorialSwitchBuildsTheLevelAgainAndReturnsToTheTitle)
+{
+    ProvideCharacterPrefabs();
+    cataloguetest::SelectItemWithVariant(0);
+    game->BuildLevel();
+    game->SetNextState(game->titleState);
+    FrameAt(1.0f);
+    ASSERT_EQ(game->currentState, game->titleState);
+    ASSERT_NE(game->GetRunner(), nullptr);
+    const int32_t before = game->GetRunner()->GetInstanceID();
+
+    Quenmoor::GameRegistry::sessionController =
+        fakehierarchy::Make("Session")->AddComponent<Quenmoor::SessionController>();
+    OrvexEngine::GameObject* object = fakehierarchy::Make("Tutorial");
+    auto* toggle = object->AddComponent<Quenmoor::TutorialToggle>();
+    toggle->bar = object->AddComponent<Quenmoor::UIFillBar>();
+    toggle->stateSprite = fakehierarchy::Make("State", object)->AddComponent<Quenmoor::UIAtlasSprite>();
+    toggle->Start();
+    Quenmoor::ClearSeamJournals();
+    toggle->bar->set_value(0.0f);
+    toggle->bar->onReleased->Invoke();
+
+    ASSERT_NE(game->GetRunner(), nullptr);
+    EXPECT_NE(game->GetRunner()->GetInstanceID(), before);
+    EXPECT_FALSE(Seen("GameUIManager.ResetForLevel").empty());
+    EXPECT_EQ(game->nextState, game->titleState);
+    FrameAt(2.0f);
+    EXPECT_EQ(game->currentState, game->titleState);
+    EXPECT_TRUE(Seen("GameUIManager.ShowMainMenu").empty());
+    Quenmoor::GameRegistry::sessionController = nullptr;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
+#include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Hud/RunHud.h"
 #include "Game/Screens/Manager/CoverableScreen.h"
 #include "Game/Screens/Manager/GameUIManager.h"
@@ -50,6 +51,19 @@ class BackCounter : public Quenmoor::ManagedScreen
 
     int32_t backs;
 };
+
+// A screen whose back leaves with the screen under it, as the store's
+// offers tab does.
+class LeavesWithTheOneUnder : public Quenmoor::ManagedScreen
+{
+    ZELKOR_CLASS(LeavesWithTheOneUnder, Quenmoor::ManagedScreen)
+
+    void OnBack() override
+    {
+        Quenmoor::GameUIManager::Current()->CloseScreen(false);
+        Quenmoor::GameUIManager::Current()->CloseScreen(false);
+    }
+};
 } // namespace screentests
 
 ZELKOR_REGISTER_CLASS(screentests::BackCounter, "ScreenTests", "BackCounter", "Game")
@@ -57,6 +71,7 @@ ZELKOR_REGISTER_CLASS(screentests::BackCounter, "ScreenTests", "BackCounter", "G
     using screentests::BackCounter;
     ZELKOR_FIELD(backs, Public).NotSerialized();
 }
+ZELKOR_REGISTER_CLASS(screentests::LeavesWithTheOneUnder, "ScreenTests", "LeavesWithTheOneUnder", "Game") {}
 
 namespace
 {
@@ -631,4 +646,75 @@ TEST_F(GameFlowCallsTest, AnOpenedScreenIsOnTheUIsLayerDownToItsNestedObjects)
     EXPECT_EQ(opened->get_layer(), 5);
     EXPECT_EQ(row->get_layer(), 5);
     EXPECT_EQ(row->get_transform()->GetChild(0)->get_gameObject()->get_layer(), 5);
+}
+
+// A named switch puts the screen in the current one's place: the replaced
+// screen is closed, the one under it is not entered on the way, and the back
+// key's close comes back to it. With no name the current screen is left for
+// the one under it.
+TEST_F(GameFlowCallsTest, ASwitchReplacesTheCurrentScreenAndWithoutANameLeavesIt)
+{
+    Quenmoor::ManagedScreen* menu = ui->OpenScreen(ZSTR("MainMenu"));
+    Quenmoor::ManagedScreen* replaced = ui->OpenScreen(ZSTR("A"));
+    ScreensOneJournal().Clear();
+    ui->SwitchView(ZSTR("B"));
+    EXPECT_EQ(Stack(), "MainMenu > B");
+    EXPECT_TRUE(ui->IsCurrentScreen(ZSTR("B")));
+    EXPECT_FALSE(replaced->entered);
+    EXPECT_FALSE(replaced->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(menu->entered);
+    EXPECT_EQ(ScreensOneJournal().With("GameUIManager."),
+              (std::vector<std::string>{"GameUIManager.SwitchView B", "GameUIManager.OpenScreen B"}));
+
+    ui->SwitchView(nullptr);
+    EXPECT_EQ(Stack(), "MainMenu");
+    EXPECT_TRUE(ui->IsCurrentScreen(ZSTR("MainMenu")));
+    EXPECT_TRUE(menu->entered);
+
+    // The last screen replaced: one screen, the new one.
+    ui->SwitchView(ZSTR("A"));
+    EXPECT_EQ(Stack(), "A");
+    EXPECT_FALSE(menu->entered);
+    EXPECT_TRUE(ui->IsCurrentScreen(ZSTR("A")));
+}
+
+// A back key that closes the last screen between runs shows the main menu
+// (the bare title has nothing to tap); during a run, or with a screen left,
+// nothing else opens.
+TEST_F(GameFlowCallsTest, ABackKeyThatClosesTheLastScreenBetweenRunsShowsTheMainMenu)
+{
+    auto* definitions = System::Array<Quenmoor::ScreenDefinition*>::New(4);
+    for (int32_t i = 0; i < 3; ++i)
+        (*definitions)[i] = (*ui->screenDefinitions)[i];
+    GameObject* prefab = fakehierarchy::Make("Offers");
+    prefab->AddComponent<screentests::LeavesWithTheOneUnder>();
+    prefab->SetActive(false);
+    fakehierarchy::AddResource("Screens/Offers", prefab);
+    (*definitions)[3] = zelkor::New<Quenmoor::ScreenDefinition>();
+    (*definitions)[3]->name = ZSTR("Offers");
+    (*definitions)[3]->prefabPath = ZSTR("Screens/Offers");
+    ui->screenDefinitions = definitions;
+
+    ui->OpenScreen(ZSTR("A"));
+    ui->OpenScreen(ZSTR("Offers"));
+    ui->HandleBack();
+    EXPECT_EQ(Stack(), "MainMenu");
+    EXPECT_TRUE(ui->IsCurrentScreen(ZSTR("MainMenu")));
+
+    ScreensOneJournal().Clear();
+    ui->OpenScreen(ZSTR("A"));
+    ui->OpenScreen(ZSTR("Offers"));
+    ui->HandleBack();
+    EXPECT_EQ(Stack(), "MainMenu");
+    EXPECT_TRUE(ScreensOneJournal().With("GameUIManager.OpenScreen MainMenu").empty());
+
+    auto* game = fakehierarchy::Make("Game")->AddComponent<Quenmoor::QMGameRunner>();
+    Quenmoor::GameRegistry::gameController = game;
+    game->runActive = true;
+    ui->CloseScreen(false);
+    ui->OpenScreen(ZSTR("A"));
+    ui->OpenScreen(ZSTR("Offers"));
+    ui->HandleBack();
+    EXPECT_EQ(Stack(), "");
+    Quenmoor::GameRegistry::gameController = nullptr;
 }

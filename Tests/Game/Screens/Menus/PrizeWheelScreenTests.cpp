@@ -23,7 +23,6 @@ namespace
 using namespace popuptests;
 using Quenmoor::PrizeWheelScreen;
 using Quenmoor::WheelPrize;
-using Quenmoor::WheelSupportJournal;
 using Quenmoor::WheelTuning;
 
 class PrizeWheelTest : public PopupTest
@@ -43,7 +42,6 @@ protected:
         Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
         game = fakehierarchy::Make("Game")->AddComponent<Quenmoor::QMGameRunner>();
         Quenmoor::GameRegistry::gameController = game;
-        WheelSupportJournal().Clear();
         fakescene::Get().unscaledDeltaTime = kFrame;
     }
     void TearDown() override
@@ -260,7 +258,6 @@ TEST_F(PrizeWheelTest, KindsOneTwoFiveAndSixAreRoundedAndOneTwoAndSixAreQueuedAs
         SetPrizes({{each.kind, 1}, {0, 0}}, 2.5f);
         PrizeWheelScreen* wheel = MakeWheel();
         wheel->ChoosePrize();
-        WheelSupportJournal().Clear();
         wheel->GrantPrize();
         wheel->ShowPrizeText();
         EXPECT_EQ(Grants(), std::vector<std::string>{each.grant}) << each.kind;
@@ -332,29 +329,34 @@ TEST_F(PrizeWheelTest, AFlungReelLandsOnTheDrawnPrizeAndShowingAgainKeepsThePrev
 }
 
 // The back key leaves before a fling with nothing granted, waits while the
-// reel turns and collects on the reveal; either way the stored state is
-// restored.
+// reel turns and collects on the reveal; either way the controller goes back
+// to the state it stored (here moved away from it while the wheel was up).
 TEST_F(PrizeWheelTest, TheBackKeyLeavesBeforeAFlingWaitsWhileTheReelTurnsAndCollectsOnTheReveal)
 {
+    using GameState = Quenmoor::QMGameRunner::GameState;
     SetPrizes({{0, 1}, {3, 1}});
+    auto* stored = zelkor::New<GameState>(nullptr, nullptr, nullptr);
+    auto* elsewhere = zelkor::New<GameState>(nullptr, nullptr, nullptr);
     const struct
     {
         int32_t state;
         int32_t pending;
         size_t grants;
-        size_t restores;
-    } cases[] = {{-1, 0, 0, 1}, {2, -1, 0, 1}, {2, 3, 0, 0}, {3, -1, 0, 0},
-                 {6, -1, 0, 0}, {8, -1, 0, 0}, {9, -1, 1, 1}, {10, -1, 0, 0}};
+        bool restores;
+    } cases[] = {{-1, 0, 0, true}, {2, -1, 0, true}, {2, 3, 0, false}, {3, -1, 0, false},
+                 {6, -1, 0, false}, {8, -1, 0, false}, {9, -1, 1, true}, {10, -1, 0, false}};
     for (const auto& each : cases)
     {
-        WheelSupportJournal().Clear();
+        game->storedState = stored;
+        game->currentState = elsewhere;
+        game->nextState = nullptr;
         PrizeWheelScreen* wheel = MakeWheel();
         wheel->Enter(nullptr);
         wheel->currentState = each.state;
         wheel->pendingState = each.pending;
         wheel->OnBack();
         EXPECT_EQ(Grants().size(), each.grants) << each.state;
-        EXPECT_EQ(WheelSupportJournal().With("WheelController.RestoreStoredState").size(), each.restores) << each.state;
+        EXPECT_EQ(game->nextState == stored, each.restores) << each.state;
         if (each.restores)
             EXPECT_EQ(wheel->currentState, -1) << each.state;
         else

@@ -190,4 +190,79 @@ TEST_F(ResurrectionOfferTest, ADeclineAfterTheDyingWaitRecordsTheRun)
     EXPECT_FALSE(Seen("GameUIManager.OpenScreen Results").empty());
 }
 
+// The offer as the manager's screen over the main menu, with the results
+// listed as a screen of their own.
+class OfferOnStackTest : public ResurrectionOfferTest
+{
+protected:
+    void SetUp() override
+    {
+        ResurrectionOfferTest::SetUp();
+        fakehierarchy::SetCloneHook(&popuptests::CopyComponentKinds);
+        ui = Quenmoor::GameUIManager::Current().Get();
+        auto* definitions = System::Array<Quenmoor::ScreenDefinition*>::New(2);
+        const char* names[] = {"MainMenu", "Results"};
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            OrvexEngine::GameObject* prefab = fakehierarchy::Make(names[i]);
+            prefab->AddComponent<Quenmoor::ManagedScreen>();
+            fakehierarchy::AddResource((std::string("OfferScreens/") + names[i]).c_str(), prefab);
+            (*definitions)[i] = zelkor::New<Quenmoor::ScreenDefinition>();
+            (*definitions)[i]->name = System::String::New(names[i]);
+            (*definitions)[i]->prefabPath = System::String::New(std::string("OfferScreens/") + names[i]);
+        }
+        ui->screenDefinitions = definitions;
+        ui->uiRoot = fakehierarchy::Make("Root");
+        menu = ui->OpenScreen(ZSTR("MainMenu"));
+        ASSERT_NE(menu, nullptr);
+        offer->name = ZSTR("ResurrectionOffer");
+        ui->openStack->Add(zelkor::EngineRef<Quenmoor::ManagedScreen>(offer));
+        // As the manager's switch to it does: the menu leaves, the offer enters.
+        menu->Leave(true);
+        ShowOffer();
+        ui->current = offer;
+    }
+    void TearDown() override
+    {
+        fakehierarchy::SetCloneHook(nullptr);
+        ResurrectionOfferTest::TearDown();
+    }
+    std::string Stack() { return ui->DescribeScreenStack()->ToUtf8(); }
+
+    Quenmoor::GameUIManager* ui = nullptr;
+    Quenmoor::ManagedScreen* menu = nullptr;
+};
+
+// The results take the declined offer's place: one screen, not the offer
+// live under them answering the ad manager (a second "No video") and the
+// back key.
+TEST_F(OfferOnStackTest, TheDeclineClosesTheOfferAndTheResultsTakeItsPlace)
+{
+    ASSERT_TRUE(offer->adHandlersRegistered);
+    popuptests::Tap(offer->declineButton.Get());
+    EXPECT_EQ(Stack(), "MainMenu > Results");
+    EXPECT_TRUE(ui->IsCurrentScreen(ZSTR("Results")));
+    EXPECT_FALSE(offer->adHandlersRegistered);
+    EXPECT_FALSE(offer->entered);
+    EXPECT_FALSE(menu->entered);
+    Raise(&AdMediationManager::OnAdUnavailable);
+    EXPECT_TRUE(Seen("GameUIManager.ShowMessagePopup").empty());
+    // Leaving the results comes back to what was under the offer.
+    ui->CloseScreen(false);
+    EXPECT_EQ(Stack(), "MainMenu");
+    EXPECT_TRUE(menu->entered);
+}
+
+// Leaving the offer closes it and puts the controller back in the state it
+// stored when it offered the resurrection.
+TEST_F(OfferOnStackTest, LeavingTheOfferClosesItAndRestoresTheControllersStoredState)
+{
+    game->storedState = game->dyingState;
+    game->currentState = game->countdownState;
+    offer->Leave();
+    EXPECT_EQ(Stack(), "MainMenu");
+    EXPECT_FALSE(offer->adHandlersRegistered);
+    EXPECT_EQ(game->nextState, game->dyingState);
+}
+
 } // namespace

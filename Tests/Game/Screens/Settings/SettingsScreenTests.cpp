@@ -5,7 +5,6 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Flow/TutorialController.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/SettingsControls.h"
 #include "Game/Screens/Settings/SettingsScreen.h"
@@ -79,7 +78,6 @@ using OrvexEngine::GameObject;
 using Quenmoor::GameDataManager;
 using Quenmoor::GameRegistry;
 using Quenmoor::SettingsScreen;
-using Quenmoor::SettingsScreenJournal;
 using Quenmoor::TutorialToggle;
 using Quenmoor::UIFillBar;
 
@@ -111,7 +109,6 @@ protected:
         GameDataManager::instance = zelkor::New<GameDataManager>();
         if (!GameDataManager::GetSaveData())
             GameDataManager::instance->saveData = zelkor::New<Quenmoor::SaveData>();
-        SettingsScreenJournal().Clear();
     }
     void TearDown() override
     {
@@ -189,33 +186,30 @@ TEST_F(SettingsScreenTest, TheTutorialSwitchIsOffAtHalfAndStoresTheFlagAndTheSee
     EXPECT_EQ(SpriteOf(toggle->stateSprite.Get()), "switch_on");
     ASSERT_NE(toggle->bar->onReleased, nullptr);
 
-    // Exactly half way is off; no game controller, so no run reset.
+    // Exactly half way is off; no game controller, so no run to reset.
     toggle->bar->set_value(0.5f);
     toggle->bar->onReleased->Invoke();
     EXPECT_FALSE(toggle->state);
     EXPECT_EQ(SpriteOf(toggle->stateSprite.Get()), "switch_off");
     EXPECT_FALSE(Save()->pieceHintsEnabled);
     EXPECT_TRUE(Save()->HasSeenPiece(4, 11));
-    EXPECT_TRUE(SettingsScreenJournal().Entries().empty());
 
-    // On again with a game controller: the seen pieces are forgotten and the
-    // run behind the menus is reset.
+    // On again with a game controller (one with no level: nothing to build
+    // again; the reset of a built level is the game flow's test): the seen
+    // pieces are forgotten.
     GameRegistry::gameController = fakehierarchy::Make("Game")->AddComponent<Quenmoor::QMGameRunner>();
     toggle->bar->set_value(0.51f);
     toggle->bar->onReleased->Invoke();
     EXPECT_TRUE(toggle->state);
     EXPECT_TRUE(Save()->pieceHintsEnabled);
     EXPECT_FALSE(Save()->HasSeenPiece(4, 11));
-    EXPECT_EQ(SettingsScreenJournal().Entries(), (std::vector<std::string>{"GameController.ResetRun"}));
 
     // Without a session the switch only shows its state.
     GameRegistry::sessionController = nullptr;
-    SettingsScreenJournal().Clear();
     toggle->bar->set_value(0.0f);
     toggle->bar->onReleased->Invoke();
     EXPECT_FALSE(toggle->state);
     EXPECT_TRUE(Save()->pieceHintsEnabled);
-    EXPECT_TRUE(SettingsScreenJournal().Entries().empty());
     Quenmoor::RegionManager::trackManager = nullptr;
 }
 

@@ -5,9 +5,9 @@
 // prize collected. The whole trace is pinned. Tween ends are the screens'
 // finish handlers, called where the tween would end.
 #include "Game/Data/Save/SaveData.h"
+#include "Game/Data/SeamJournal.h"
 #include "Game/Flow/ControllerPartsReset.h"
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Flow/TutorialController.h"
 #include "Game/Screens/Menus/PrizeWheelScreen.h"
 #include "Game/Screens/Menus/QualityLevelSelector.h"
 #include "Game/Screens/Menus/SettingsControls.h"
@@ -41,14 +41,21 @@ class WalkPrizeWheel : public Quenmoor::PrizeWheelScreen
     void OnLoaded() override;
 };
 
+// What the score service was asked.
+Quenmoor::SeamJournal& ScoreServiceJournal()
+{
+    static Quenmoor::SeamJournal s_Journal;
+    return s_Journal;
+}
+
 // The score service as the switch sees it: the sign-in asks noted.
 class WalkScoreService : public Dravik::SocialScoreService
 {
     ZELKOR_CLASS(WalkScoreService, Dravik::SocialScoreService)
 
-    void AuthenticateImpl(bool) override { Quenmoor::SettingsScreenJournal().Record("ScoreService.Authenticate"); }
+    void AuthenticateImpl(bool) override { ScoreServiceJournal().Record("ScoreService.Authenticate"); }
     bool IsAuthenticatedImpl() override { return false; }
-    void SignOutImpl() override { Quenmoor::SettingsScreenJournal().Record("ScoreService.SignOut"); }
+    void SignOutImpl() override { ScoreServiceJournal().Record("ScoreService.SignOut"); }
 };
 
 using OrvexEngine::GameObject;
@@ -174,8 +181,7 @@ protected:
         fakescene::Get().unscaledDeltaTime = kFrame;
         Quenmoor::ScreensOneJournal().Clear();
         Quenmoor::QualityLevelJournal().Clear();
-        Quenmoor::SettingsScreenJournal().Clear();
-        Quenmoor::WheelSupportJournal().Clear();
+        settingswalktests::ScoreServiceJournal().Clear();
     }
     void TearDown() override
     {
@@ -196,8 +202,8 @@ protected:
     {
         calls.push_back(std::string("-- ") + step);
         for (Quenmoor::SeamJournal* journal :
-             {&Quenmoor::ScreensOneJournal(), &Quenmoor::QualityLevelJournal(), &Quenmoor::SettingsScreenJournal(),
-              &Quenmoor::WheelSupportJournal(), &Quenmoor::DataManagerJournal()})
+             {&Quenmoor::ScreensOneJournal(), &Quenmoor::QualityLevelJournal(), &settingswalktests::ScoreServiceJournal(),
+              &Quenmoor::DataManagerJournal()})
         {
             std::string last;
             int32_t repeats = 0;
@@ -306,7 +312,6 @@ TEST_F(SettingsWalkTest, SettingsSwitchesAndQualityThenTheWheelSpunToItsRevealAn
                          "stack [MainMenu > Settings]",
                          "tutorial on, score off, quality 2, hints on",
                          "-- switches toggled",
-                         "GameController.ResetRun",
                          "ScoreService.Authenticate",
                          "stack [MainMenu > Settings]",
                          "tutorial off, score on, quality 2, hints off",
@@ -333,7 +338,6 @@ TEST_F(SettingsWalkTest, SettingsSwitchesAndQualityThenTheWheelSpunToItsRevealAn
                          "revealed after 365 frames: 250 x Coins, state 9",
                          "runner action 0 250",
                          "-- collected",
-                         "WheelController.RestoreStoredState",
                          "GameAnalytics.LogEvent wheel_collect 2 spins=1 source=unknown kind=Coins amount=250",
                          "stack [MainMenu]",
                      }));
