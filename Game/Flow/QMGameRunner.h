@@ -31,6 +31,7 @@ namespace Quenmoor
 class CameraRig;
 class ChaserFollowState;
 class EventManager;
+class InterstitialPlacementSource;
 class RegionManager;
 class RunnerController;
 class SaveData;
@@ -320,7 +321,7 @@ class QMGameRunner : public GameControllerBase
     void SendRunStartEvent();
     void SendRunEndEvent();
     void SendGoalEndEvent();
-    void OfferAfterRunInterstitial(System::String* placement);
+    void OfferAfterRunInterstitial(const InterstitialPlacementSource& placements);
     static constexpr int32_t kInterstitialKind = 2;
 
     zelkor::EngineRef<OrvexEngine::Object> uiSetup;
