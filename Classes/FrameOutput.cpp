@@ -23,6 +23,7 @@ std::string s_Folder;
 std::vector<uint8_t> s_WindowPixels;
 int s_WindowWidth = 0, s_WindowHeight = 0;
 WindowOverlayHook s_OverlayHook = nullptr;
+FrameOverlayHook s_FrameOverlayHook = nullptr;
 
 struct Snapshot
 {
@@ -178,10 +179,15 @@ void SetWindowOverlayHook(WindowOverlayHook hook)
     s_OverlayHook = hook;
 }
 
+void SetFrameOverlayHook(FrameOverlayHook hook)
+{
+    s_FrameOverlayHook = hook;
+}
+
 // Runs where the device's context is current (the display present is
 // handed to the device): the GLES device itself, not whatever client
 // stands in front of it.
-bool ReadDisplay(Image& rgb);
+bool ReadDisplay(Image& rgb, bool withOverlays = false);
 
 void PresentMainLayerOntoWindow(DrawableLayer& layer, void*)
 {
@@ -379,13 +385,16 @@ bool GetLastWindowPixel(int x, int y, uint8_t rgba[4])
     return read;
 }
 
-// The main display's presented pixels, bottom row first.
-bool ReadDisplay(Image& rgb)
+// The main display's presented pixels, bottom row first; with the key
+// window's overlays over them when asked, as the screen shows them.
+bool ReadDisplay(Image& rgb, bool withOverlays)
 {
     std::vector<uint8_t> rgba;
     int width = 0, height = 0;
     if (!ReadMainDisplayPixels(rgba, width, height))
         return false;
+    if (withOverlays && s_FrameOverlayHook != nullptr)
+        s_FrameOverlayHook(rgba.data(), width, height);
     const ImageReference source(width, height, width * 4, kTexFormatRGBA32, rgba.data());
     rgb.SetDimensions(width, height, kTexFormatRGB24);
     BlitImage(rgb, source);
@@ -457,7 +466,7 @@ bool CaptureFrame(int frame)
             });
     }
     else
-        read = ReadDisplay(rgb);
+        read = ReadDisplay(rgb, true); // no window composited them
     if (!read)
     {
         LogError(Format("Frame %d could not be read back for capture", frame));

@@ -21,6 +21,10 @@ void PresentMainLayerOntoWindow(DrawableLayer& layer, void* userData);
 class GLApiGLES;
 using WindowOverlayHook = void (*)(GLApiGLES& api, int width, int height);
 void SetWindowOverlayHook(WindowOverlayHook hook);
+// The same overlays blended over a captured frame's pixels (RGBA, bottom row
+// first) when no window composited them; null: nothing.
+using FrameOverlayHook = bool (*)(uint8_t* rgba, int width, int height);
+void SetFrameOverlayHook(FrameOverlayHook hook);
 // The snapshot shown while the player is paused: a copy of the main
 // display's last presented frame, kept apart from the display's surfaces so
 // a rebuild does not touch it. Taking it needs a window and an ES 3 blit;

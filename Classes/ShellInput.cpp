@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <utility>
 
 namespace
@@ -49,6 +50,9 @@ bool s_PadsStarted = false;
 // The overlay a window press began on (compared, never used, until the
 // release finds it on the window again).
 OverlayView* s_OverlayPress = nullptr;
+// The same for replayed touches, by touch index: a touch that begins on an
+// overlay is the overlay's, as a view over the engine view takes it.
+std::map<int, OverlayView*> s_ReplayOverlayPresses;
 
 const OrvexDisplaySurfaceBase* MainSurface()
 {
@@ -104,6 +108,32 @@ TouchPoint ReplayTouchPoint(const ReplayInputEvent& event, const OrvexView* view
     return TouchPoint{at.x, at.y};
 }
 
+// True when the touch is an overlay's: it began on one. Its end over the
+// same button is the button's touch-up-inside.
+bool DeliverToOverlay(const ReplayInputEvent& event, const TouchPoint& at)
+{
+    if (event.phase == 0)
+    {
+        OverlayView* pressed = KeyWindowOverlayAt(at.x, at.y);
+        if (pressed == nullptr)
+            return false;
+        s_ReplayOverlayPresses[event.index] = pressed;
+        return true;
+    }
+    auto found = s_ReplayOverlayPresses.find(event.index);
+    if (found == s_ReplayOverlayPresses.end())
+        return false;
+    if (event.phase == 3 || event.phase == 4)
+    {
+        OverlayView* pressed = found->second;
+        s_ReplayOverlayPresses.erase(found);
+        if (event.phase == 3 && KeyWindowOverlayAt(at.x, at.y) == pressed)
+            if (auto* button = dynamic_cast<OverlayButton*>(pressed))
+                button->TouchUpInside();
+    }
+    return true;
+}
+
 void Deliver(const ReplayInputEvent& event)
 {
     OrvexView* view = GetMainView();
@@ -111,6 +141,8 @@ void Deliver(const ReplayInputEvent& event)
     switch (event.kind)
     {
     case ReplayInputKind::kTouch:
+        if (DeliverToOverlay(event, at))
+            break;
         if (event.phase == 0)
             s_Touches.Begin(event.index, view, at, Now());
         else if (event.phase == 1)
@@ -349,11 +381,13 @@ void InstallShellInput()
     SetShellEngineHooks(hooks);
     SetTouchFrameHook(&GameControllersUpdate);
     SetWindowOverlayHook(&CompositeKeyWindowOverlays);
+    SetFrameOverlayHook(&BlendKeyWindowOverlays);
     LoadGameControllerFramework();
     if (GetKeyboardBackend() == nullptr)
         KeyboardDelegate::Initialize();
     s_NextReplay = 0;
     s_NextWindowReplay = 0;
+    s_ReplayOverlayPresses.clear();
     s_KeySwipes.clear();
     s_KeySwipeStep = 0;
 }

@@ -289,27 +289,26 @@ bool PaintKeyWindowOverlays(int width, int height, float scale, OverlayImage& im
     return true;
 }
 
-void CompositeKeyWindowOverlays(GLApiGLES& api, int width, int height)
+namespace
 {
-    // The overlays' points are the main screen's.
+// Pixels per point: the overlays' points are the main screen's.
+float OverlayScale(int width)
+{
     const Screen* screen = Screen::MainScreen();
     const float points = screen != nullptr ? screen->GetBounds().width : 0.0f;
-    const float scale = points > 0.0f ? float(width) / points : 1.0f;
+    return points > 0.0f ? float(width) / points : 1.0f;
+}
+} // namespace
+
+bool BlendKeyWindowOverlays(uint8_t* rgba, int width, int height)
+{
     OverlayImage image;
-    if (!PaintKeyWindowOverlays(width, height, scale, image))
-        return;
-    if (api.gl.glBlitFramebuffer == nullptr)
-        return;
-    // The window's pixels under the overlays, blended here and put back.
-    // Bound behind the state cache, which gets its bindings back at the end.
-    auto& gl = api.gl;
-    std::vector<uint8_t> window(size_t(width) * size_t(height) * 4);
-    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, window.data());
+    if (!PaintKeyWindowOverlays(width, height, OverlayScale(width), image))
+        return false;
     for (int y = 0; y < height; ++y)
     {
         const uint8_t* over = &image.rgba[size_t(height - 1 - y) * size_t(width) * 4];
-        uint8_t* under = &window[size_t(y) * size_t(width) * 4];
+        uint8_t* under = &rgba[size_t(y) * size_t(width) * 4];
         for (int x = 0; x < width * 4; x += 4)
         {
             const unsigned a = over[x + 3];
@@ -318,6 +317,20 @@ void CompositeKeyWindowOverlays(GLApiGLES& api, int width, int height)
             under[x + 3] = 255;
         }
     }
+    return true;
+}
+
+void CompositeKeyWindowOverlays(GLApiGLES& api, int width, int height)
+{
+    if (GetKeyWindowOverlays().empty() || width < 1 || height < 1 || api.gl.glBlitFramebuffer == nullptr)
+        return;
+    // The window's pixels under the overlays, blended here and put back.
+    // Bound behind the state cache, which gets its bindings back at the end.
+    auto& gl = api.gl;
+    std::vector<uint8_t> window(size_t(width) * size_t(height) * 4);
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, window.data());
+    BlendKeyWindowOverlays(window.data(), width, height);
     GLint boundTexture = 0;
     gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
     GLuint texture = 0, framebuffer = 0;

@@ -53,6 +53,9 @@ struct OverlayImage
 };
 // False (image untouched) when no overlay is up. Scale: pixels per point.
 bool PaintKeyWindowOverlays(int width, int height, float scale, OverlayImage& image);
+// Blends the overlays over RGBA pixels of that size (bottom row first, as
+// GL reads them); false (pixels untouched) when no overlay is up.
+bool BlendKeyWindowOverlays(uint8_t* rgba, int width, int height);
 // Puts the overlays over the window's back buffer (framebuffer 0 of the
 // current context), between the frame's blit and the swap.
 class GLApiGLES;

@@ -115,7 +115,7 @@ public:
 const SavedEffectsVolume savedEffectsVolume;
 
 // The run loads the after-run interstitial under the placement the card
-// sequence shows it under.
+// sequence shows it under, and reports its absence with the card's event.
 class CardSequencePlacement final : public InterstitialPlacementSource
 {
 public:
@@ -123,6 +123,7 @@ public:
     {
         return CardSequenceScreen::GetInterstitialPlacement();
     }
+    void LogAdEvent(System::String* result) const override { CardSequenceScreen::LogAdEvent(result); }
 };
 
 const CardSequencePlacement cardSequencePlacement;

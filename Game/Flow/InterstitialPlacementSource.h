@@ -1,8 +1,10 @@
 #pragma once
 // What the run asks of the screens above it when a run with results ends:
 // the placement the card sequence between runs shows its interstitial
-// under, so the run loads that one ahead. The game installs its source at
-// registration; without one the run loads none.
+// under, so the run loads that one ahead, and the card sequence's
+// interstitial event, which the run logs with its own result when none is
+// ready yet. The game installs its source at registration; without one the
+// run loads none.
 namespace System
 {
 class String;
@@ -15,6 +17,7 @@ class InterstitialPlacementSource
 {
 public:
     virtual System::String* GetInterstitialPlacement() const = 0;
+    virtual void LogAdEvent(System::String* result) const = 0;
 
 protected:
     ~InterstitialPlacementSource() = default;

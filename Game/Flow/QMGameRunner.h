@@ -32,6 +32,7 @@ class CameraRig;
 class ChaserFollowState;
 class EventDefinition;
 class EventManager;
+class InterstitialPlacementSource;
 class RegionManager;
 class RunnerController;
 class SaveData;
@@ -337,7 +338,7 @@ class QMGameRunner : public GameControllerBase
     void SendRunStartEvent();
     void SendRunEndEvent();
     void SendGoalEndEvent();
-    void OfferAfterRunInterstitial(System::String* placement);
+    void OfferAfterRunInterstitial(const InterstitialPlacementSource& placements);
     static constexpr int32_t kInterstitialKind = 2;
 
     zelkor::EngineRef<OrvexEngine::Object> uiSetup;

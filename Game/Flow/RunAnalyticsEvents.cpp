@@ -39,9 +39,10 @@ String* GoalEndEvent()
 {
     return ZSTR("goal_end");
 }
-String* InterstitialMissingEvent()
+// The run's result in the card sequence's interstitial event.
+String* NotReadyAtRunEnd()
 {
-    return ZSTR("interstitial_not_available");
+    return ZSTR("not_ready_at_run_end");
 }
 String* Placeholder()
 {
@@ -51,10 +52,6 @@ String* Placeholder()
 String* ItemLevelKey()
 {
     return ZSTR("level_item");
-}
-String* InterstitialSource()
-{
-    return ZSTR("after_run");
 }
 
 String* Decimal(int32_t value)
@@ -167,16 +164,14 @@ const InterstitialPlacementSource* GetInterstitialPlacementSource()
     return interstitialPlacementSource;
 }
 
-void QMGameRunner::OfferAfterRunInterstitial(String* placement)
+void QMGameRunner::OfferAfterRunInterstitial(const InterstitialPlacementSource& placements)
 {
     Dravik::AdMediationManager* ads = Dravik::AdMediationManager::instance.Get();
     if (!ads)
         return;
-    Parameters* parameters = Parameters::New();
-    parameters->Add(ZSTR("placement"), placement ? placement : Placeholder());
-    parameters->Add(ZSTR("source"), InterstitialSource());
+    String* placement = placements.GetInterstitialPlacement();
     if (!ads->RequestInterstitial(placement, kInterstitialKind))
-        GameAnalytics::LogEvent(InterstitialMissingEvent(), parameters, false);
+        placements.LogAdEvent(NotReadyAtRunEnd());
     // Loaded only: the card sequence decides whether the player sees it.
     ads->CacheInterstitials(placement, kInterstitialKind);
 }

@@ -252,7 +252,7 @@ void QMGameRunner::RecordRunResults()
     SocialScoreService::ReportScore(Truncate(stats->distance), DistanceBoard());
     SocialScoreService::ReportScore(stats->coins, CoinsBoard());
     if (const InterstitialPlacementSource* placements = GetInterstitialPlacementSource())
-        OfferAfterRunInterstitial(placements->GetInterstitialPlacement());
+        OfferAfterRunInterstitial(*placements);
     SendRunEndEvent();
     // The outside-driven slots take this run's counters.
     ChallengeSchedule::UpdateExternalProgress(stats, false);

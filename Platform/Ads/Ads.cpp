@@ -1,6 +1,14 @@
 #include "Platform/Ads/Ads.h"
 
+#include "Platform/OS/PreferencesStore.h"
+#include "Platform/OS/RunLoop.h"
+#include "Platform/OS/Screen.h"
+#include "Platform/OS/StandInSetting.h"
+#include "Platform/OS/WebView.h"
+
+#include <algorithm>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -25,6 +33,14 @@ struct Access
         ad.m_Loaded = loaded;
         ad.m_Loading = false;
     }
+    static std::unique_ptr<Interstitial::Panel> TakePanel(Interstitial& ad) { return std::move(ad.m_Panel); }
+};
+
+// The ad on screen: its page and, above it, the strip that closes it.
+struct Interstitial::Panel
+{
+    WebView page;
+    OverlayButton close{1};
 };
 
 namespace
@@ -56,12 +72,32 @@ struct Service
     int nextId = 1;
     std::map<int, std::shared_ptr<Live>> ads;
     std::vector<std::string> journal;
+    // The stand-in network of the player setting: frames to a fill, -1
+    // while off; read once after a reset. Fills scheduled in an earlier
+    // generation (before a reset) do nothing.
+    bool standInRead = false;
+    int standInFill = -1;
+    unsigned generation = 0;
+    // Panels taken down from inside their own button's action, freed later.
+    std::vector<std::unique_ptr<Interstitial::Panel>> retired;
 };
 
 Service& GetService()
 {
     static Service* const s_Service = new Service; // the worker may outlive statics
     return *s_Service;
+}
+
+// Under the lock. The stand-in network talks on the console as a client in
+// debug mode would, so a run shows what it was served.
+void Record(Service& service, const std::string& line)
+{
+    service.journal.push_back(line);
+    if (service.standInFill >= 0)
+    {
+        const std::string entry = line + "\n";
+        std::fwrite(entry.data(), 1, entry.size(), stderr);
+    }
 }
 
 void WorkerLoop(Service& service)
@@ -117,10 +153,54 @@ void Match(Service& service, int kind)
 }
 
 // Under the lock.
-void StartLoad(Service& service, const std::shared_ptr<Live>& live, const std::string& line)
+void ReadStandIn(Service& service)
 {
-    service.journal.push_back(line);
+    if (service.standInRead)
+        return;
+    service.standInRead = true;
+    const std::string setting = GetStandardUserDefaults().GetString(kInterstitialStandInSetting);
+    if (setting.empty())
+        return;
+    int fill = 0;
+    if (!OSParseStandInFrameCount(setting, kMaximumStandInFrames, fill))
+    {
+        Record(service, "interstitial stand-in setting refused");
+        return;
+    }
+    service.standInFill = fill;
+    Record(service, "interstitial stand-in fill " + std::to_string(fill));
+}
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+// Under the lock: the stand-in answers the load itself, later.
+void FillLater(Service& service, const std::shared_ptr<Live>& live, int id)
+{
+    const unsigned generation = service.generation;
+    RunLoop::DispatchAfter(service.standInFill * kFrameSeconds,
+                           [live, id, generation]
+                           {
+                               Service& now = GetService();
+                               std::lock_guard<std::mutex> lock(now.mutex);
+                               if (generation != now.generation || live->interstitial == nullptr)
+                                   return;
+                               Record(now, "interstitial " + std::to_string(id) + " stand-in filled");
+                               now.pending.push_back(Arrival{live, control::Answer{}});
+                           });
+}
+
+// Under the lock.
+void StartLoad(Service& service, const std::shared_ptr<Live>& live, int id, const std::string& line)
+{
     const int queue = live->banner != nullptr ? 0 : 1;
+    if (queue == 1)
+        ReadStandIn(service);
+    Record(service, line);
+    if (queue == 1 && service.standInFill >= 0)
+    {
+        FillLater(service, live, id);
+        return;
+    }
     service.waiting[queue].push_back({live});
     Match(service, queue);
 }
@@ -133,9 +213,9 @@ int Register(const std::shared_ptr<Live>& live, const char* kind, const std::str
     const int id = service.nextId++;
     service.ads[id] = live;
     if (load)
-        StartLoad(service, live, std::string(kind) + " " + std::to_string(id) + " load" + detail);
+        StartLoad(service, live, id, std::string(kind) + " " + std::to_string(id) + " load" + detail);
     else
-        service.journal.push_back(std::string(kind) + " " + std::to_string(id) + " made" + detail);
+        Record(service, std::string(kind) + " " + std::to_string(id) + " made" + detail);
     return id;
 }
 
@@ -160,14 +240,14 @@ void Unregister(int id, const char* kind)
         found->second->interstitial = nullptr;
         service.ads.erase(found);
     }
-    service.journal.push_back(std::string(kind) + " " + std::to_string(id) + " released");
+    Record(service, std::string(kind) + " " + std::to_string(id) + " released");
 }
 
 void Note(const std::string& line)
 {
     Service& service = GetService();
     std::lock_guard<std::mutex> lock(service.mutex);
-    service.journal.push_back(line);
+    Record(service, line);
 }
 
 std::shared_ptr<Live> Find(int id)
@@ -218,28 +298,85 @@ bool Interstitial::Load(const Request& request)
     m_Request = request;
     Service& service = GetService();
     std::lock_guard<std::mutex> lock(service.mutex);
-    StartLoad(service, m_Live, "interstitial " + std::to_string(m_Id) + " load unit=" + m_AdUnit + Describe(request));
+    StartLoad(service, m_Live, m_Id,
+              "interstitial " + std::to_string(m_Id) + " load unit=" + m_AdUnit + Describe(request));
     return true;
 }
 
 Interstitial::~Interstitial()
 {
+    // Its views go with it (the panel's own members take them off the key
+    // window).
+    m_Panel.reset();
     Unregister(m_Id, "interstitial");
 }
+
+namespace
+{
+// The strip's height in points, and the page the ad shows above it.
+constexpr float kCloseStripHeight = 32.0f;
+
+std::string PageOf(const std::string& adUnit)
+{
+    return "<html><center><font size=+5 color='blue'>Advertisement</font><br>" +
+           (adUnit.empty() ? std::string("interstitial") : adUnit) + "</center></html>";
+}
+
+// The user closed the ad: its views go (freed later: this may run inside
+// the strip's own action), it is used up, and its delegate hears it.
+void Close(Interstitial& ad)
+{
+    std::unique_ptr<Interstitial::Panel> panel = Access::TakePanel(ad);
+    if (panel)
+    {
+        panel->page.RemoveFromSuperview();
+        panel->close.RemoveFromSuperview();
+        Access::InterstitialLoaded(ad, false);
+        Service& service = GetService();
+        std::lock_guard<std::mutex> lock(service.mutex);
+        Record(service, "interstitial " + std::to_string(ad.Id()) + " closed");
+        service.retired.push_back(std::move(panel));
+    }
+    if (InterstitialDelegate* delegate = ad.GetDelegate())
+        delegate->InterstitialActionDidFinish(ad);
+}
+} // namespace
 
 bool Interstitial::PresentFromController(const std::string& controller)
 {
     Note("interstitial " + std::to_string(m_Id) + (m_Loaded ? " present from " + controller : " present refused"));
-    return m_Loaded;
+    if (!m_Loaded || m_Panel)
+        return m_Loaded;
+    // Over the whole screen, in its points.
+    const Screen* screen = Screen::MainScreen();
+    const ScreenBounds bounds = screen != nullptr ? screen->GetBounds() : Screen().GetBounds();
+    const float strip = std::min(kCloseStripHeight, bounds.height);
+    m_Panel = std::make_unique<Panel>();
+    m_Panel->page.SetFrame(OverlayRect{0, 0, bounds.width, bounds.height - strip});
+    m_Panel->page.SetBackgroundColor("white");
+    m_Panel->page.LoadHTMLString(PageOf(m_AdUnit));
+    m_Panel->close.SetFrame(OverlayRect{0, bounds.height - strip, bounds.width, strip});
+    m_Panel->close.SetBackgroundColor("white");
+    m_Panel->close.SetTitle("Close");
+    m_Panel->close.SetAction([live = m_Live] {
+        if (live->interstitial != nullptr)
+            Close(*live->interstitial);
+    });
+    // The strip goes on last, so it lies above the page.
+    AddToKeyWindow(&m_Panel->page);
+    AddToKeyWindow(&m_Panel->close);
+    return true;
 }
 
 void DeliverPending()
 {
     Service& service = GetService();
     std::deque<Arrival> arrivals;
+    std::vector<std::unique_ptr<Interstitial::Panel>> retired;
     {
         std::lock_guard<std::mutex> lock(service.mutex);
         arrivals.swap(service.pending);
+        retired.swap(service.retired);
     }
     for (Arrival& arrival : arrivals)
     {
@@ -331,7 +468,7 @@ void RefreshBanner(int id)
     auto found = service.ads.find(id);
     if (found == service.ads.end() || found->second->banner == nullptr)
         return;
-    service.journal.push_back("banner " + std::to_string(id) + " load again");
+    Record(service, "banner " + std::to_string(id) + " load again");
     service.waiting[0].push_back({found->second});
     Match(service, 0);
 }
@@ -377,8 +514,8 @@ void FinishInterstitialAction(int id)
 {
     std::shared_ptr<Live> live = Find(id);
     Note("interstitial " + std::to_string(id) + " action finished");
-    if (live != nullptr && live->interstitial != nullptr && live->interstitial->GetDelegate() != nullptr)
-        live->interstitial->GetDelegate()->InterstitialActionDidFinish(*live->interstitial);
+    if (live != nullptr && live->interstitial != nullptr)
+        Close(*live->interstitial);
 }
 
 std::vector<std::string> Journal()
@@ -399,7 +536,12 @@ void Reset()
 {
     WaitIdle();
     Service& service = GetService();
+    std::vector<std::unique_ptr<Interstitial::Panel>> retired;
     std::lock_guard<std::mutex> lock(service.mutex);
+    retired.swap(service.retired);
+    service.standInRead = false;
+    service.standInFill = -1;
+    ++service.generation;
     for (auto& queue : service.waiting)
         queue.clear();
     for (auto& queue : service.answers)

@@ -6,6 +6,9 @@
 // worker thread. Delegates are called on the main thread only, by
 // DeliverPending, as the real service calls its delegates; an ad destroyed
 // before its answer is delivered hears nothing. Every call is journalled.
+// A presented interstitial shows over the game as the key window's overlay
+// views: a full-screen page and a "Close" strip, whose tap is the user
+// closing the ad.
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +23,15 @@ struct Size
     float width = 0.0f;
     float height = 0.0f;
 };
+
+// The player setting (user defaults, one frame count of 60 Hz) that turns
+// on the stand-in network of interstitials: every interstitial load is
+// answered loaded that many frames later on the run loop's clock, whatever
+// the test control queued. Absent: off; a text of another form is refused
+// (journalled) and leaves it off. Read at the first interstitial load after
+// a reset. While it is on, the journal's lines also go to standard error.
+constexpr const char* kInterstitialStandInSetting = "AdStandInInterstitial";
+constexpr int kMaximumStandInFrames = 36000;
 
 constexpr int kAdTypeBanner = 0;
 constexpr int kAdTypeMediumRectangle = 1;
@@ -105,7 +117,13 @@ public:
     void SetDelegate(InterstitialDelegate* delegate) { m_Delegate = delegate; }
     InterstitialDelegate* GetDelegate() const { return m_Delegate; }
     // False when not loaded; the controller's name goes to the journal.
+    // A presented ad is on screen until its action finishes (the Close
+    // strip's tap, or the test control's FinishInterstitialAction), which
+    // uses it up: it is no longer loaded.
     bool PresentFromController(const std::string& controller);
+    bool IsOnScreen() const { return m_Panel != nullptr; }
+    // Its views on the key window while it is on screen (Ads.cpp).
+    struct Panel;
     const std::string& AdUnit() const { return m_AdUnit; }
     // Starts a load of the ad unit's next ad; false while one is under way.
     bool Load(const Request& request);
@@ -122,6 +140,8 @@ private:
     Request m_Request;
     InterstitialDelegate* m_Delegate = nullptr;
     std::shared_ptr<Live> m_Live;
+    // The views of the ad on screen, null while it is not.
+    std::unique_ptr<Panel> m_Panel;
 };
 
 // Main thread: runs the delegate calls of the answers that arrived.
@@ -153,6 +173,7 @@ void TapBanner(int id, bool willLeaveApplication);
 void FinishBannerAction(int id);
 void UnloadInterstitial(int id);
 void TapInterstitial(int id, bool willLeaveApplication);
+// The ad on screen goes (the user closed it), then the delegate hears it.
 void FinishInterstitialAction(int id);
 // One line per call: "banner 1 load type=0", "interstitial 2 loaded", ...
 std::vector<std::string> Journal();

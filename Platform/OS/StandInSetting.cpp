@@ -25,3 +25,9 @@ bool OSParseStandInFrames(const std::string& text, int maximum, int& first, int&
     ++at;
     return ReadFrames(text, at, maximum, second) && at == text.size();
 }
+
+bool OSParseStandInFrameCount(const std::string& text, int maximum, int& frames)
+{
+    size_t at = 0;
+    return ReadFrames(text, at, maximum, frames) && at == text.size();
+}

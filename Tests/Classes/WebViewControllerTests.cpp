@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -147,6 +148,33 @@ TEST_F(WebViewControllerTest, TheWindowShowsTheErrorPageInRedAndTheCloseTitleOve
     EXPECT_EQ(KeyWindowOverlayAt(160, 8), nullptr);
     controller.GetCloseButton().TouchUpInside();
     EXPECT_FALSE(PaintKeyWindowOverlays(640, 960, 2.0f, image));
+}
+
+// A run without a window puts the overlays over the frames it captures, as
+// the screen shows them: pixels bottom row first, in the screen's points.
+TEST(WebViewWindowTest, TheOverlaysGoOverAFramesPixelsWithoutAWindow)
+{
+    Screen::MainScreen()->SetBounds(160, 90);
+    const int width = 320, height = 180; // two pixels a point
+    std::vector<uint8_t> frame(size_t(width) * height * 4, 0);
+    for (size_t i = 1; i < frame.size(); i += 4)
+        frame[i] = 255; // the game's frame: all green
+    const std::vector<uint8_t> game = frame;
+    EXPECT_FALSE(BlendKeyWindowOverlays(frame.data(), width, height)) << "nothing up";
+    EXPECT_EQ(frame, game);
+
+    WebView page;
+    page.SetFrame(OverlayRect{0, 0, 160, 45}); // the screen's top half
+    page.SetBackgroundColor("white");
+    AddToKeyWindow(&page);
+    EXPECT_TRUE(BlendKeyWindowOverlays(frame.data(), width, height));
+    page.RemoveFromSuperview();
+    const auto pixel = [&](int x, int y) { return &frame[(size_t(y) * width + size_t(x)) * 4]; };
+    EXPECT_EQ(pixel(10, height - 1)[0], 255) << "the top row is the page's";
+    EXPECT_EQ(pixel(10, height - 1)[2], 255);
+    EXPECT_EQ(pixel(10, 0)[0], 0) << "the bottom row is still the game's";
+    EXPECT_EQ(pixel(10, 0)[1], 255);
+    Screen::MainScreen()->SetBounds(1280, 720);
 }
 
 TEST(WebViewWindowTest, TheOverlaysGoOverTheWindowsFrameBeforeTheSwap)

@@ -5,6 +5,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Modes/GameModeObject.h"
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Screens/Cards/CardSequenceScreen.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Pause/PauseModes.h"
 #include "Game/Screens/Pause/PausePanel.h"
@@ -323,7 +324,7 @@ void PauseScreen::HookBackKey(bool hook)
 String* PauseScreen::GetAdPlacement()
 {
     if (GameDataManager::GetInstance() && PauseModes::UseAltPlacement())
-        return PlacementAlt();
+        return CardSequenceScreen::PlacementAlt();
     return Placement();
 }
 
@@ -372,21 +373,22 @@ void PauseScreen::TryShowInterstitial(bool ignoreInterval)
         return;
     if (!ads || !ads->RequestInterstitial(placement, kInterstitialOption))
     {
-        LogAdEvent(StepNotReady());
+        LogAdEvent(CardSequenceScreen::NotReadyResult());
         return;
     }
-    LogAdEvent(StepShown());
+    LogAdEvent(CardSequenceScreen::ShownResult());
     ads->ShowInterstitial(placement, kInterstitialOption);
     if (GameUIManager* ui = UI())
         ui->ShowModalOverlay();
 }
 
+// The card sequence's event, its placement key carrying the pause's source.
 void PauseScreen::LogAdEvent(String* step)
 {
     auto* parameters = GameAnalytics::Parameters::New();
-    parameters->set_Item(SourceKey(), PauseSource());
-    parameters->set_Item(StepKey(), step);
-    GameAnalytics::LogEvent(AdEventName(), parameters, 0);
+    parameters->set_Item(CardSequenceScreen::AdPlacementKey(), PauseSource());
+    parameters->set_Item(CardSequenceScreen::AdResultKey(), step);
+    GameAnalytics::LogEvent(CardSequenceScreen::AdEventName(), parameters, 0);
 }
 
 void PauseScreen::OnInterstitialEvent(int32_t adType, String* step)
@@ -400,17 +402,17 @@ void PauseScreen::OnInterstitialEvent(int32_t adType, String* step)
 
 void PauseScreen::OnAdEventA(int32_t adType, String*)
 {
-    OnInterstitialEvent(adType, StepClosed());
+    OnInterstitialEvent(adType, CardSequenceScreen::ClosedResult());
 }
 
 void PauseScreen::OnAdEventB(int32_t adType, String*)
 {
-    OnInterstitialEvent(adType, StepClicked());
+    OnInterstitialEvent(adType, CardSequenceScreen::ClickedResult());
 }
 
 void PauseScreen::OnAdEventC(int32_t adType, String*)
 {
-    OnInterstitialEvent(adType, StepNotCompleted());
+    OnInterstitialEvent(adType, CardSequenceScreen::NotCompletedResult());
 }
 
 } // namespace Quenmoor

@@ -37,18 +37,12 @@ class PauseScreen : public LeavingPanelScreen
     static constexpr int32_t kInterstitialOption = 2;
 
     static System::String* ScreenName() { return ZSTR("Pause"); }
+    // The interstitial's texts of its own; its event, keys, other steps and
+    // alternative placement are the card sequence's (CardSequenceScreen.h).
     static System::String* Placement() { return ZSTR("pause"); }
-    static System::String* PlacementAlt() { return ZSTR("interstitial_alt"); }
-    static System::String* AdEventName() { return ZSTR("interstitial_flow"); }
     static System::String* SourceKey() { return ZSTR("source"); }
-    static System::String* StepKey() { return ZSTR("step"); }
     static System::String* PauseSource() { return ZSTR("pause"); }
     static System::String* StepNotReadyAtPause() { return ZSTR("not_ready_at_pause"); }
-    static System::String* StepNotReady() { return ZSTR("not_ready"); }
-    static System::String* StepShown() { return ZSTR("shown"); }
-    static System::String* StepClosed() { return ZSTR("closed"); }
-    static System::String* StepClicked() { return ZSTR("clicked"); }
-    static System::String* StepNotCompleted() { return ZSTR("not_completed"); }
     static System::String* ModeQuitEvent() { return ZSTR("mode_run_quit"); }
     static System::String* QuitCommand() { return ZSTR("quit_run"); }
 

@@ -128,22 +128,25 @@ TEST_F(RunAnalyticsEventTest, TheRunEndAndTheGoalEndCarryTheRunsFiguresAndTheGoa
                                "selectedItemValue=9"}));
 }
 
-TEST_F(RunAnalyticsEventTest, AfterARunTheInterstitialIsLoadedAndItsAbsenceReported)
+TEST_F(RunAnalyticsEventTest, AfterARunTheInterstitialIsLoadedAndItsAbsenceReportedWithTheCardSequencesEvent)
 {
-    game->OfferAfterRunInterstitial(ZSTR("results")); // no manager: nothing
+    const Quenmoor::InterstitialPlacementSource* placements = Quenmoor::GetInterstitialPlacementSource();
+    ASSERT_NE(placements, nullptr);
+    game->OfferAfterRunInterstitial(*placements); // no manager: nothing
     EXPECT_TRUE(Events().empty());
     EXPECT_EQ(Dravik::AdMediationManager::instance.Get(), nullptr) << "the offer must not create the manager";
     Dravik::AdMediationManager* ads = Dravik::AdMediationManager::get_Instance();
     ASSERT_NE(ads, nullptr);
     Quenmoor::ClearSeamJournals();
     // No network is set up: every offer asks the real manager, which has nothing ready.
-    game->OfferAfterRunInterstitial(ZSTR("results"));
-    game->OfferAfterRunInterstitial(ZSTR("results"));
+    game->OfferAfterRunInterstitial(*placements);
+    game->OfferAfterRunInterstitial(*placements);
+    System::String* placement = Quenmoor::CardSequenceScreen::GetInterstitialPlacement();
     const std::string missing =
-        "GameAnalytics.LogEvent interstitial_not_available 0 placement=results source=after_run";
+        "GameAnalytics.LogEvent interstitial 0 placement=" + placement->ToUtf8() + " result=not_ready_at_run_end";
     EXPECT_EQ(Events(), (Lines{missing, missing}));
-    EXPECT_NE(ads->StateOf(Dravik::kInterstitial, ZSTR("results")), nullptr);
-    EXPECT_EQ(ads->StateOf(Dravik::kRewardedVideo, ZSTR("results")), nullptr);
+    EXPECT_NE(ads->StateOf(Dravik::kInterstitial, placement), nullptr);
+    EXPECT_EQ(ads->StateOf(Dravik::kRewardedVideo, placement), nullptr);
 }
 
 TEST_F(RunAnalyticsEventTest, TheRunsResultsSendTheRunEndAndOfferTheInterstitialUnderTheCardSequencesPlacement)
@@ -156,8 +159,8 @@ TEST_F(RunAnalyticsEventTest, TheRunsResultsSendTheRunEndAndOfferTheInterstitial
     ASSERT_EQ(events.size(), 2u);
     // The placement the card sequence shows its interstitial under, loaded ahead.
     System::String* placement = Quenmoor::CardSequenceScreen::GetInterstitialPlacement();
-    EXPECT_EQ(events[0], "GameAnalytics.LogEvent interstitial_not_available 0 placement=" + placement->ToUtf8() +
-                             " source=after_run");
+    EXPECT_EQ(events[0],
+              "GameAnalytics.LogEvent interstitial 0 placement=" + placement->ToUtf8() + " result=not_ready_at_run_end");
     EXPECT_EQ(events[1].rfind("GameAnalytics.LogEvent run_end 0 ", 0), 0u) << events[1];
     EXPECT_NE(ads->StateOf(Dravik::kInterstitial, placement), nullptr);
 }

@@ -2,9 +2,15 @@
 // through the worker, always heard on the main thread, never by an ad that
 // is gone.
 #include "Platform/Ads/Ads.h"
+#include "Platform/OS/PreferencesStore.h"
+#include "Platform/OS/RunLoop.h"
+#include "Platform/OS/Screen.h"
+#include "Platform/OS/WebView.h"
+#include "Tests/Common/TemporaryDataRoot.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +29,10 @@ struct Recorder : ads::BannerDelegate, ads::InterstitialDelegate
     void InterstitialDidLoad(ads::Interstitial& ad) override
     {
         Hear("interstitial " + std::to_string(ad.Id()) + " loaded");
+    }
+    void InterstitialActionDidFinish(ads::Interstitial& ad) override
+    {
+        Hear("interstitial " + std::to_string(ad.Id()) + " finished");
     }
     void Hear(const std::string& line)
     {
@@ -131,4 +141,139 @@ TEST_F(AdsTest, AnAdUnitLoadsOnlyWhenAskedWithItsRequestOneLoadAtATime)
     EXPECT_TRUE(plain.IsLoading());
     EXPECT_FALSE(plain.Load(ads::Request{}));
 }
+
+// The stand-in network of the player setting, over the run loop's clock, and
+// the presented ad's views on the key window.
+class AdsStandInTest : public AdsTest
+{
+protected:
+    void SetUp() override
+    {
+        AdsTest::SetUp();
+        RunLoop::Reset();
+        Screen::MainScreen()->SetBounds(320, 180);
+    }
+    void TearDown() override
+    {
+        AdsTest::TearDown();
+        GetStandardUserDefaults().DeleteAll();
+        RunLoop::Reset();
+        Screen::MainScreen()->SetBounds(1280, 720);
+    }
+    static void Frames(int n)
+    {
+        RunLoop::AdvanceVirtualRefreshes(n);
+        RunLoop::RunOneTurn();
+        ads::DeliverPending();
+    }
+    static bool Journalled(const std::string& line)
+    {
+        const std::vector<std::string> journal = ads::control::Journal();
+        return std::find(journal.begin(), journal.end(), line) != journal.end();
+    }
+    TemporaryDataRoot root;
+    Recorder recorder;
+};
+
+TEST_F(AdsStandInTest, EveryLoadFillsAfterItsFramesAndAShownAdStaysUpUntilItsCloseStripIsTapped)
+{
+    GetStandardUserDefaults().SetString(ads::kInterstitialStandInSetting, "30");
+    ads::Interstitial unit("unit_pause");
+    unit.SetDelegate(&recorder);
+    ASSERT_TRUE(unit.Load(ads::Request{}));
+    Frames(29);
+    EXPECT_FALSE(unit.IsLoaded());
+    Frames(1);
+    EXPECT_TRUE(unit.IsLoaded()) << "no answer was queued: the stand-in answered";
+    EXPECT_EQ(ads::control::WaitingInterstitials(), 0);
+    EXPECT_TRUE(Journalled("interstitial stand-in fill 30"));
+    EXPECT_TRUE(Journalled("interstitial 1 stand-in filled"));
+
+    ASSERT_TRUE(unit.PresentFromController("root"));
+    EXPECT_TRUE(unit.PresentFromController("root")) << "shown once, still up";
+    const std::vector<OverlayView*> views = GetKeyWindowOverlays();
+    ASSERT_EQ(views.size(), 2u);
+    auto* page = dynamic_cast<WebView*>(views[0]);
+    auto* close = dynamic_cast<OverlayButton*>(views[1]);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(page->GetVisibleText(), "Advertisement unit_pause");
+    EXPECT_EQ(close->GetTitle(), "Close");
+    // The page and, under it, the strip cover the screen; a touch anywhere is theirs.
+    EXPECT_EQ(KeyWindowOverlayAt(0, 0), page);
+    EXPECT_EQ(KeyWindowOverlayAt(319, 147), page);
+    EXPECT_EQ(KeyWindowOverlayAt(319, 148), close);
+    EXPECT_EQ(KeyWindowOverlayAt(160, 179), close);
+    EXPECT_TRUE(unit.IsOnScreen());
+
+    close->TouchUpInside();
+    EXPECT_TRUE(GetKeyWindowOverlays().empty());
+    EXPECT_FALSE(unit.IsOnScreen());
+    EXPECT_FALSE(unit.IsLoaded()) << "a shown ad is used up";
+    EXPECT_EQ(recorder.heard, (std::vector<std::string>{"interstitial 1 loaded", "interstitial 1 finished"}));
+    EXPECT_TRUE(Journalled("interstitial 1 closed"));
+    EXPECT_FALSE(unit.PresentFromController("root"));
+
+    // The next load fills the same way; an ad destroyed on screen takes its views along.
+    {
+        ads::Interstitial other("unit_after_run");
+        ASSERT_TRUE(other.Load(ads::Request{}));
+        Frames(30);
+        ASSERT_TRUE(other.PresentFromController("root"));
+        EXPECT_EQ(GetKeyWindowOverlays().size(), 2u);
+    }
+    EXPECT_TRUE(GetKeyWindowOverlays().empty());
+
+    // A reset drops the fill it had scheduled, and reads the setting again.
+    ASSERT_TRUE(unit.Load(ads::Request{}));
+    ads::control::Reset();
+    GetStandardUserDefaults().DeleteKey(ads::kInterstitialStandInSetting);
+    Frames(60);
+    EXPECT_FALSE(unit.IsLoaded());
+}
+
+TEST_F(AdsStandInTest, AnAbsentOrMalformedSettingLeavesEveryLoadToTheControl)
+{
+    for (const char* setting : {"", "x", "30,5", "-1", " 3", "36001", "1234567"})
+    {
+        SCOPED_TRACE(setting);
+        ads::control::Reset();
+        if (*setting)
+            GetStandardUserDefaults().SetString(ads::kInterstitialStandInSetting, setting);
+        else
+            GetStandardUserDefaults().DeleteKey(ads::kInterstitialStandInSetting);
+        ads::Interstitial unit("u");
+        ASSERT_TRUE(unit.Load(ads::Request{}));
+        Frames(40000);
+        EXPECT_FALSE(unit.IsLoaded());
+        EXPECT_EQ(ads::control::WaitingInterstitials(), 1);
+        EXPECT_EQ(Journalled("interstitial stand-in setting refused"), *setting != '\0');
+    }
+    for (const char* bound : {"0", "36000"})
+    {
+        ads::control::Reset();
+        GetStandardUserDefaults().SetString(ads::kInterstitialStandInSetting, bound);
+        ads::Interstitial unit("u");
+        ASSERT_TRUE(unit.Load(ads::Request{}));
+        Frames(36000);
+        EXPECT_TRUE(unit.IsLoaded()) << bound << " frames is a count the setting may hold";
+    }
+}
+
+// Without the stand-in, the control's finish is the user's close: the ad's
+// views go with it.
+TEST_F(AdsStandInTest, TheControlsFinishClosesAShownAd)
+{
+    ads::Interstitial unit("u");
+    unit.SetDelegate(&recorder);
+    ASSERT_TRUE(unit.Load(ads::Request{}));
+    Queue(false, "", false, false);
+    ads::DeliverPending();
+    ASSERT_TRUE(unit.PresentFromController("root"));
+    ads::control::FinishInterstitialAction(unit.Id());
+    EXPECT_TRUE(GetKeyWindowOverlays().empty());
+    EXPECT_FALSE(unit.IsLoaded());
+    EXPECT_EQ(recorder.heard.back(), "interstitial 1 finished");
+}
+
 } // namespace

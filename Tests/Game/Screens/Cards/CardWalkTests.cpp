@@ -176,7 +176,7 @@ TEST_F(CardWalkTest, TheRunEndsIntoTheSequenceWhichCollectsTheGiftAndStepsThroug
         "GameTuning.Refresh false",
         "TimedEventSet.TouchCurrentEvents",
         // The flow loads the interstitial under the placement the final card's decision asks for.
-        "GameAnalytics.LogEvent interstitial_not_available 0 placement=after_run source=after_run",
+        "GameAnalytics.LogEvent interstitial 0 placement=after_run result=not_ready_at_run_end",
         "GameAnalytics.LogEvent interstitial 0 placement=after_run result=not_ready",
         "GameAnalytics.LogEvent gift_collected 2 id=4",
         "GameAnalytics.LogEvent currencyAdded 2 type=FirstCurrency amount=25 source=gift",

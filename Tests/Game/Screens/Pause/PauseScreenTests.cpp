@@ -106,8 +106,9 @@ protected:
     std::vector<std::string> Steps()
     {
         std::vector<std::string> steps;
-        for (const std::string& line : Seen("GameAnalytics.LogEvent interstitial_flow"))
-            steps.push_back(line.substr(line.find("step=") + 5));
+        // The card sequence's event, with the pause as its placement.
+        for (const std::string& line : Seen("GameAnalytics.LogEvent interstitial 0 placement=pause result="))
+            steps.push_back(line.substr(line.find("result=") + 7));
         return steps;
     }
 
@@ -204,7 +205,7 @@ TEST_F(PauseScreenTest, TheAltPlacementNeedsTheDataManager)
 {
     EXPECT_EQ(PauseScreen::GetAdPlacement()->ToUtf8(), "pause");
     Quenmoor::PauseModes::useAltPlacement = true;
-    EXPECT_EQ(PauseScreen::GetAdPlacement()->ToUtf8(), "interstitial_alt");
+    EXPECT_EQ(PauseScreen::GetAdPlacement()->ToUtf8(), "after_run_alt") << "the results' alternative placement";
     Quenmoor::GameDataManager::instance = nullptr;
     EXPECT_EQ(PauseScreen::GetAdPlacement()->ToUtf8(), "pause");
 }
