@@ -10,6 +10,7 @@
 #include "Game/Services/Core/Json.h"
 #include "Tests/Fuzz/Common/CompiledContentSeeds.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
+#include "Tests/Fuzz/Common/TableDocumentFuzzing.h"
 
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
@@ -20,23 +21,12 @@
 using Quenmoor::MissionDefinitions;
 using Quenmoor::MissionRecord;
 using System::String;
+using fuzztables::Signed;
 
 namespace
 {
 
 const char* const kBase = R"([{"missionId":1,"order":1,"type":2,"mode":1,"target":10},{"missionId":2,"mode":0}])";
-
-String* Signed(String* payload)
-{
-    try
-    {
-        return Dravik::Json::Serialize(Quenmoor::DocumentDigest::Wrap(Dravik::Json::Deserialize(payload)), false);
-    }
-    catch (const zelkor::Thrown<System::Exception>&)
-    {
-        return nullptr;
-    }
-}
 
 void LoadChecked(String* text)
 {
