@@ -10,6 +10,7 @@
 #include "Game/Services/Core/Json.h"
 #include "Tests/Fuzz/Common/CompiledContentSeeds.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
+#include "Tests/Fuzz/Common/TableDocumentFuzzing.h"
 
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
@@ -20,23 +21,12 @@
 using Quenmoor::Perk;
 using Quenmoor::PerkRegistry;
 using System::String;
+using fuzztables::Signed;
 
 namespace
 {
 
 const char* const kBase = R"([{"type":"PerkEffect10","id":0,"kind":4},{"type":"PerkEffect3","id":4,"kind":2}])";
-
-String* Signed(String* payload)
-{
-    try
-    {
-        return Dravik::Json::Serialize(Quenmoor::DocumentDigest::Wrap(Dravik::Json::Deserialize(payload)), false);
-    }
-    catch (const zelkor::Thrown<System::Exception>&)
-    {
-        return nullptr;
-    }
-}
 
 void LoadChecked(String* text)
 {

@@ -9,6 +9,7 @@
 #include "Game/Services/Core/Json.h"
 #include "Tests/Fuzz/Common/CompiledContentSeeds.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
+#include "Tests/Fuzz/Common/TableDocumentFuzzing.h"
 
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
@@ -19,24 +20,13 @@
 using Quenmoor::UpgradeDefinition;
 using Quenmoor::UpgradeTable;
 using System::String;
+using fuzztables::Signed;
 
 namespace
 {
 
 const char* const kBase = R"({"items":[{"id":1,"name":"Magnet+","group":1,"stat":"Stat2","mode":"Add","value":2},)"
                           R"({"id":2,"name":"Magnet++","group":1,"price":-3,"requiredItem":-9}],"groups":{"1":[1,2]}})";
-
-String* Signed(String* payload)
-{
-    try
-    {
-        return Dravik::Json::Serialize(Quenmoor::DocumentDigest::Wrap(Dravik::Json::Deserialize(payload)), false);
-    }
-    catch (const zelkor::Thrown<System::Exception>&)
-    {
-        return nullptr;
-    }
-}
 
 std::string Snapshot()
 {

@@ -6,6 +6,7 @@
 #include "Benchmarks/Game/EngineBoot.h"
 #include "Game/Data/Challenges/GlobalChallengeService.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Profile/MissionRecord.h"
 #include "Game/Data/Rewards/GiftSchedule.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
@@ -70,7 +71,11 @@ CardSequenceScreen* EnsureScreen()
         pending->Add(zelkor::New<System::Object>());
         session->SetPendingHandover(pending, nullptr);
         Quenmoor::GameRegistry::sessionController = session;
-        CardSequenceNeeds::challengeProgressToShow = true;
+        // A mission the run completed puts the tier card in the sequence.
+        auto* mission = zelkor::New<Quenmoor::MissionRecord>();
+        mission->missionId = 1;
+        mission->progress = mission->target;
+        Quenmoor::GameDataManager::localProfile->activeMissions->Add(mission);
         Quenmoor::GlobalChallengeService::running = true;
         Quenmoor::GiftSchedule::dueGifts = zelkor::New<Quenmoor::GiftSchedule::Gifts>();
         for (int32_t i = 0; i < 4; ++i)

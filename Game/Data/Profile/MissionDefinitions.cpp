@@ -1,8 +1,10 @@
 #include "Game/Data/Profile/MissionDefinitions.h"
 
+#include "Game/Content/Tables/TableDocument.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Profile/MissionRecord.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Services/Core/DravikLog.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
 #include <algorithm>
@@ -30,6 +32,60 @@ void MissionDefinitions::ResetForTests()
 {
     definitions = nullptr;
     MissionJournal().Clear();
+}
+
+bool MissionDefinitions::Load()
+{
+    System::String* text = TableDocument::ResourceText(ResourcePath());
+    return text && LoadFromText(text);
+}
+
+bool MissionDefinitions::LoadFromText(System::String* text)
+{
+    using Dravik::DravikLog;
+    using Dravik::JsonList;
+    using Dravik::JsonObject;
+    // The live list changes only once the whole document verified.
+    JsonObject* document = TableDocument::ReadVerified(text, LogTag());
+    if (!document)
+        return false;
+    auto* elements = zelkor::As<JsonList>(document->Get(ZSTR("data")));
+    if (!elements)
+    {
+        DravikLog::LogError(LogTag(), ZSTR("The mission document holds no list"));
+        return false;
+    }
+    MissionList* loaded = MissionList::New();
+    for (int32_t i = 0; i < elements->get_Count(); ++i)
+    {
+        auto* element = zelkor::As<JsonObject>(elements->get_Item(i));
+        MissionRecord* mission = element ? zelkor::New<MissionRecord>() : nullptr;
+        if (mission)
+            mission->FromDictionary(element);
+        // Profiles keep missions by id, so a definition without one, or a
+        // second one with the same, could never be told apart.
+        bool repeated = false;
+        for (MissionRecord* other : *loaded)
+            repeated = repeated || (mission && other->missionId == mission->missionId);
+        if (!mission || mission->missionId < 0 || repeated)
+        {
+            DravikLog::LogError(LogTag(), ZSTR("Mission element {0} is no record with an id of its own; skipped"), i);
+            continue;
+        }
+        loaded->Add(mission);
+    }
+    definitions = loaded;
+    return true;
+}
+
+MissionRecord* MissionDefinitions::FindById(int32_t missionId)
+{
+    if (!definitions)
+        return nullptr;
+    for (MissionRecord* mission : *definitions)
+        if (mission && mission->missionId == missionId)
+            return mission;
+    return nullptr;
 }
 
 void MissionDefinitions::RecordProgress(int32_t stat, int32_t period, int32_t detail, int32_t amount, int32_t contextA,

@@ -101,6 +101,41 @@ JsonObject* MissionRecord::ToDictionary()
     return d;
 }
 
+void MissionRecord::RefreshDefinition(MissionRecord* definition)
+{
+    if (!definition)
+        return;
+    const int32_t kept = progress;
+    const int32_t keptShown = shownProgress;
+    title = definition->title;
+    subtitle = definition->subtitle;
+    order = definition->order;
+    locationIndex = definition->locationIndex;
+    contextB = definition->contextB;
+    requiredItemId = definition->requiredItemId;
+    type = definition->type;
+    mode = definition->mode;
+    detail = definition->detail;
+    target = definition->target;
+    replaceable = definition->replaceable;
+    notifies = definition->notifies;
+    rewardType = definition->rewardType;
+    rewardAmount = definition->rewardAmount;
+    achievementId = definition->achievementId;
+    progress = kept;
+    shownProgress = keptShown;
+}
+
+MissionRecord* MissionRecord::Copy()
+{
+    auto* copy = zelkor::New<MissionRecord>();
+    copy->missionId = missionId;
+    copy->RefreshDefinition(this);
+    copy->progress = progress;
+    copy->shownProgress = shownProgress;
+    return copy;
+}
+
 int32_t MissionRecord::CompareByOrder(MissionRecord* a, MissionRecord* b)
 {
     return a->order < b->order ? -1 : (a->order > b->order ? 1 : 0);

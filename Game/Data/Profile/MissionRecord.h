@@ -35,6 +35,11 @@ class MissionRecord final : public System::Object
     // Null reads as a new record.
     void FromDictionary(Dravik::JsonObject* dictionary);
     Dravik::JsonObject* ToDictionary();
+    // Takes every value of the definition but the progress and the progress
+    // shown, which are the player's; null changes nothing.
+    void RefreshDefinition(MissionRecord* definition);
+    // A record of its own with every value of this one.
+    MissionRecord* Copy();
     // Negative when a is preferred (lower order), 0 when equal.
     static int32_t CompareByOrder(MissionRecord* a, MissionRecord* b);
     // The score service's achievement of the mission; null when it has none.

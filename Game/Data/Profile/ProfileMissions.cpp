@@ -187,6 +187,9 @@ void PlayerProfile::AssignMission(int32_t slot, MissionRecord* mission)
             activeMissions->set_Item(slot, nullptr);
         return;
     }
+    // The slot's progress is the player's: a definition is never written.
+    if (MissionDefinitions::FindById(mission->missionId) == mission)
+        mission = mission->Copy();
     switch (mission->type)
     {
     case 8:

@@ -5,6 +5,7 @@
 #include "Game/Data/Events/ItemRecord.h"
 #include "Game/Data/Json/SaveJsonWriter.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Profile/MissionDefinitions.h"
 #include "Game/Data/Profile/MissionRecord.h"
 #include "Game/Data/Save/ProfileWriting.h"
 #include "Game/Data/Stats/StatTotals.h"
@@ -247,6 +248,7 @@ void PlayerProfile::Ctor(JsonObject* dictionary, List<Object*>* legacyOwnedItems
                 if (!zelkor::As<JsonObject>(element))
                     continue;
                 MissionRecord* mission = RecordFrom<MissionRecord>(element);
+                mission->RefreshDefinition(MissionDefinitions::FindById(mission->missionId));
                 bool held = false;
                 for (MissionRecord* existing : *activeMissions)
                     held = held || (existing && existing->missionId == mission->missionId);

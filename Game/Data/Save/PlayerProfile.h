@@ -333,6 +333,12 @@ class PlayerProfile final : public System::Object
     static bool IsPackMissionType(MissionRecord* mission);
     void RefreshPackMissionProgress(MissionRecord* mission);
     bool HasMissionNews();
+    // The results' tier card reads the active missions as its challenge
+    // list: whether one has something to show, and the update it asks for
+    // when it is built (false, the whole update) and when a row takes the
+    // next mission of its slot (true, the missions of mode 2 only).
+    bool HasChallengeProgressToShow() { return HasMissionNews(); }
+    void RefreshChallenges(bool force) { UpdateMissions(force); }
     // The active pack missions (the sets the player is collecting) short of
     // their target whose pack the catalogue has.
     int32_t CountUnfinishedSets();

@@ -291,7 +291,8 @@ void CardSequenceScreen::BuildCards()
         }
     }
     AddGiftCards();
-    bool progress = CardSequenceNeeds::HasChallengeProgressToShow();
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    bool progress = profile && profile->HasChallengeProgressToShow();
     SlideCard* finalCard = nullptr;
     if (eventActive)
     {

@@ -4,9 +4,9 @@
 #include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/Challenges/GlobalChallengeService.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Profile/MissionRecord.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
-#include "Game/Screens/Cards/CardSequenceNeeds.h"
 #include "Game/Screens/Cards/CardSequenceScreen.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -97,9 +97,18 @@ void MarkSessionDirty()
         session->MarkDirty();
 }
 
-CardSequenceNeeds::Challenges* ProfileChallenges()
+using Missions = System::Collections::Generic::List<MissionRecord*>;
+
+Missions* ProfileChallenges()
 {
-    return CardSequenceNeeds::GetChallenges();
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    return profile ? profile->activeMissions : nullptr;
+}
+
+void RefreshProfileChallenges(bool force)
+{
+    if (PlayerProfile* profile = GameDataManager::GetLocalProfile())
+        profile->RefreshChallenges(force);
 }
 
 } // namespace
@@ -124,10 +133,10 @@ void ChallengeProgressRow::Awake()
 
 bool ChallengeProgressRow::IsComplete()
 {
-    return challenge && challenge->currentCount >= challenge->targetCount;
+    return challenge && challenge->IsComplete();
 }
 
-void ChallengeProgressRow::Setup(TierChallenge* record, int32_t listIndex)
+void ChallengeProgressRow::Setup(MissionRecord* record, int32_t listIndex)
 {
     if (!record)
     {
@@ -142,7 +151,7 @@ void ChallengeProgressRow::Setup(TierChallenge* record, int32_t listIndex)
     if (titleLabel)
         titleLabel->set_text(record->title);
     if (descriptionLabel)
-        descriptionLabel->set_text(record->description);
+        descriptionLabel->set_text(record->subtitle);
     if (completedBadge)
         completedBadge->get_gameObject()->SetActive(false);
     if (badgeFade)
@@ -151,34 +160,34 @@ void ChallengeProgressRow::Setup(TierChallenge* record, int32_t listIndex)
         animatePending = true;
     if (!progressBar)
         return;
-    if (record->targetCount < 2 || (record->kind == 0 && !IsComplete()))
+    if (record->target < 2 || (record->mode == 0 && !IsComplete()))
     {
         progressBar->get_gameObject()->SetActive(false);
         return;
     }
-    targetFill = static_cast<float>(record->currentCount) / static_cast<float>(record->targetCount);
+    targetFill = static_cast<float>(record->progress) / static_cast<float>(record->target);
     progressBar->get_gameObject()->SetActive(true);
-    if (record->currentCount == record->lastShownCount)
+    if (record->progress == record->shownProgress)
     {
         progressBar->set_value(targetFill);
         return;
     }
     animatePending = true;
-    progressBar->set_value(static_cast<float>(record->lastShownCount) / static_cast<float>(record->targetCount));
+    progressBar->set_value(static_cast<float>(record->shownProgress) / static_cast<float>(record->target));
 }
 
 void ChallengeProgressRow::ReloadFromProfile()
 {
-    CardSequenceNeeds::Challenges* list = ProfileChallenges();
+    Missions* list = ProfileChallenges();
     Setup(list && index >= 0 && index < list->get_Count() ? (*list)[index] : nullptr, index);
-    CardSequenceNeeds::RefreshChallenges(true);
+    RefreshProfileChallenges(true);
 }
 
 void ChallengeProgressRow::AddProgressCallback(TweenPosition* tween)
 {
     if (!tween || !challenge)
         return;
-    if (challenge->targetCount > 1)
+    if (challenge->target > 1)
         EventDelegate::Add(tween->finishedCallbacks,
                            EventDelegate::Callback::Bind<&ChallengeProgressRow::AnimateProgress>(this), true);
     else
@@ -222,6 +231,9 @@ System::Collections::IEnumerator* ChallengeProgressRow::ProgressRoutine(Challeng
 
 void ChallengeProgressRow::OnProgressAnimated()
 {
+    // What the bar shows now is shown: the next card animates from here.
+    if (challenge)
+        challenge->shownProgress = challenge->progress;
     if (!IsComplete())
         return;
     PlaySound(1);
@@ -262,7 +274,7 @@ void ChallengeProgressRow::SlideInReplacement()
     if (!tween)
         return;
     tween->from = Vector3(CardSequenceScreen::get_cardEntryPosition().x, at.y, at.z);
-    if (challenge && challenge->kind == kTierKind && animatePending)
+    if (challenge && challenge->mode == kTierKind && animatePending)
         AddProgressCallback(tween);
 }
 
@@ -307,7 +319,7 @@ void ChallengeTierCard::SetCallback(Callback* callback)
     RefreshTier();
     ChallengeProgressRow::currentTierCard = this;
     ChallengeProgressRow::rowsInTransition = 0;
-    CardSequenceNeeds::Challenges* list = ProfileChallenges();
+    Missions* list = ProfileChallenges();
     for (int32_t i = 0; list && i < list->get_Count(); ++i)
     {
         OrvexEngine::GameObject* instance =
@@ -320,13 +332,16 @@ void ChallengeTierCard::SetCallback(Callback* callback)
     }
     if (rowParent)
         rowParent->set_layoutNow(true);
-    CardSequenceNeeds::RefreshChallenges(false);
+    RefreshProfileChallenges(false);
 }
 
 void ChallengeTierCard::ShowAllDoneIfEmpty()
 {
-    CardSequenceNeeds::Challenges* list = ProfileChallenges();
-    if ((!list || list->get_Count() == 0) && allDoneObject)
+    Missions* list = ProfileChallenges();
+    bool any = false;
+    for (int32_t i = 0; list && i < list->get_Count(); ++i)
+        any = any || (*list)[i];
+    if (!any && allDoneObject)
         allDoneObject->SetActive(true);
 }
 
@@ -424,7 +439,7 @@ void ChallengeTierCard::ReplaceCompletedRows()
         for (int32_t i = 0; i < rows->get_Count(); ++i)
         {
             ChallengeProgressRow* row = (*rows)[i];
-            if (row->challenge && row->challenge->kind == ChallengeProgressRow::kTierKind && row->IsComplete())
+            if (row->challenge && row->challenge->mode == ChallengeProgressRow::kTierKind && row->IsComplete())
             {
                 row->ClearAnimatePending();
                 found = true;
@@ -485,9 +500,18 @@ void ChallengeTierCard::ShowTierUp()
         rewardSprite->set_spriteName(sprite);
     GrantTierReward();
     if (GameUIManager* ui = GameUIManager::Current().Get())
-        ui->ShowPrefabPicturePopup(ZSTR("Tier up!"), rewardImage.Get(),
-                                   String::Format(ZSTR("You reached tier {0}"), shownTier), rewardText, ZSTR("OK"),
+    {
+        // The card keeps its picture hidden; the popup's copy of it shows.
+        OrvexEngine::GameObject* image = rewardImage.Get();
+        const bool shown = image && image->get_activeSelf();
+        if (image)
+            image->SetActive(true);
+        ui->ShowPrefabPicturePopup(ZSTR("Tier up!"), image, String::Format(ZSTR("You reached tier {0}"), shownTier),
+                                   rewardText, ZSTR("OK"),
                                    ScreenBase::Callback::Bind<&ChallengeTierCard::OnTierUpClosed>(this));
+        if (image)
+            image->SetActive(shown);
+    }
     auto* parameters = zelkor::New<GameAnalytics::Parameters>();
     parameters->set_Item(ZSTR("tier"), String::Format(ZSTR("{0}"), shownTier));
     GameAnalytics::LogEvent(ZSTR("tier_reward"), parameters, 2);

@@ -1,9 +1,13 @@
 #pragma once
 // ChallengeTierCard: the card of the player's tier, the bar towards the
-// next tier and one ChallengeProgressRow per current challenge. Progress
-// made in the last run animates row by row; a completed challenge gives way
-// to its replacement two seconds after its badge shows; a full bar grants
-// the next tier's reward once and shows it in a popup.
+// next tier and one ChallengeProgressRow per current challenge: the local
+// profile's active missions, whose title and subtitle the row shows, whose
+// mode is the challenge's kind (0, a best of one run, shows no bar until it
+// is complete; 2 takes its progress from the profile's totals) and whose
+// progress and progress shown are its counts. Progress made in the last run
+// animates row by row; a completed challenge gives way to its replacement
+// two seconds after its badge shows; a full bar grants the next tier's
+// reward once and shows it in a popup.
 #include "Game/Screens/Cards/SlideCard.h"
 
 #include "Platform/ScriptRuntime/System/Collections/List.h"
@@ -17,7 +21,7 @@ namespace Quenmoor
 {
 
 class ChallengeTierCard;
-class TierChallenge;
+class MissionRecord;
 class TweenAlpha;
 class TweenPosition;
 class TweenProgressBar;
@@ -37,13 +41,14 @@ class ChallengeProgressRow : public OrvexEngine::ZelkorBehaviour
     static constexpr float kReplaceDelay = 2.0f;
     static constexpr float kReplaceSlideSeconds = 0.5f;
     static constexpr float kReplaceInDelay = 0.625f;
+    // The kind (a mission's mode) that counts towards the tier.
     static constexpr int32_t kTierKind = 2;
     static System::String* ReplaceMethod() { return ZSTR("SlideOutForReplacement"); }
     static System::String* ReplaceInMethod() { return ZSTR("SlideInReplacement"); }
 
     void Ctor();
     void Awake();
-    void Setup(TierChallenge* record, int32_t listIndex);
+    void Setup(MissionRecord* record, int32_t listIndex);
     void ReloadFromProfile();
     void SlideIn(float duration, int32_t staggerIndex);
     void SlideOutForReplacement();
@@ -63,7 +68,7 @@ class ChallengeProgressRow : public OrvexEngine::ZelkorBehaviour
     zelkor::EngineRef<UILabel> descriptionLabel;
     zelkor::EngineRef<UIFillBar> progressBar;
     zelkor::EngineRef<TweenProgressBar> progressTween;
-    TierChallenge* challenge;
+    MissionRecord* challenge;
     int32_t index;
     bool animatePending;
     float targetFill;

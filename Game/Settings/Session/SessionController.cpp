@@ -15,6 +15,7 @@
 #include "Game/Data/Config/RemoteConfig.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Manager/StartupTrace.h"
+#include "Game/Data/Profile/MissionDefinitions.h"
 #include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Data/Stats/LaunchDayTracker.h"
 #include "Game/Services/Core/DravikLog.h"
@@ -242,6 +243,7 @@ void SessionController::Start()
     StartupTrace::Record("SessionController.Start");
     UpgradeTable::Load();
     PerkRegistry::Load();
+    MissionDefinitions::Load();
     LineTable::LoadDefault();
     StartupTrace::Record("SessionController.Start tables");
     if (!ChallengeCatalog::HasDefinitions())

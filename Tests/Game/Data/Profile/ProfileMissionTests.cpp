@@ -12,9 +12,11 @@
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
+#include "Tests/Game/Content/Tables/TableDocuments.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -374,6 +376,76 @@ TEST_F(ProfileMissionTest, ARecordReadsTheKeysAnOlderSaveKeptAndRoundTrips)
     copy->FromDictionary(full->ToDictionary());
     EXPECT_EQ(Dravik::Json::Serialize(copy->ToDictionary(), false)->ToUtf8(),
               Dravik::Json::Serialize(full->ToDictionary(), false)->ToUtf8());
+}
+
+TEST_F(ProfileMissionTest, TheShippedDefinitionsVerifyAndFillAFreshProfilesThreeSlotsWithDifferentTypes)
+{
+    ASSERT_TRUE(MissionDefinitions::LoadFromText(tabledocs::Shipped("MissionDefinitions.json")));
+    ASSERT_GE(MissionDefinitions::GetDefinitions()->get_Count(), 6);
+    profile->UpdateMissions(false);
+    ASSERT_EQ(profile->activeMissions->get_Count(), PlayerProfile::kMissionSlots);
+    std::vector<int32_t> types;
+    for (MissionRecord* mission : *profile->activeMissions)
+    {
+        ASSERT_NE(mission, nullptr);
+        EXPECT_NE(mission, MissionDefinitions::FindById(mission->missionId)) << "a slot holds a copy";
+        EXPECT_FALSE(System::String::IsNullOrEmpty(mission->title));
+        EXPECT_EQ(std::count(types.begin(), types.end(), mission->type), 0);
+        types.push_back(mission->type);
+    }
+    // Nothing is news before the first run.
+    EXPECT_FALSE(profile->HasChallengeProgressToShow());
+}
+
+TEST_F(ProfileMissionTest, ARefusedDocumentKeepsTheDefinitionsAndABadElementIsSkipped)
+{
+    ASSERT_TRUE(MissionDefinitions::LoadFromText(tabledocs::Signed(
+        R"([{"missionId":1,"title":"a","target":3},7,{"title":"no id"},{"missionId":1,"title":"again"},)"
+        R"({"missionId":2,"mode":2}])")));
+    MissionDefinitions::MissionList* loaded = MissionDefinitions::GetDefinitions();
+    ASSERT_EQ(loaded->get_Count(), 2);
+    EXPECT_EQ(MissionDefinitions::FindById(1)->title->ToUtf8(), "a");
+    EXPECT_EQ(MissionDefinitions::FindById(2)->mode, 2);
+    EXPECT_EQ(MissionDefinitions::FindById(3), nullptr);
+    EXPECT_EQ(ErrorLines().size(), 3u);
+    for (System::String* text : {tabledocs::Tampered(R"([{"missionId":5}])"), tabledocs::Signed(R"({"missionId":5})"),
+                                 System::String::New("{")})
+    {
+        EXPECT_FALSE(MissionDefinitions::LoadFromText(text));
+        EXPECT_EQ(MissionDefinitions::GetDefinitions(), loaded);
+    }
+}
+
+TEST_F(ProfileMissionTest, ALoadedMissionTakesItsDefinitionsValuesAndKeepsItsProgress)
+{
+    ASSERT_TRUE(MissionDefinitions::LoadFromText(tabledocs::Signed(
+        R"([{"missionId":4,"title":"Now","subtitle":"Run far","type":1,"mode":1,"target":50,"rewardType":0}])")));
+    JsonObject* saved = profile->ToDictionary();
+    auto* missions = Dravik::JsonList::New();
+    JsonObject* old = JsonObject::New();
+    old->Set(ZSTR("missionId"), zelkor::Box(4));
+    old->Set(ZSTR("title"), ZSTR("Before"));
+    old->Set(ZSTR("target"), zelkor::Box(20));
+    old->Set(ZSTR("progress"), zelkor::Box(12));
+    old->Set(ZSTR("shownProgress"), zelkor::Box(9));
+    missions->Add(old);
+    // A mission whose definition is gone keeps what the save held.
+    JsonObject* gone = JsonObject::New();
+    gone->Set(ZSTR("missionId"), zelkor::Box(8));
+    gone->Set(ZSTR("target"), zelkor::Box(3));
+    missions->Add(gone);
+    saved->Set(ZSTR("activeMissions"), missions);
+    PlayerProfile* read = PlayerProfile::FromDictionary(saved, nullptr);
+    ASSERT_EQ(read->activeMissions->get_Count(), 2);
+    MissionRecord* mission = (*read->activeMissions)[0];
+    EXPECT_EQ(mission->title->ToUtf8(), "Now");
+    EXPECT_EQ(mission->subtitle->ToUtf8(), "Run far");
+    EXPECT_EQ(mission->target, 50);
+    EXPECT_EQ(mission->mode, 1);
+    EXPECT_EQ(mission->rewardType, 0);
+    EXPECT_EQ(mission->progress, 12);
+    EXPECT_EQ(mission->shownProgress, 9);
+    EXPECT_EQ((*read->activeMissions)[1]->target, 3);
 }
 
 TEST_F(ProfileMissionTest, AnUnfinishedSetIsAPackMissionShortOfItsTargetWhosePackTheCatalogueHas)

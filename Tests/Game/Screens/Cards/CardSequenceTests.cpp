@@ -164,7 +164,8 @@ TEST_F(CardSequenceTest, ShowingTheScreenAgainReplacesTheCardsOfTheLastShowing)
 TEST_F(CardSequenceTest, WithAnEventAndProgressTheCardsRunInOrderAndTheLastLinksBack)
 {
     Quenmoor::GlobalChallengeService::running = true;
-    CardSequenceNeeds::challengeProgressToShow = true;
+    // A mission the run completed.
+    profile->activeMissions->Add(Mission(1, 0, 5, 5, 0));
     // The session's pending list holds an item: its card comes first.
     auto* session = fakehierarchy::Make("Session")->AddComponent<Quenmoor::SessionController>();
     auto* pending = Quenmoor::SessionController::ObjectList::New();
@@ -449,7 +450,6 @@ TEST_F(CardSequenceTest, AWalkThroughTheSequenceCollectsTheGiftsAndEndsOnTheFina
         "GiftSchedule.Refresh",
         "GiftSchedule.RemoveGift 1",
         "GiftSchedule.RemoveGift 2",
-        "PlayerProfile.RefreshChallenges false",
         "GameTuning.Refresh false",
         "TimedEventSet.TouchCurrentEvents",
         "GameAnalytics.LogEvent currencyAdded 2 type=FirstCurrency amount=10 source=gift",

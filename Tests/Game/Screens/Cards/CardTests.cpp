@@ -3,6 +3,9 @@
 // countdown, the tier card's rows, replacements and rewards, the run
 // summary's buttons and leaderboard, and sharing the score.
 #include "Game/Data/Challenges/GlobalChallengeService.h"
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Profile/MissionDefinitions.h"
+#include "Game/Data/Save/SaveData.h"
 #include "Game/Data/Rewards/GiftSchedule.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Cards/ChallengeTierCard.h"
@@ -14,6 +17,8 @@
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Utilities/ShareTracker.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
+#include "Game/UIKit/Internal/EventDelegate.h"
+#include "Game/UIKit/Tween/Tweens.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Tests/Game/Screens/Cards/CardsFixture.h"
@@ -76,7 +81,6 @@ using Quenmoor::GiftItem;
 using Quenmoor::GiftRewardCard;
 using Quenmoor::GiftSchedule;
 using Quenmoor::RunSummaryCard;
-using Quenmoor::TierChallenge;
 using Quenmoor::UIAtlasSprite;
 
 using CardTest = cardtests::CardsTest;
@@ -220,43 +224,128 @@ ChallengeProgressRow* MakeRow()
 {
     OrvexEngine::GameObject* root = fakehierarchy::Make("Row");
     auto* row = root->AddComponent<ChallengeProgressRow>();
+    row->titleLabel = popuptests::MakeLabel("Title", root);
+    row->descriptionLabel = popuptests::MakeLabel("Description", root);
     row->progressBar = fakehierarchy::Make("Bar", root)->AddComponent<Quenmoor::UIFillBar>();
     return row;
 }
 
-TEST_F(CardTest, ARowShowsItsBarByTargetAndAnimatesOnlyNewProgress)
+// A tier card as the prefab has it: a bar with its tween and a row prefab.
+ChallengeTierCard* MakeTierCard()
+{
+    OrvexEngine::GameObject* root = fakehierarchy::Make("Tier");
+    auto* card = root->AddComponent<ChallengeTierCard>();
+    OrvexEngine::GameObject* bar = fakehierarchy::Make("TierBar", root);
+    card->tierBar = bar->AddComponent<Quenmoor::UIFillBar>();
+    card->tierBarTween = bar->AddComponent<Quenmoor::TweenProgressBar>();
+    card->tierBarTween->set_enabled(false);
+    card->tierLabel = popuptests::MakeLabel("TierLabel", root);
+    card->allDoneObject = fakehierarchy::Make("AllDone", root);
+    card->allDoneObject->SetActive(false);
+    card->rowPrefab = fakehierarchy::Make("RowPrefab");
+    card->rowPrefab->AddComponent<ChallengeProgressRow>();
+    card->rowPrefab->SetActive(false);
+    return card;
+}
+
+TEST_F(CardTest, ARowShowsItsMissionsTextsAndItsBarByTargetAndModeAndAnimatesOnlyNewProgress)
 {
     ChallengeProgressRow* single = MakeRow();
-    single->Setup(TierChallenge::Make(2, 1, 1, 0), 0);
+    single->Setup(Mission(1, 2, 1, 1, 0), 0);
+    EXPECT_EQ(Text(single->titleLabel->get_text()), "Mission 1");
+    EXPECT_EQ(Text(single->descriptionLabel->get_text()), "Do 1");
     EXPECT_FALSE(popuptests::Shown(single->progressBar.Get()));
     EXPECT_TRUE(single->animatePending);
 
+    // A best of one run shows no bar until it is complete.
+    ChallengeProgressRow* oneRun = MakeRow();
+    oneRun->Setup(Mission(2, 0, 500, 0, 0), 0);
+    EXPECT_FALSE(popuptests::Shown(oneRun->progressBar.Get()));
+
     ChallengeProgressRow* seen = MakeRow();
-    seen->Setup(TierChallenge::Make(2, 4, 2, 2), 0);
+    seen->Setup(Mission(3, 1, 4, 2, 2), 0);
     EXPECT_TRUE(popuptests::Shown(seen->progressBar.Get()));
     EXPECT_FALSE(seen->animatePending);
     EXPECT_FLOAT_EQ(seen->progressBar->get_value(), 0.5f);
 
     ChallengeProgressRow* fresh = MakeRow();
-    fresh->Setup(TierChallenge::Make(2, 4, 3, 1), 0);
+    fresh->Setup(Mission(4, 1, 4, 3, 1), 0);
     EXPECT_TRUE(fresh->animatePending);
     EXPECT_FLOAT_EQ(fresh->progressBar->get_value(), 0.25f);
     EXPECT_FLOAT_EQ(fresh->targetFill, 0.75f);
+    // Once its bar has moved, the progress counts as shown: the next card
+    // starts from it and the profile has nothing new to show.
+    fresh->challenge->notifies = true;
+    profile->activeMissions->Add(fresh->challenge);
+    EXPECT_TRUE(profile->HasChallengeProgressToShow());
+    fresh->OnProgressAnimated();
+    EXPECT_EQ(fresh->challenge->shownProgress, 3);
+    EXPECT_FALSE(profile->HasChallengeProgressToShow());
+}
+
+TEST_F(CardTest, TheCardShowsTheProfilesMissionsCompletesThemAndRisesATierWithTheNextMissionInTheRow)
+{
+    // One mission done before; this run finished the second, which takes
+    // the player to tier 2.
+    auto* definitions = Quenmoor::MissionDefinitions::MissionList::New();
+    for (int32_t id = 1; id <= 4; ++id)
+        definitions->Add(Mission(id, 1, 10, 0, 0));
+    Quenmoor::MissionDefinitions::definitions = definitions;
+    profile->completedMissionIds->Add(9);
+    profile->activeMissions->Add(Mission(1, 1, 10, 10, 4));
+    profile->activeMissions->Add(Mission(2, 1, 10, 3, 3));
+    profile->activeMissions->Add(Mission(3, 1, 10, 0, 0));
+    (*profile->activeMissions)[0]->rewardType = 0;
+    (*profile->activeMissions)[0]->rewardAmount = 300;
+    const int32_t coins = profile->GetCurrencyKind0();
+    ASSERT_TRUE(profile->HasChallengeProgressToShow());
+
+    ChallengeTierCard* card = MakeTierCard();
+    card->inSequence = true;
+    card->SetCallback(nullptr);
+    ASSERT_EQ(card->rows->get_Count(), 3);
+    ChallengeProgressRow* done = (*card->rows)[0];
+    EXPECT_EQ(done->challenge->missionId, 1);
+    EXPECT_TRUE(done->animatePending);
+    EXPECT_FALSE((*card->rows)[1]->animatePending);
+    EXPECT_EQ(Text(card->tierLabel->get_text()), "Tier 1");
+    // The card's update completes the mission, pays it and gives its slot
+    // the next definition.
+    EXPECT_TRUE(profile->completedMissionIds->Contains(1));
+    EXPECT_EQ(profile->GetCurrencyKind0(), coins + 300);
+    EXPECT_EQ((*profile->activeMissions)[0]->missionId, 4);
+
+    // The row's badge, then its slide out: the bar fills and the tier rises.
+    done->OnProgressAnimated();
+    done->SlideOutForReplacement();
+    EXPECT_EQ(card->shownTier, 2);
+    EXPECT_EQ(card->rewardKind, 0);
+    EXPECT_EQ(card->rewardAmount, 1000);
+    Quenmoor::EventDelegate::Execute(card->tierBarTween->finishedCallbacks);
+    EXPECT_EQ(Text(card->tierLabel->get_text()), "Tier 2");
+    EXPECT_EQ(profile->GetCurrencyKind0(), coins + 300 + 1000);
+    EXPECT_TRUE(Quenmoor::GameDataManager::GetInstance()->saveData->promptPending);
+    EXPECT_EQ(Logged("GameUIManager.ShowPrefabPicturePopup Tier up!"), 1);
+
+    // The row comes back with the mission now in its slot.
+    done->SlideInReplacement();
+    EXPECT_EQ(done->challenge->missionId, 4);
+    EXPECT_FALSE(card->allDoneObject->get_activeSelf());
 }
 
 TEST_F(CardTest, TwoRowsCompletedInOneRunAreBothReplacedAndTheAllDoneCheckRunsAfterTheLast)
 {
-    auto* card = fakehierarchy::Make("Tier")->AddComponent<ChallengeTierCard>();
-    card->allDoneObject = fakehierarchy::Make("AllDone");
-    card->allDoneObject->SetActive(false);
+    ChallengeTierCard* card = MakeTierCard();
     ChallengeProgressRow::currentTierCard = card;
     ChallengeProgressRow::rowsInTransition = 0;
     ChallengeProgressRow* a = MakeRow();
     ChallengeProgressRow* b = MakeRow();
-    a->Setup(TierChallenge::Make(2, 1, 1, 0), 0);
-    b->Setup(TierChallenge::Make(2, 1, 1, 0), 1);
-    // The profile has no challenge left.
-    CardSequenceNeeds::challenges->Clear();
+    a->Setup(Mission(1, 2, 1, 1, 0), 0);
+    b->Setup(Mission(2, 2, 1, 1, 0), 1);
+    // The profile has no mission left: both slots are empty.
+    profile->activeMissions->Clear();
+    profile->activeMissions->Add(nullptr);
+    profile->activeMissions->Add(nullptr);
     a->SlideOutForReplacement();
     b->SlideOutForReplacement();
     EXPECT_EQ(ChallengeProgressRow::rowsInTransition, 2);
@@ -265,7 +354,8 @@ TEST_F(CardTest, TwoRowsCompletedInOneRunAreBothReplacedAndTheAllDoneCheckRunsAf
     b->SlideInReplacement();
     EXPECT_TRUE(card->allDoneObject->get_activeSelf());
     EXPECT_EQ(ChallengeProgressRow::rowsInTransition, 0);
-    EXPECT_EQ(Logged("PlayerProfile.RefreshChallenges true"), 2);
+    EXPECT_EQ(a->challenge, nullptr);
+    EXPECT_FALSE(b->get_gameObject()->get_activeSelf());
 }
 
 TEST_F(CardTest, TierRewardsGrantCurrencyKinds0And1AndOnlyNewItems)
@@ -294,16 +384,14 @@ TEST_F(CardTest, TierRewardsGrantCurrencyKinds0And1AndOnlyNewItems)
 
 TEST_F(CardTest, ReplacingCompletedRowsEndsWhenNoReplacementComes)
 {
-    // A completed challenge the profile keeps: the card must still slide out.
-    CardSequenceNeeds::challenges->Add(TierChallenge::Make(2, 3, 3, 3));
-    auto* card = fakehierarchy::Make("Tier")->AddComponent<ChallengeTierCard>();
-    card->rowPrefab = fakehierarchy::Make("RowPrefab");
-    card->rowPrefab->AddComponent<ChallengeProgressRow>();
-    card->rowPrefab->SetActive(false);
+    // A completed mission the profile keeps (no definitions to update
+    // from): the card must still slide out.
+    profile->activeMissions->Add(Mission(1, 2, 3, 3, 3));
+    ChallengeTierCard* card = MakeTierCard();
     card->SetCallback(nullptr);
     ASSERT_EQ(card->rows->get_Count(), 1);
     card->ReplaceCompletedRows();
-    EXPECT_GE(Logged("PlayerProfile.RefreshChallenges true"), 1);
+    EXPECT_EQ((*card->rows)[0]->challenge, (*profile->activeMissions)[0]);
 }
 
 // ---- Run summary ----

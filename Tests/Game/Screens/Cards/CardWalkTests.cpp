@@ -172,7 +172,6 @@ TEST_F(CardWalkTest, TheRunEndsIntoTheSequenceWhichCollectsTheGiftAndStepsThroug
         "GameUIManager.OpenScreen Results",
         "GiftSchedule.Refresh",
         "GiftSchedule.RemoveGift 4",
-        "PlayerProfile.RefreshChallenges false",
         "GameTuning.Refresh false",
         "TimedEventSet.TouchCurrentEvents",
         // The flow loads the interstitial under the placement the final card's decision asks for.

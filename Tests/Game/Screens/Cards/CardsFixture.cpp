@@ -115,4 +115,19 @@ void CardsTest::AddRuns(int32_t runs)
     profile->GetStatTotals()->AddKeyed(0, 0, CardSequenceScreen::kRunCountStat, runs, false);
 }
 
+Quenmoor::MissionRecord* CardsTest::Mission(int32_t id, int32_t mode, int32_t target, int32_t progress, int32_t shown)
+{
+    auto* mission = zelkor::New<Quenmoor::MissionRecord>();
+    mission->missionId = id;
+    mission->order = id;
+    mission->type = id;
+    mission->title = System::String::Format(ZSTR("Mission {0}"), id);
+    mission->subtitle = System::String::Format(ZSTR("Do {0}"), target);
+    mission->mode = mode;
+    mission->target = target;
+    mission->progress = progress;
+    mission->shownProgress = shown;
+    return mission;
+}
+
 } // namespace cardtests

@@ -5,6 +5,7 @@
 // interstitial readiness the test sets, and the tween finishes a test runs
 // by hand.
 #include "Game/Data/GameTuningData.h"
+#include "Game/Data/Profile/MissionRecord.h"
 #include "Game/Screens/Cards/CardSequenceNeeds.h"
 #include "Game/Screens/Cards/CardSequenceScreen.h"
 #include "Game/Services/Ads/AdMediationManager.h"
@@ -49,6 +50,9 @@ protected:
     static Quenmoor::TweenPosition* SlideOf(OrvexEngine::Component* card);
     int64_t Logged(const std::string& prefix, const std::string& part = "");
     void AddRuns(int32_t runs);
+    // A mission record as the definitions and the profile hold them.
+    static Quenmoor::MissionRecord* Mission(int32_t id, int32_t mode, int32_t target, int32_t progress,
+                                            int32_t shown);
 
     ReadyAds* ads = nullptr;
 };

@@ -29,6 +29,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Manager/StartupTrace.h"
 #include "Game/Data/Profile/HeldHeadStarts.h"
+#include "Game/Data/Profile/MissionDefinitions.h"
 #include "Game/Data/Profile/MissionRecord.h"
 #include "Game/Data/Queue/CategorizedItemStore.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
@@ -477,6 +478,9 @@ TEST_F(ShippedContentEngineTest, EveryShippedTableReadsWithNoErrorLogged)
     ASSERT_TRUE(Quenmoor::PerkRegistry::Load());
     for (int32_t id = 0; id < 5; ++id)
         EXPECT_NE(Quenmoor::PerkRegistry::FindById(id), nullptr) << id;
+    ASSERT_TRUE(Quenmoor::MissionDefinitions::Load());
+    for (int32_t id = 1; id <= 9; ++id)
+        EXPECT_NE(Quenmoor::MissionDefinitions::FindById(id), nullptr) << id;
 
     // The plain ones.
     ASSERT_TRUE(Quenmoor::ChallengeCatalog::LoadCatalog());
