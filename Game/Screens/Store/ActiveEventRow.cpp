@@ -37,7 +37,7 @@ void ActiveEventRow::Setup(StoreItemEvent* runningEvent)
     if (badge)
     {
         badge->ShowMarkerA(!runningEvent->seen);
-        badge->ShowMarkerB(runningEvent->IsSlot2());
+        badge->ShowMarkerB(runningEvent->prices && runningEvent->prices->get_Count() > 0);
     }
 }
 

@@ -149,9 +149,9 @@ TEST_F(StorePanelTest, TheEventListReusesItsRowsByIndexAndKeepsTheSurplusIdle)
 }
 
 // A row shows its event's title (the product's id without one), "New" while
-// the player has not seen the event and "Deal" in the offer slot; cleared,
-// it shows nothing.
-TEST_F(StorePanelTest, AnEventRowShowsItsTitleAndItsNewAndDealMarks)
+// the player has not seen the event and "Sale" when it sets its own prices;
+// cleared, it shows nothing.
+TEST_F(StorePanelTest, AnEventRowShowsItsTitleAndItsNewAndSaleMarks)
 {
     GameObject* object = fakehierarchy::Make("EventRow");
     auto* row = object->AddComponent<Quenmoor::ActiveEventRow>();
@@ -159,14 +159,14 @@ TEST_F(StorePanelTest, AnEventRowShowsItsTitleAndItsNewAndDealMarks)
     GameObject* badgeObject = fakehierarchy::Make("Badge", object);
     row->badge = badgeObject->AddComponent<Quenmoor::ItemBadge>();
     GameObject* newMark = fakehierarchy::Make("New", badgeObject);
-    GameObject* dealMark = fakehierarchy::Make("Deal", badgeObject);
+    GameObject* saleMark = fakehierarchy::Make("Sale", badgeObject);
     row->badge->markerA = newMark->get_transform();
-    row->badge->markerB = dealMark->get_transform();
-    auto marks = [&] { return std::pair{newMark->get_activeSelf(), dealMark->get_activeSelf()}; };
+    row->badge->markerB = saleMark->get_transform();
+    auto marks = [&] { return std::pair{newMark->get_activeSelf(), saleMark->get_activeSelf()}; };
 
     auto* deal = zelkor::New<StoreItemEvent>();
     deal->title = ZSTR("Head Start Deal");
-    deal->slot = Quenmoor::StoreEventSlot::Slot2;
+    deal->prices->Set(Quenmoor::PaymentKind::CurrencyKind1, 3);
     row->Setup(deal);
     EXPECT_EQ(row->titleLabel->get_text()->ToUtf8(), "Head Start Deal");
     EXPECT_EQ(marks(), std::pair(true, true));
