@@ -11,8 +11,10 @@
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Store/StoreController.h"
+#include "Game/UIKit/UI/UIAtlas.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/Application.h"
+#include "ScriptingAPI/Core/Resources.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::OfferCatalog, "", "OfferCatalog", "Game")
 {
@@ -33,6 +35,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::OfferCatalog, "", "OfferCatalog", "Game")
     ZELKOR_METHOD(DeclineLinkOffer);
     ZELKOR_METHOD(AskLinkOffer);
     ZELKOR_METHOD(FollowLink);
+    ZELKOR_METHOD(ShowGranted);
     ZELKOR_METHOD(OpenServicePage);
     ZELKOR_METHOD(OpenItemScreen);
     ZELKOR_METHOD(AskMethodName);
@@ -209,6 +212,24 @@ void OfferCatalog::AcceptOffer(StoreItemInfo* item, String* service, bool second
     if (SessionController* session = GameRegistry::sessionController.Get())
         session->MarkDirty();
     TellItemUsed(item);
+    ShowGranted(item);
+}
+
+void OfferCatalog::ShowGranted(StoreItemInfo* info)
+{
+    String* prices = FormatPrices(info);
+    ScreenManagerBase* ui = GameRegistry::uiManager.Get();
+    if (prices->Length() == 0 || !OrvexEngine::Object::op_Implicit(ui))
+        return;
+    PriceMap* map = info->GetPrices();
+    const bool coins = map && map->ContainsKey(PaymentKind::CurrencyKind0);
+    StoreItemEvent* event = info->GetCurrentEvent();
+    String* title = event && event->doneText && event->doneText->Length() > 0 ? event->doneText
+                                                                               : StoreKeys::DefaultDoneText();
+    auto* atlasObject = OrvexEngine::Resources::Load<OrvexEngine::GameObject>(GrantedAtlasPath());
+    UIAtlas* atlas = OrvexEngine::Object::op_Implicit(atlasObject) ? atlasObject->GetComponent<UIAtlas>() : nullptr;
+    ui->ShowAtlasPicturePopup(title, atlas, coins ? GrantedCoinsSprite() : GrantedGemsSprite(),
+                              String::Format(GrantedFormat(), prices), nullptr, GrantedButtonLabel(), nullptr, false);
 }
 
 void OfferCatalog::AcceptFirstOffer()
@@ -307,7 +328,9 @@ bool OfferCatalog::FollowLink()
         OrvexEngine::Application::OpenURL(event->link);
     else
         Dravik::ServiceHook::Notify(event->link, event->linkAction == LinkAction::NotifyTrue);
-    GrantPrices(item);
+    // Told before a one-time offer retires, while its prices are still its own.
+    if (GrantPrices(item))
+        ShowGranted(item);
     TellItemUsed(item);
     RetireIfOneTime(item, event);
     return true;

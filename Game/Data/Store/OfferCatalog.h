@@ -45,6 +45,13 @@ class OfferCatalog final : public OrvexEngine::ZelkorBehaviour
     // The game's service page through the service hook, once the data
     // manager has made its link ready; error 7001 while the optional
     // feature is on.
+    // After a grant: the reward's picture and amount, with one button.
+    static void ShowGranted(StoreItemInfo* info);
+    static System::String* GrantedAtlasPath() { return ZSTR("UI/Atlases/IconAtlas"); }
+    static System::String* GrantedCoinsSprite() { return ZSTR("icon_coins_1"); }
+    static System::String* GrantedGemsSprite() { return ZSTR("icon_premium_1"); }
+    static System::String* GrantedFormat() { return ZSTR("You got {0}."); }
+    static System::String* GrantedButtonLabel() { return ZSTR("OK"); }
     static void OpenServicePage();
     static constexpr int32_t kServicePageError = 7001;
     // What the engine's OpenURL opens: a scheme, and not a file.

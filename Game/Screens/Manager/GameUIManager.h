@@ -116,7 +116,8 @@ class GameUIManager : public ScreenManagerBase
     void CompleteDownloadProgress();
     void HideDownloadProgress();
     void ShowAtlasPicturePopup(System::String* title, UIAtlas* atlas, System::String* spriteName, System::String* text1,
-                               System::String* text2, System::String* label, Callback* callback, bool nativeSize);
+                               System::String* text2, System::String* label, Callback* callback,
+                               bool nativeSize) override;
     void ShowAtlasPictureChoicePopup(System::String* title, UIAtlas* atlas, System::String* spriteName,
                                      System::String* text1, System::String* text2, System::String* firstLabel,
                                      Callback* firstCallback, System::String* secondLabel, Callback* secondCallback,

@@ -5,6 +5,7 @@
 #include "Game/Screens/Manager/BusyIndicator.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Settings/WorldReload.h"
+#include "Game/Screens/Store/OptionButtonLook.h"
 #include "Game/Settings/Quality/QualityProfile.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
@@ -23,10 +24,12 @@ ZELKOR_REGISTER_CLASS(Quenmoor::QualityLevelItem, "", "QualityLevelItem", "Game"
     ZELKOR_FIELD(button, Public);
     ZELKOR_FIELD(label, Public);
     ZELKOR_FIELD(owner, Private);
+    ZELKOR_FIELD(look, Public);
     ZELKOR_METHOD(Setup);
     ZELKOR_METHOD(OnClicked);
     ZELKOR_METHOD(SetLabel);
     ZELKOR_METHOD(SetOn);
+    ZELKOR_METHOD(ShowChosen);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::QualityLevelSelector, "", "QualityLevelSelector", "Game")
@@ -84,6 +87,16 @@ void QualityLevelItem::SetOn(bool on)
     UITools::SetActive(onObject.Get(), on);
 }
 
+void QualityLevelItem::ShowChosen(bool chosen)
+{
+    if (!look)
+        return;
+    if (chosen)
+        look->ShowSelected();
+    else
+        look->ShowSelectable();
+}
+
 int32_t QualityLevelSelector::ClampSavedLevel(int32_t level)
 {
     // Any negative value means none chosen yet.
@@ -137,7 +150,11 @@ void QualityLevelSelector::LightUpTo(int32_t level)
 {
     shownLevel = level;
     for (int32_t i = 0; i < items->get_Length(); ++i)
-        zelkor::NotNull((*items)[i])->SetOn(i <= level);
+    {
+        QualityLevelItem* item = zelkor::NotNull((*items)[i]);
+        item->SetOn(i <= level);
+        item->ShowChosen(i == level);
+    }
 }
 
 void QualityLevelSelector::ShowLevel(int32_t level)

@@ -1,6 +1,7 @@
 #pragma once
 // QualityLevelSelector: a row of one item per quality level, lit up to the
-// chosen one. Choosing a level other than the saved one asks first; applying
+// chosen one, whose option look shows it selected (its button ignores
+// presses) and the others selectable. Choosing a level other than the saved one asks first; applying
 // stores and applies it, and reloads the region when level 0 is left or
 // chosen (its assets differ), behind the busy indicator.
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
@@ -16,6 +17,7 @@ class GameObject;
 namespace Quenmoor
 {
 
+class OptionButtonLook;
 class SaveData;
 class UILabel;
 class UIPressButton;
@@ -30,11 +32,14 @@ class QualityLevelItem : public OrvexEngine::ZelkorBehaviour
     void OnClicked();
     void SetLabel(bool active, System::String* text);
     void SetOn(bool on);
+    // Without a look, nothing changes.
+    void ShowChosen(bool chosen);
 
     zelkor::EngineRef<OrvexEngine::GameObject> onObject;
     zelkor::EngineRef<UIPressButton> button;
     zelkor::EngineRef<UILabel> label;
     zelkor::EngineRef<QualityLevelSelector> owner;
+    zelkor::EngineRef<OptionButtonLook> look;
 };
 
 class QualityLevelSelector : public OrvexEngine::ZelkorBehaviour

@@ -49,6 +49,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ActiveEventList, "", "ActiveEventList", "Game")
     ZELKOR_FIELD(rowPrefab, Public);
     ZELKOR_FIELD(rowContainer, Public);
     ZELKOR_FIELD(rows, Private).NotSerialized();
+    ZELKOR_METHOD(OnEnable);
     ZELKOR_METHOD(Clear);
     ZELKOR_METHOD(Refresh);
 }

@@ -57,7 +57,8 @@ class CollectionLinkButton : public OrvexEngine::ZelkorBehaviour
 
 // One row per running store event that the event list shows (tag bit 1).
 // Rows are kept for the list's lifetime: refreshed, reused by index and
-// deactivated when not needed.
+// deactivated when not needed. The list refreshes each time its screen
+// shows it, so what it lists is what runs when the player looks.
 class ActiveEventList : public OrvexEngine::ZelkorBehaviour
 {
     ZELKOR_CLASS(ActiveEventList, OrvexEngine::ZelkorBehaviour)
@@ -68,6 +69,7 @@ class ActiveEventList : public OrvexEngine::ZelkorBehaviour
 
     void Ctor();
 
+    void OnEnable() { Refresh(); }
     virtual void Clear();
     void Refresh();
 

@@ -145,6 +145,10 @@ class ScreenManagerBase : public OrvexEngine::ZelkorBehaviour
     }
     virtual void ShowErrorPopup(System::String*, System::String*, System::String*, System::Object*, bool) {}
     virtual void ShowErrorNotice(System::String*, System::String*) {}
+    virtual void ShowAtlasPicturePopup(System::String*, UIAtlas*, System::String*, System::String*, System::String*,
+                                       System::String*, Callback*, bool)
+    {
+    }
     virtual void ShowRemotePicturePopup(System::String*, System::String*, bool, System::String*, System::String*,
                                         System::String*, Callback*, bool)
     {

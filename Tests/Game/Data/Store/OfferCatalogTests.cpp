@@ -241,6 +241,27 @@ TEST_F(OfferCatalogTest, AcceptingAnOneTimeOfferGrantsItAndSavesItsFlagTogether)
               "GameAnalytics.LogEvent store_offer_action 2 offerId=0 kind= description= action=PurchaseDeclined");
 }
 
+// What a taken offer gave is told in the picture popup, once per grant; a
+// grant that fails tells nothing.
+TEST_F(OfferCatalogTest, ATakenOfferTellsWhatItGaveInThePicturePopup)
+{
+    auto pictures = [] { return ScreensOneJournal().With("GameUIManager.ShowAtlasPicturePopup"); };
+    store->BuildCatalogue();
+    offers->AskFirstOffer(Built(OfferCatalog::FirstOfferItemId()));
+    GameDataManager::localProfile = nullptr;
+    PressSecond();
+    EXPECT_TRUE(pictures().empty());
+
+    GameDataManager::localProfile = profile;
+    PressSecond();
+    EXPECT_EQ(pictures(), (std::vector<std::string>{"GameUIManager.ShowAtlasPicturePopup Thank you!"}));
+
+    // A followed link offer tells its gems the same way.
+    offers->AskLinkOffer(LinkOffer("https://example.org/offer", LinkAction::NotifyTrue, true));
+    EXPECT_EQ(profile->currency1, 3);
+    EXPECT_EQ(pictures().size(), 2u);
+}
+
 TEST_F(OfferCatalogTest, ALinkOfferWithoutConfirmationIsFollowedAtOnceAndRetiresWhenOneTime)
 {
     StoreItemInfo* link = LinkOffer("https://example.org/offer", LinkAction::NotifyTrue, true);

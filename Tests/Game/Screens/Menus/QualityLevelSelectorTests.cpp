@@ -8,6 +8,7 @@
 #include "Game/Data/ScreensJournal.h"
 #include "Game/Flow/ControllerPartsReset.h"
 #include "Game/Screens/Menus/QualityLevelSelector.h"
+#include "Game/Screens/Store/OptionButtonLook.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
@@ -48,6 +49,10 @@ protected:
             item->button = object->AddComponent<Quenmoor::UIPressButton>();
             item->label = fakehierarchy::Make("Label")->AddComponent<Quenmoor::UILabel>();
             item->onObject = fakehierarchy::Make("On");
+            item->look = object->AddComponent<Quenmoor::OptionButtonLook>();
+            item->look->button = item->button;
+            item->look->tintWidget = item->label;
+            item->look->stateGuard = object;
             item->Setup(selector);
             (*selector->items)[i] = item;
         }
@@ -68,6 +73,15 @@ protected:
         for (int32_t i = 0; i < selector->items->get_Length(); ++i)
             lit += Quenmoor::UITools::GetActive((*selector->items)[i]->onObject.Get()) ? '1' : '0';
         return lit;
+    }
+    // Which items' buttons take presses: the chosen one's does not (without
+    // a collider the button's interactive switch is the behaviour).
+    std::string Pressable()
+    {
+        std::string pressable;
+        for (int32_t i = 0; i < selector->items->get_Length(); ++i)
+            pressable += (*selector->items)[i]->button->get_enabled() ? '1' : '0';
+        return pressable;
     }
     void Tap(int32_t index) { Quenmoor::EventDelegate::Execute((*selector->items)[index]->button->onClick); }
 
@@ -133,6 +147,19 @@ TEST_F(QualityLevelSelectorTest, OnlyChangesToOrFromLevelZeroReloadTheRegion)
         Tap(each.to);
         EXPECT_EQ(Asks(), 0u);
     }
+}
+
+TEST_F(QualityLevelSelectorTest, TheChosenLevelLooksSelectedAndTheOthersSelectable)
+{
+    Save()->qualityLevel = 2;
+    selector->Refresh();
+    EXPECT_EQ(Pressable(), "1101");
+    EXPECT_EQ((*selector->items)[2]->button->get_restSpriteName()->ToUtf8(), "option_selected");
+    EXPECT_EQ((*selector->items)[0]->button->get_restSpriteName()->ToUtf8(), "option_normal");
+    Tap(0);
+    EXPECT_EQ(Pressable(), "0111");
+    selector->Revert();
+    EXPECT_EQ(Pressable(), "1101");
 }
 
 TEST_F(QualityLevelSelectorTest, RevertRestoresTheSavedLevelInTheRow)

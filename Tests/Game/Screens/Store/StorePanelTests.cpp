@@ -2,9 +2,11 @@
 #include "Game/Screens/Store/ActiveEventRow.h"
 #include "Game/Screens/Store/OptionButtonLook.h"
 #include "Game/Screens/Store/StorePanelBase.h"
+#include "Game/Screens/Widgets/ItemBadge.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
+#include "Game/UIKit/UI/UILabel.h"
 #include "Game/UIKit/UI/UIPanel.h"
 #include "Tests/Game/Screens/Store/StoreCellFixture.h"
 
@@ -144,6 +146,43 @@ TEST_F(StorePanelTest, TheEventListReusesItsRowsByIndexAndKeepsTheSurplusIdle)
     EXPECT_EQ(active, 2);
     EXPECT_EQ(rowAt(1)->event, events[1]);
     EXPECT_EQ(rowAt(2)->event, nullptr);
+}
+
+// A row shows its event's title (the product's id without one), "New" while
+// the player has not seen the event and "Sale" when it sets its own prices;
+// cleared, it shows nothing.
+TEST_F(StorePanelTest, AnEventRowShowsItsTitleAndItsNewAndSaleMarks)
+{
+    GameObject* object = fakehierarchy::Make("EventRow");
+    auto* row = object->AddComponent<Quenmoor::ActiveEventRow>();
+    row->titleLabel = fakehierarchy::Make("Title", object)->AddComponent<Quenmoor::UILabel>();
+    GameObject* badgeObject = fakehierarchy::Make("Badge", object);
+    row->badge = badgeObject->AddComponent<Quenmoor::ItemBadge>();
+    GameObject* newMark = fakehierarchy::Make("New", badgeObject);
+    GameObject* saleMark = fakehierarchy::Make("Sale", badgeObject);
+    row->badge->markerA = newMark->get_transform();
+    row->badge->markerB = saleMark->get_transform();
+    auto marks = [&] { return std::pair{newMark->get_activeSelf(), saleMark->get_activeSelf()}; };
+
+    auto* deal = zelkor::New<StoreItemEvent>();
+    deal->title = ZSTR("Head Start Deal");
+    deal->prices->Set(Quenmoor::PaymentKind::CurrencyKind1, 3);
+    row->Setup(deal);
+    EXPECT_EQ(row->titleLabel->get_text()->ToUtf8(), "Head Start Deal");
+    EXPECT_EQ(marks(), std::pair(true, true));
+
+    auto* sale = zelkor::New<StoreItemEvent>();
+    sale->productId = ZSTR("store.magnet");
+    sale->seen = true;
+    row->Setup(sale);
+    EXPECT_EQ(row->titleLabel->get_text()->ToUtf8(), "store.magnet");
+    EXPECT_EQ(marks(), std::pair(false, false));
+
+    row->Setup(deal);
+    row->Clear();
+    EXPECT_EQ(row->event, nullptr);
+    EXPECT_EQ(row->titleLabel->get_text()->ToUtf8(), "");
+    EXPECT_EQ(marks(), std::pair(false, false));
 }
 
 } // namespace

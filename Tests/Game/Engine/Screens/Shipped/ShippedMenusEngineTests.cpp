@@ -186,6 +186,7 @@ const char* const kGameSources[] = {
     "resources/UI/MenuHeader.json",
     "resources/UI/SpecialOfferButton.json",
     "resources/UI/Menus/MainMenu.json",
+    "resources/UI/Menus/ActiveEventRow.json",
     "resources/UI/Menus/TabButton.json",
     "resources/UI/Settings/QualityLevelItem.json",
     "resources/UI/Menus/TabContent.json",
