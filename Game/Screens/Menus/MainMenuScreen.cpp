@@ -173,8 +173,11 @@ void MainMenuScreen::Enter(Dravik::JsonObject* context)
 {
     ManagedScreen::Enter(context);
     // The menu stays open under the screens opened from it; coming back to
-    // it, the events may have moved on (an event claimed, ended or begun).
+    // it, the events may have moved on (an event claimed, ended or begun),
+    // and the store visited meanwhile has seen its running events.
     RefreshEventButton();
+    if (ActiveEventList* running = GetComponentInChildren<ActiveEventList>(); OrvexEngine::Object::op_Implicit(running))
+        running->Refresh();
 }
 
 void MainMenuScreen::StopListening()

@@ -10,6 +10,7 @@
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/MainMenuScreen.h"
+#include "Game/Screens/Store/OptionButtonLook.h"
 #include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
@@ -194,6 +195,20 @@ TEST_F(MainMenuEventButtonTest, ComingBackToTheMenuRefreshesTheButton)
     SetNow(At(73.0));
     menu->Enter(nullptr);
     EXPECT_EQ(Button(), "hidden");
+}
+
+TEST_F(MainMenuEventButtonTest, ComingBackToTheMenuRefreshesItsRunningEventsList)
+{
+    // The list stays enabled under the screens opened from the menu, so its
+    // own enable never comes again: a row it showed is dropped on the way
+    // back when no store lists the event any more.
+    auto* list = fakehierarchy::Make("RunningEvents", menu->get_gameObject())->AddComponent<Quenmoor::ActiveEventList>();
+    GameObject* row = fakehierarchy::Make("Row", list->get_gameObject());
+    list->rows->Add(row);
+    menu->Open(nullptr);
+    row->SetActive(true);
+    menu->Enter(nullptr);
+    EXPECT_FALSE(row->get_activeSelf());
 }
 
 TEST_F(MainMenuEventButtonTest, ThePressOpensTheEventScreenUntilThePlayerTookPartThenPlaysAndReportsAFailedStart)
