@@ -152,9 +152,8 @@ void CardSequenceScreen::Start()
     CaptureCardPositions();
 }
 
-// Leaving the screen between runs goes back to the main menu: closing the
-// top alone would bring back the resurrection offer the results were opened
-// over.
+// Leaving the screen between runs opens the main menu itself, whatever the
+// results were opened over, instead of closing the top alone.
 void CardSequenceScreen::Build()
 {
     MenuScreenBase::Build();
