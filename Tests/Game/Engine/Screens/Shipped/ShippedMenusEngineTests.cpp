@@ -46,6 +46,7 @@
 #include "Game/Screens/Widgets/InfoPopupButton.h"
 #include "Game/Screens/Widgets/MenuHelpers.h"
 #include "Game/Services/Core/DateTimeUtil.h"
+#include "Game/Screens/Challenges/ChallengeTierPanel.h"
 #include "Game/Screens/Menus/ProfileScreen.h"
 #include "Game/Screens/Menus/QualityLevelSelector.h"
 #include "Game/Screens/Menus/SelectedItemScreen.h"
@@ -383,6 +384,23 @@ TEST_F(ShippedMenusTest, TheProfileShowsTheTierAndABarOfTheWayToTheNext)
     EXPECT_NEAR(bar->get_fillWidget()->get_visibleRegion().z, 1.0f / 3.0f, 1e-6f);
     m_Ui->HideMenus();
     Frame();
+}
+
+// A reward sprite the tier panel's own atlas lacks is found in the shared
+// reward atlas the game ships; a sprite of neither gives none.
+TEST_F(ShippedMenusTest, TheTierPanelTakesARewardSpriteItsAtlasLacksFromTheSharedRewardAtlas)
+{
+    auto* own = zelkor::New<api::GameObject>(ZSTR("OwnAtlas"));
+    auto* source = own->AddComponent<Quenmoor::UIAtlasSprite>();
+    source->set_atlas(own->AddComponent<Quenmoor::UIAtlas>());
+    auto* shared = zelkor::As<api::GameObject>(api::Resources::LoadByPath(ZSTR("UI/RewardAtlas")));
+    ASSERT_TRUE(Alive(shared));
+    Quenmoor::UIAtlas* sharedAtlas = shared->GetComponent<Quenmoor::UIAtlasSprite>()->get_atlas();
+    auto* panel = zelkor::New<Quenmoor::ChallengeTierPanel>();
+    panel->atlasSource = source;
+    EXPECT_EQ(panel->FindAtlasForSprite(ZSTR("reward_premium")), sharedAtlas);
+    EXPECT_EQ(panel->FindAtlasForSprite(ZSTR("no_such_sprite")), nullptr);
+    api::Object::DestroyNow(own);
 }
 
 // The text a row's child of that name shows; "" without one.
