@@ -264,7 +264,7 @@ int32_t RegionCard::ComputeState()
         return static_cast<int32_t>(RegionCardState::Current);
     if (entry->availability->IsLimitedNow())
         return static_cast<int32_t>(RegionCardState::Unavailable);
-    if (entry->owned || entry->IsInWindowANow())
+    if (ContentCatalog::IsOwnedEntry(entry) || entry->IsInWindowANow())
         return static_cast<int32_t>(RegionCardState::Unlocked);
     return static_cast<int32_t>(RegionCardState::Locked);
 }
@@ -369,7 +369,7 @@ void RegionCard::Refresh()
     }
     default:
         WriteCountdowns(entry);
-        Show(countdownGroup.Get(), entry->IsInWindowANow() && !entry->owned);
+        Show(countdownGroup.Get(), entry->IsInWindowANow() && !ContentCatalog::IsOwnedEntry(entry));
         Show(currentMarker.Get(), state == RegionCardState::Current);
         Show(standardMarker.Get(), state == RegionCardState::Unlocked);
         break;

@@ -229,6 +229,10 @@ TEST_F(RegionListTest, TheCardShowsEachStateWithItsGroupsButtonsAndTitlePlace)
          RegionCardState::Unavailable, false, false, false, false, 92.0f, nullptr, "Coming soon"},
         {"home", [](ContentCatalogEntry*) {}, RegionCardState::Current, false, false, false, true, 92.0f, nullptr,
          "HOME"},
+        // The catalogue's default entry is owned without its flag: once the
+        // player has switched away, its card plays, it is not for sale.
+        {"default never bought", [](ContentCatalogEntry* e) { e->name = ContentCatalog::GetDefaultEntryName(); },
+         RegionCardState::Unlocked, false, false, false, true, 92.0f, nullptr, "DEFAULT NEVER BOUGHT"},
     };
     for (const CardCase& c : cases)
     {
