@@ -112,7 +112,10 @@ class StoreController : public OrvexEngine::ZelkorBehaviour
 
     // Timed events and items.
     bool AddTimedEvent(StoreItemEvent* event);
-    void AddOfferFromFields(System::Array<System::String*>* fields);
+    // An offer row: id, key, the event's JSON. False when the row does not
+    // read or its event finds no item; an offer for another version is
+    // left out and succeeds.
+    bool AddOfferFromFields(System::Array<System::String*>* fields);
     void AddDefinitionFromFields(System::Array<System::String*>* fields);
     // After the event definition changed: the screens that list the
     // store's items and events build them again.

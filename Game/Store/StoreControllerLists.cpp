@@ -350,26 +350,29 @@ bool StoreController::AddTimedEvent(StoreItemEvent* event)
     return true;
 }
 
-void StoreController::AddOfferFromFields(System::Array<String*>* fields)
+bool StoreController::AddOfferFromFields(System::Array<String*>* fields)
 {
     if (!fields || fields->Length() != kOfferFieldCount)
     {
         DravikLog::LogError(LogTag(), ZSTR("An offer row of the wrong length: {0}"),
                             fields ? String::Join(ZSTR(";"), fields) : String::Empty());
-        return;
+        return false;
     }
     JsonObject* payload = ReadPayload((*fields)[2]);
     if (!payload)
-        return;
+        return false;
     auto* event = zelkor::New<StoreItemEvent>();
     event->FromDictionary(payload);
+    // An offer for another version of the game is nothing to do here.
     if (!event->IsVersionSupported())
-        return;
+        return true;
+    bool added = true;
     if (event->productKind == StoreProductKind::CatalogItem)
         eventList->Add(event);
     else
-        AddTimedEvent(event);
+        added = AddTimedEvent(event);
     storeOrder->Add(event->productId);
+    return added;
 }
 
 void StoreController::ReadStoreRows(DataTableRegistry* registry)

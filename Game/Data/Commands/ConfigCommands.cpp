@@ -832,10 +832,7 @@ bool EventConfigCommand::Execute(int32_t, Fields* fields)
     default:
     {
         StoreController* store = GameRegistry::storeComponent.Get();
-        if (n != 3 || !store)
-            return false;
-        store->AddOfferFromFields(fields);
-        return true;
+        return n == 3 && store && store->AddOfferFromFields(fields);
     }
     }
 }

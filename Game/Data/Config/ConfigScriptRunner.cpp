@@ -11,7 +11,9 @@
 #include "Game/Data/Config/ServicesConfig.h"
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Services/Conditions/TargetingRequirement.h"
+#include "Game/Services/Conditions/RowCondition.h"
+#include "Game/Services/Core/JsonDict.h"
+#include "Game/Services/Core/VersionNumber.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/FileUtil.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
@@ -45,7 +47,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ConfigScriptRunner, "", "ConfigScriptRunner", "G
 namespace Quenmoor
 {
 
-using Dravik::DeviceRequirement;
 using Dravik::DravikLog;
 using Dravik::ScheduleCondition;
 using OrvexEngine::PlayerPrefs;
@@ -117,33 +118,40 @@ ConfigScriptCommand* ConfigScriptRunner::FindCommand(String* keyword)
 
 namespace
 {
-// The line's conditions on field 1: "#" and a requirement object, or ":"
-// and a minimum data version.
+// The line's conditions on field 1. After "#", a compound requirement: the
+// line is skipped only when it reads, names a condition and is not met, so
+// an unreadable one runs the line. Otherwise after ":", a data version: the
+// line is skipped when the data version exists and the line's is above it
+// (by the version comparison, an unreadable version is above any).
 bool LineConditionsMet(String* field)
 {
     int32_t hash = field->IndexOf(u'#');
     if (hash >= 0)
     {
-        DeviceRequirement* requirement = zelkor::New<DeviceRequirement>();
         try
         {
-            if (!Dravik::Json::DeserializeInto(requirement, field->Substring(hash + 1)))
-                return false;
+            Dravik::RowCondition* condition = Dravik::RowCondition::FromJson(field->Substring(hash + 1));
+            if (!condition || !condition->IsValid())
+                return true;
+            const auto now =
+                static_cast<int64_t>(Dravik::JsonDict::ToUnixSeconds(System::DateTime::get_Now()));
+            return condition->Evaluate(GameDataManager::GetDataContext(), GameDataManager::GetSharedResource(), now,
+                                       nullptr);
         }
         catch (const zelkor::Thrown<System::Exception>&)
         {
-            return false;
+            return true;
         }
-        return requirement->IsMet(GameDataManager::GetDataContext());
     }
     int32_t colon = field->IndexOf(u':');
     if (colon >= 0)
     {
-        int32_t minimum = 0;
-        if (!System::Int32::TryParse(field->Substring(colon + 1), minimum))
-            return false;
-        SaveData* save = GameDataManager::GetSaveData();
-        return !save || save->HighestAppliedRowId >= minimum;
+        Dravik::VersionNumber* dataVersion = GameDataManager::GetDataContext();
+        if (!dataVersion)
+            return true;
+        auto* lineVersion = zelkor::New<Dravik::VersionNumber>();
+        lineVersion->Parse(field->Substring(colon + 1));
+        return !lineVersion->IsGreaterThan(dataVersion);
     }
     return true;
 }

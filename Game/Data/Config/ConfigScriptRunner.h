@@ -3,9 +3,10 @@
 // server when a script path is set, keeps what it fetched and runs it, and
 // runs a script text handed to it.
 // Lines are split on newlines and each line on ';'; empty lines and lines
-// starting with "//" are skipped. Field 1's "#" suffix (a device
-// requirement as JSON) and ":" suffix (a minimum data version) are checked
-// before the command is chosen; a line that does not meet them is skipped.
+// starting with "//" are skipped. Field 1's "#" suffix (a compound
+// requirement as JSON, skipping the line when it reads and is not met) and
+// ":" suffix (a data version, skipping the line when above the data's) are
+// checked before the command is chosen.
 // A true result marks the run changed and raises the save's
 // lastOfferSequence; the first false result (or a failure raised by a
 // command) records that command's code, the run goes on. After the last

@@ -547,9 +547,9 @@ void ServerMessageItem::OnAlertOther(String*)
 
 void ServerMessageItem::MarkAnswered()
 {
-    // An answered message never comes back: the next download of it is already seen.
-    if (SaveData* save = GameDataManager::GetSaveData(); save && id > save->lastOfferSequence)
-        save->lastOfferSequence = id;
+    // The answered message has left the queue the save keeps. The seen
+    // number is the script's highest applied line, not raised here: a
+    // message's id above it would otherwise skip the script's later gifts.
     if (GameRegistry::sessionController)
         GameRegistry::sessionController->MarkDirty();
 }

@@ -4,6 +4,7 @@
 #include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Screens/Rewards/RewardDownloads.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Settings/Screens/PanelClippedRenderer.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
@@ -330,8 +331,13 @@ void RewardRevealScreen::ShowContinueButtonIfPresent()
 
 void RewardRevealScreen::PlayBurst()
 {
-    if (burstParticles)
-        burstParticles->Play(true);
+    if (!burstParticles)
+        return;
+    // The screen may have been shown at another size since the last burst:
+    // its clipping finds the panel and the screen again.
+    if (PanelClippedRenderer* clipped = burstParticles->GetComponent<PanelClippedRenderer>())
+        clipped->Setup();
+    burstParticles->Play(true);
 }
 
 void RewardRevealScreen::PlayOpenedIdle()

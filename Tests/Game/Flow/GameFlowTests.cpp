@@ -204,6 +204,28 @@ TEST_F(GameFlowTest, BeginRunBringsTheChallengesToTheRunAndCompletedBonusChallen
     Quenmoor::ChallengeCatalog::ResetForTests();
 }
 
+// The run's start checks the streak: more than a day since its last day
+// clears the streak challenge's progress; within a day it stays.
+TEST_F(GameFlowTest, BeginRunClearsTheStreakChallengeOnlyOnceTheStreakIsBroken)
+{
+    MakeRegionReady();
+    auto* streak = zelkor::New<Quenmoor::ChallengeSlot>();
+    streak->type = Quenmoor::ChallengeSlotType::Daily;
+    streak->end = System::DateTime::get_Now().AddDays(1);
+    streak->challenge->kind = Quenmoor::ChallengeKind::Kind15;
+    streak->challenge->progress = 3;
+    Quenmoor::ChallengeSchedule::GetSlots()->Add(streak);
+    const System::DateTime today = System::DateTime::get_Today();
+    for (const int32_t daysAgo : {1, 2})
+    {
+        profile->lastStreakDate = today.AddDays(-daysAgo);
+        game->currentState = game->titleState;
+        game->BeginRun();
+        EXPECT_EQ(streak->challenge->progress, daysAgo == 1 ? 3 : 0) << daysAgo;
+    }
+    Quenmoor::ChallengeSchedule::ResetForTests();
+}
+
 TEST_F(GameFlowTest, ARunStartsWithTheRegionsPickupWeightOverrides)
 {
     MakeRegionReady();

@@ -3,6 +3,8 @@
 // results keep, the results of a coinless run and the count of pieces by
 // kind, whose kinds come from zone bundles.
 #include "Game/Content/Packs/ContentPackCatalog.h"
+#include "Game/Data/Challenges/ChallengeInfo.h"
+#include "Game/Data/Challenges/ChallengeSchedule.h"
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Profile/MissionDefinitions.h"
@@ -159,6 +161,19 @@ TEST_F(RunStatisticsTest, TheChallengeEventsOfAnEndedRunComeInTheirOrderWithTheG
         if (report.stat == 2 && report.period == 0)
             events.push_back(report.detail);
     EXPECT_EQ(events, (std::vector<int32_t>{1, 4, 2, 3, 0}));
+}
+
+// A run's end hands its record to the outside-driven challenge slots.
+TEST_F(RunStatisticsTest, TheRunsResultsGiveTheOutsideDrivenSlotsTheRunsCounter)
+{
+    Quenmoor::ChallengeSchedule::ResetForTests();
+    ASSERT_TRUE(Quenmoor::ChallengeSchedule::AddOrUpdateExternalSlot(5000, 77, nullptr));
+    Quenmoor::ChallengeSlot* slot = Quenmoor::ChallengeSchedule::GetSlots()->get_Item(0);
+    Stats()->score = 1500;
+    Stats()->coins = 12;
+    game->RecordRunResults();
+    EXPECT_EQ(slot->challenge->progress, 1500);
+    Quenmoor::ChallengeSchedule::ResetForTests();
 }
 
 TEST_F(RunStatisticsTest, ARunEndedWithoutResultsLeavesTheLastRunsRecord)

@@ -529,6 +529,35 @@ TEST_F(StoreControllerTest, StoreNotificationsGoToTheServiceForAnnouncedSalesAnd
     Dravik::LocalNotifications::ResetForTests();
 }
 
+// The start-up puts the store's notices on the notification service's
+// schedule request, once however often it runs.
+TEST_F(StoreControllerTest, TheStartUpBooksTheStoreNoticesWhenTheNotificationServiceAsksOnce)
+{
+    Dravik::LocalNotifications::ResetForTests();
+    auto* holder = zelkor::New<OrvexEngine::GameObject>(Dravik::LocalNotifications::LogTag());
+    auto* recorder = holder->AddComponent<StoreTests::RecordingNotifications>();
+    Dravik::LocalNotifications::instance = recorder;
+    Dravik::LocalNotifications::AllowKind(StoreController::kNotificationKind);
+    AddItem("a", StoreProductKind::Kind0, PaymentKind::CurrencyKind0);
+    StoreItemEvent* sale = Event(4, StoreProductKind::Kind0, "a");
+    sale->announce = true;
+    sale->end = DateTime::get_Now().AddDays(2);
+    ASSERT_TRUE(store->AddTimedEvent(sale));
+    Dravik::LocalNotifications::RequestSchedule();
+    EXPECT_EQ(recorder->requests->Count(), 0) << "nothing listens before the start-up";
+
+    StoreController::Initialize(store);
+    StoreController::Initialize(store);
+    Dravik::LocalNotifications::RequestSchedule();
+    std::vector<std::string> tags;
+    for (Dravik::LocalNotificationRequest* request : *recorder->requests)
+        tags.push_back(request->Tag->ToUtf8());
+    EXPECT_EQ(tags, std::vector<std::string>{"sale.4"});
+    StoreController::ResetForTests();
+    Dravik::StoreManager::ResetForTests();
+    Dravik::LocalNotifications::ResetForTests();
+}
+
 TEST_F(StoreControllerTest, AnAnnouncedOfferIsQueuedOnceAsATimedOfferPopup)
 {
     auto* queue = fakehierarchy::Make("Queue")->AddComponent<Quenmoor::CategorizedItemStore>();

@@ -33,6 +33,7 @@
 #include "Game/Settings/Behaviours/AssetSetLoader.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Support/SamplingRecords.h"
+#include "Game/Data/Store/StoreProduct.h"
 #include "Game/Store/StoreController.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
@@ -51,6 +52,7 @@
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -160,10 +162,49 @@ TEST_F(ConfigScriptTest, AKeywordWithARequirementSuffixReachesItsCommandWithFiel
     EXPECT_EQ(Run("1;Record#{\"mn\": -1};x"), 0);
     EXPECT_EQ(command->calls, 1);
     EXPECT_EQ(command->lastField1->ToUtf8(), "Record#{\"mn\": -1}");
-    // An unmet requirement skips the line; a data-version suffix reads too.
-    EXPECT_EQ(Run("2;Record#{\"av\": \"999.0:-1\"};x\n3;Record:0;y"), 0);
-    EXPECT_EQ(command->calls, 2);
-    EXPECT_EQ(command->lastField1->ToUtf8(), "Record:0");
+}
+
+// "#": only a requirement that reads, names a condition and is not met skips
+// the line. ":": a version above the data version (1.0 here) skips it; the
+// applied row id has no say.
+TEST_F(ConfigScriptTest, ALineIsSkippedOnlyForAnUnmetRequirementOrAVersionAboveTheDataVersion)
+{
+    ConfigScriptRunner* runner = ConfigScriptRunner::GetInstance();
+    auto* command = zelkor::New<RecordingCommand>();
+    runner->Register(command);
+    Save()->HighestAppliedRowId = 7;
+    struct Case
+    {
+        const char* field1;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"Record#{\"d\": {\"av\": \"999.0:-1\"}}", false},
+        {"Record#{\"d\": {\"av\": \"0.5:-1\"}}", true},
+        {"Record#{\"c\": {\"k\": 4, \"e\": 1}}", false},
+        // A device record outside the compound requirement names no condition.
+        {"Record#{\"av\": \"999.0:-1\"}", true},
+        {"Record#not json", true},
+        {"Record#{}", true},
+        {"Record#", true},
+        {"Record:1.0", true},
+        {"Record:0.9.5", true},
+        {"Record:1", true},
+        {"Record:1.0.0.1", false},
+        {"Record:5", false},
+        {"Record:two", false},
+    };
+    for (const Case& c : cases)
+    {
+        const int32_t before = command->calls;
+        EXPECT_EQ(Run((std::string("1;") + c.field1 + ";x").c_str()), 0) << c.field1;
+        EXPECT_EQ(command->calls - before, c.runs ? 1 : 0) << c.field1;
+    }
+    // Without a data manager there is no data version: every version runs.
+    GameDataManager::instance = nullptr;
+    const int32_t before = command->calls;
+    EXPECT_EQ(Run("1;Record:9.0;x"), 0);
+    EXPECT_EQ(command->calls - before, 1);
 }
 
 TEST_F(ConfigScriptTest, AConditionalLineOfOtherThanFiveFieldsFailsWithoutExecute)
@@ -498,6 +539,20 @@ TEST_F(ConfigScriptTest, TheDataPackAndEventTableLinesReachTheirOwners)
     EXPECT_EQ(storeChanges, 1) << "the store's event items were refreshed";
     EXPECT_EQ(Journaled("ConfigNeighbours."), 0u);
 
+    // The store's item line succeeds when its event reaches an item; an item
+    // that does not read or targets nothing fails with its code.
+    auto* product = zelkor::New<StoreProduct>();
+    product->id = ZSTR("p");
+    product->kind = StoreProductKind::Kind0;
+    product->enabled = true;
+    ASSERT_TRUE(store->AddProduct(product));
+    EXPECT_EQ(Run("6;EventStoreItem;{\"eventId\": 3, \"productKind\": \"Kind0\", \"id\": \"p\", \"enabled\": true}"),
+              0);
+    EXPECT_EQ(store->storeOrder->Count(), 1);
+    EXPECT_EQ(Run("6;EventStoreItem;{not json"), 1237);
+    EXPECT_EQ(Run("6;EventStoreItem;{\"eventId\": 4, \"productKind\": \"Kind0\", \"id\": \"none\"}"), 1237);
+    EXPECT_EQ(Run("6;EventStoreItem;{\"eventId\": 5, \"id\": \"p\"};extra"), 1237);
+
     // Without their owners the lines fail with their own codes.
     ContentPackCatalog::Instance = nullptr;
     EXPECT_EQ(Run("6;ContentPackTableC;{\"recordId\": 4}"), 1224);
@@ -605,6 +660,53 @@ TEST_F(ConfigScriptTest, RowLinesKeepTheirRowsAndTheRemainingValueAndTableLinesR
     EXPECT_EQ(catalog->GetEntryTitle(9)->ToUtf8(), "Docks");
 }
 
+// The challenge tag and slot lines, the reward tier rules and the catalogue
+// order as script lines: each reaches its owner, and a line its owner refuses
+// fails with the keyword's code.
+TEST_F(ConfigScriptTest, TheScheduleTierRuleAndOrderLinesReachTheirOwnersOrFailWithTheirCodes)
+{
+    ChallengeSchedule::ResetForTests();
+    RewardManager::ResetForTests();
+    auto* catalog = zelkor::New<ContentCatalog>();
+    GameRegistry::contentCatalog = catalog;
+    auto slotsOf = [](ChallengeSlotType type)
+    {
+        int32_t count = 0;
+        for (ChallengeSlot* slot : *ChallengeSchedule::GetSlots())
+            count += slot->type == type ? 1 : 0;
+        return count;
+    };
+    struct Case
+    {
+        const char* line;
+        int32_t code;
+        std::function<bool()> reached;
+    };
+    const Case cases[] = {
+        {"1;ChallengeTags;{\"minVersion\": \"0.1\", \"tags\": [{\"threshold\": 3, \"text\": \"first\"}]}", 0,
+         [] { return ChallengeSchedule::tags->get_Count() == 1; }},
+        {"2;ChallengeDaily;Accumulate;Kind3;10;Any;Type0;50;2024-05-01 00:00;daily", 0,
+         [&] { return slotsOf(ChallengeSlotType::Daily) == 1; }},
+        {"3;ChallengeWeekly;Accumulate;Kind4;100;Any;Type0;5;2024-05-01 00:00;week", 0,
+         [&] { return slotsOf(ChallengeSlotType::Weekly) == 1; }},
+        {"4;RewardTierRules;{\"minVersion\": \"1.0\", \"entries\": [{\"rank\": 1, \"table\": \"t1\"}]}", 0,
+         [] { return RewardManager::tierRules->get_Count() == 1; }},
+        {"5;CatalogOrder;[\"b\", \"a\"]", 0, [&] { return catalog->displayOrder->get_Count() == 2; }},
+        {"6;ChallengeTags;a;b", 1212, [] { return ChallengeSchedule::tags->get_Count() == 0; }},
+        {"7;ChallengeDaily;Accumulate", 1213, [&] { return slotsOf(ChallengeSlotType::Daily) == 1; }},
+        {"8;ChallengeWeekly;Accumulate", 1214, [&] { return slotsOf(ChallengeSlotType::Weekly) == 1; }},
+        {"9;RewardTierRules", 1233, [] { return RewardManager::tierRules->get_Count() == 1; }},
+        {"10;CatalogOrder", 1242, [&] { return catalog->displayOrder->get_Count() == 2; }},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Run(c.line), c.code) << c.line;
+        EXPECT_TRUE(c.reached()) << c.line;
+    }
+    ChallengeSchedule::ResetForTests();
+    RewardManager::ResetForTests();
+}
+
 TEST_F(ConfigScriptTest, AnInboxItemAlreadyDeliveredIsNotDeliveredAgainOnceItLeftTheStore)
 {
     Save()->lastOfferSequence = 50;
@@ -621,6 +723,21 @@ TEST_F(ConfigScriptTest, AnInboxItemAlreadyDeliveredIsNotDeliveredAgainOnceItLef
     EXPECT_EQ(Inbox<ServerMessageItem>()[0]->title->ToUtf8(), "again");
     Run("54;InboxItem;{\"id\": 80, \"title\": \"off\"}");
     EXPECT_EQ(Inbox<ServerMessageItem>().size(), 1u);
+}
+
+// A served message's id does not move the script's number: answered, a
+// later gift line below that id is still delivered.
+TEST_F(ConfigScriptTest, AnAnsweredMessageLeavesTheLaterGiftLinesBelowItsIdDeliverable)
+{
+    EXPECT_EQ(Run("2;InboxItem;{\"id\": 101, \"active\": true, \"title\": \"Gift\", \"messageText\": \"m\", "
+                  "\"acceptText\": \"OK\"}"),
+              0);
+    ASSERT_EQ(Inbox<ServerMessageItem>().size(), 1u);
+    Inbox<ServerMessageItem>()[0]->OnAccept();
+    EXPECT_EQ(Save()->lastOfferSequence, 2);
+    EXPECT_EQ(Run("3;GiftCoins;player-one;100"), 0);
+    EXPECT_EQ(profile->currency0, 100);
+    EXPECT_EQ(Save()->lastOfferSequence, 3);
 }
 
 // ---- Gifts -------------------------------------------------------------------------------------

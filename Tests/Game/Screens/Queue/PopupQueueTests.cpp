@@ -553,7 +553,7 @@ TEST_F(PopupQueueTest, AcceptingBothCurrenciesGrantsBothPlaysTheSoundOnceAndLogs
     EXPECT_EQ(Quenmoor::SoundJournal().With("GameSoundManager.PlaySound")[0], "GameSoundManager.PlaySound 6 1 1");
 }
 
-TEST_F(PopupQueueTest, AnAnsweredMessageIsSeenSoADownloadAgainNeverGrantsTwice)
+TEST_F(PopupQueueTest, AMessageAtOrBelowTheSeenNumberIsSeenAndAnAnsweredOneLeavesTheSaveAndTheNumber)
 {
     Quenmoor::SaveData* save = GameDataManager::GetSaveData();
     save->lastOfferSequence = 30;
@@ -573,11 +573,9 @@ TEST_F(PopupQueueTest, AnAnsweredMessageIsSeenSoADownloadAgainNeverGrantsTwice)
     EXPECT_NE(store->SaveItems()->ToUtf8().find("\\\"id\\\":40"), std::string::npos) << store->SaveItems()->ToUtf8();
     message->OnAccept();
     EXPECT_EQ(store->SaveItems()->ToUtf8(), "");
-    EXPECT_EQ(save->lastOfferSequence, 40);
-    EXPECT_TRUE(store->IsAlreadySeen(Message(R"("rewardCurrency0":5)")));
-    message->OnAccept();
+    // The number is the script's: answers leave it.
     Message("")->OnDecline();
-    EXPECT_EQ(save->lastOfferSequence, 40);
+    EXPECT_EQ(save->lastOfferSequence, 30);
 }
 
 TEST_F(PopupQueueTest, OnlyWebLinksAreOpened)

@@ -8,7 +8,8 @@
 // reads with no error logged; every sound id has a clip of its own that is not silence; the
 // services prefab starts advertising with the shipped weights and holds the
 // prefab set manager the configuration script's set lines go to; every
-// shipped asset set is made under the loader when a script line selects it.
+// shipped asset set is made under the loader when a script line selects it;
+// the chaser's material switcher follows the quality's effect detail.
 #include "Game/Content/Catalogue/CatalogueObject.h"
 #include "Game/Content/Catalogue/ContentItem.h"
 #include "Game/Content/Lines/LineTable.h"
@@ -41,6 +42,9 @@
 #include "Game/Data/Store/StoreProduct.h"
 #include "Game/Flow/GameResourcePaths.h"
 #include "Game/GameRegistration.h"
+#include "Game/Flow/QMGameRunner.h"
+#include "Game/Runner/Chaser.h"
+#include "Game/Settings/Quality/QualityMaterialSwitcher.h"
 #include "Game/Runner/RideProp.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Runner/RunnerModelSetup.h"
@@ -73,6 +77,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Graphics/Material.h"
 #include "ScriptingAPI/Graphics/Renderer.h"
 #include "ScriptingAPI/Graphics/Texture.h"
 #include "Tests/Common/EngineTestSupport.h"
@@ -733,6 +738,39 @@ TEST_F(ShippedContentEngineTest, TheServicesHoldThePrefabSetManagerThatTheScript
               0);
     ASSERT_NE(sets->FindEntry(3), nullptr);
     EXPECT_EQ(sets->FindEntry(3)->name->ToUtf8(), "Lantern");
+}
+
+// The chaser's material switcher holds the body's materials: whenever the
+// chaser applies its materials, the quality's effect detail gives the body
+// the shipped one or the low one.
+TEST_F(ShippedContentEngineTest, TheChasersSwitcherGivesItsBodyTheMaterialOfTheQualitysEffectDetail)
+{
+    auto load = [](const char* path, System::Type* type) { return api::Resources::Load(String::New(path), type); };
+    auto* prefab = zelkor::As<api::GameObject>(load("Characters/Chaser", System::Type::Of<api::GameObject>()));
+    auto* normal = zelkor::As<api::Material>(load("Materials/Chaser", System::Type::Of<api::Material>()));
+    auto* low = zelkor::As<api::Material>(load("Materials/ChaserLow", System::Type::Of<api::Material>()));
+    ASSERT_TRUE(Alive(prefab) && Alive(normal) && Alive(low));
+    api::GameObject* game = Make("Game");
+    game->SetActive(false);
+    Quenmoor::GameRegistry::gameController = game->AddComponent<Quenmoor::QMGameRunner>();
+    auto* made = zelkor::As<api::GameObject>(api::Object::Instantiate<api::Object>(prefab));
+    this->made.push_back(made);
+    Frame();
+    auto* chaser = made->GetComponent<Quenmoor::Chaser>();
+    ASSERT_TRUE(Alive(chaser));
+    ASSERT_TRUE(Alive(chaser->materialSwitcher.Get()));
+    api::Renderer* body = chaser->mainRenderer.Get();
+    ASSERT_TRUE(Alive(body));
+    // The model's set-up applied the current quality's.
+    const bool detailed = Quenmoor::DeviceSettings::GetEffectDetail() == Quenmoor::DetailSwitch::On;
+    EXPECT_EQ(body->get_sharedMaterial()->GetInstanceID(), (detailed ? normal : low)->GetInstanceID());
+    for (const auto& [detail, expected] : {std::pair{Quenmoor::DetailSwitch::Off, low},
+                                           std::pair{Quenmoor::DetailSwitch::On, normal}})
+    {
+        Quenmoor::DeviceSettings::GetCurrent()->effectDetail = detail;
+        chaser->ApplyMaterials();
+        EXPECT_EQ(body->get_sharedMaterial()->GetInstanceID(), expected->GetInstanceID());
+    }
 }
 
 // The shipped game level's registry makes a main prefab that carries the

@@ -9,6 +9,8 @@
 #include "Game/Screens/Rewards/RewardListRevealScreen.h"
 #include "Game/Screens/Rewards/RewardRevealScreen.h"
 #include "Game/Screens/Widgets/ItemIcon.h"
+#include "Game/Settings/Screens/PanelClippedRenderer.h"
+#include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
 #include "Game/UIKit/Internal/UITools.h"
@@ -266,6 +268,28 @@ TEST_F(RewardRevealPrefabTest, TheRevealScreensTimingsComeFromTheBoxClipsAndTwee
     EXPECT_TRUE(Alive(loaded));
     EXPECT_NE(loaded, atlas);
     EXPECT_EQ(screen->FindAtlasForSprite(ZSTR("no_such_sprite")), nullptr);
+}
+
+// The burst is a particle effect inside the screen's panel: its clipping
+// finds that panel, sorts the burst after the panel's widgets, and is set up
+// again by the screen each time the burst plays.
+TEST_F(RewardRevealPrefabTest, TheBurstSortsAfterTheScreensWidgetsAndIsSetUpAgainWhenItPlays)
+{
+    auto* screen = MakeScreen<Quenmoor::RewardRevealScreen>("UI/RewardRevealScreen");
+    ASSERT_TRUE(Alive(screen));
+    auto* clipped = screen->burstParticles->GetComponent<Quenmoor::PanelClippedRenderer>();
+    ASSERT_TRUE(Alive(clipped));
+    Frames(2);
+    EXPECT_FALSE(clipped->needsSetup);
+    ASSERT_TRUE(Alive(clipped->panel.Get()));
+    EXPECT_EQ(clipped->panel->get_gameObject(), screen->get_gameObject());
+    ASSERT_TRUE(Alive(clipped->material.Get()));
+    Quenmoor::UIPanel* panel = clipped->panel.Get();
+    EXPECT_EQ(clipped->material->get_renderQueue(), panel->queueStart + panel->drawCalls->count);
+    screen->PlayBurst();
+    EXPECT_TRUE(clipped->needsSetup);
+    Frame();
+    EXPECT_FALSE(clipped->needsSetup);
 }
 
 TEST_F(RewardRevealPrefabTest, ARevealedCoinRewardLooksAsItsGoldenFrameAndContinueCloses)
