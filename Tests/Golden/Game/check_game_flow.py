@@ -103,7 +103,42 @@ def load_flow(folder):
         clash = set(restart["capture"]) & set(flow["capture"])
         if clash or flow["audio"]:
             raise ValueError(f"{folder}: a restart takes frame labels of its own and no mix {sorted(clash)}")
+    check_parts(folder, flow)
     return flow
+
+
+PART = re.compile(r"1[6-9]\.1[0-9]{2}")
+
+
+def check_parts(folder, flow):
+    """A flow's "parts" names the Part each of its frames shows, every frame
+    and no other label; its "notReached" names, for each Part it leaves out,
+    the flow that shows it (a folder beside it, or null) and why."""
+    labels = set(flow["capture"]) | set(flow["restart"]["capture"] if flow["restart"] else {})
+    described = set(flow.get("shows", {}))
+    if described - labels:
+        raise ValueError(f"{folder}: \"shows\" describes frames it does not capture: {sorted(described - labels)}")
+    if "parts" not in flow:
+        return
+    parts = flow["parts"]
+    if set(parts) != labels:
+        raise ValueError(f"{folder}: \"parts\" names another set of frames than \"capture\": "
+                         f"{sorted(set(parts) ^ labels)}")
+    for label, named in parts.items():
+        for part in [named] if isinstance(named, str) else named:
+            if not PART.fullmatch(part):
+                raise ValueError(f"{folder}: frame {label} shows no Part number: {part!r}")
+    flows_dir = os.path.dirname(os.path.abspath(folder))
+    for part, entry in flow.get("notReached", {}).items():
+        if not PART.fullmatch(part.split(" ")[0]) or not entry.get("why"):
+            raise ValueError(f"{folder}: \"notReached\" {part!r} needs a Part number and a why")
+        other = entry.get("flow")
+        if other is not None and not os.path.isfile(os.path.join(flows_dir, other, "flow.json")):
+            raise ValueError(f"{folder}: \"notReached\" {part!r} names no flow {other!r}")
+    shown = {p for named in parts.values() for p in ([named] if isinstance(named, str) else named)}
+    both = shown & {p.split(" ")[0] for p in flow.get("notReached", {}) if " " not in p}
+    if both:
+        raise ValueError(f"{folder}: Parts both shown and listed as not reached: {sorted(both)}")
 
 
 def restart_rules(flow):
