@@ -576,7 +576,7 @@ bool RunnerController::FollowRideSurface(float dt, float rise)
                                          Quaternion::LookRotation(model->get_forward(), hit.get_normal()),
                                          dt * kSurfaceTurnRate));
     rideOffset = Vector3(0.0f, rise, 0.0f);
-    model->set_position(hit.get_point() + rideOffset);
+    zelkor::NotNull(characterRig.Get())->SetModelPosition(hit.get_point() + rideOffset);
     return true;
 }
 
@@ -629,7 +629,7 @@ void RunnerController::UpdateRollRide(float dt)
     euler.z = -steering * (steering < 0.0f ? kRollLeftDegrees : kRollRightDegrees);
     model->set_rotation(Quaternion::Lerp(model->get_rotation(), Quaternion::Euler(euler), dt * kSurfaceTurnRate));
     const Vector3 rollOffset(0.0f, -kRollDip * steering * steering, 0.0f);
-    model->set_position(characterTransform->get_position() + rollOffset);
+    zelkor::NotNull(characterRig.Get())->SetModelPosition(characterTransform->get_position() + rollOffset);
 }
 
 // ---- Falling and the end of the path ------------------------------------------

@@ -482,10 +482,8 @@ void RunnerController::SetSphereHeight(float y)
 
 void RunnerController::ResetModelLocal()
 {
-    if (!modelTransform)
-        return;
-    modelTransform->set_localRotation(Quaternion::get_identity());
-    modelTransform->set_localPosition(Vector3::get_zero());
+    if (modelTransform)
+        zelkor::NotNull(characterRig.Get())->AttachTo(characterTransform.Get());
 }
 
 // ---- Ride starts ---------------------------------------------------------------
