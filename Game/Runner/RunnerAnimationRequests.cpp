@@ -7,6 +7,7 @@
 #include "Game/Runner/RunnerModelSetup.h"
 #include "Game/Content/Sound/SoundJournal.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Settings/Characters/CharacterRig.h"
 #include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Animation/Animation.h"
@@ -60,11 +61,9 @@ template <class F> void ForEachGroup(RunnerController* runner, F&& visit)
             visit(group);
 }
 
-// The body renderer's material and every item renderer's, in that order.
-template <class F> void ForEachMaterial(RunnerController* runner, F&& visit)
+// Each renderer's material of the items.
+template <class F> void ForEachItemMaterial(RunnerController* runner, F&& visit)
 {
-    if (OrvexEngine::Renderer* body = runner->mainRenderer.Get())
-        visit(body->get_material());
     ForEachGroup(runner,
                  [&](RendererGroup* group)
                  {
@@ -72,6 +71,14 @@ template <class F> void ForEachMaterial(RunnerController* runner, F&& visit)
                          if (OrvexEngine::Renderer* renderer = (*group->renderers)[i]; Alive(renderer))
                              visit(renderer->get_material());
                  });
+}
+
+// The body renderer's material and every item renderer's, in that order.
+template <class F> void ForEachMaterial(RunnerController* runner, F&& visit)
+{
+    if (OrvexEngine::Renderer* body = runner->mainRenderer.Get())
+        visit(body->get_material());
+    ForEachItemMaterial(runner, visit);
 }
 
 void SetSpeeds(System::Collections::Generic::List<AnimationState*>* states, float speed)
@@ -88,6 +95,39 @@ AnimationEntry* EntryOf(AnimationTable* table, int32_t slot)
     return table ? table->GetEntry(slot) : nullptr;
 }
 
+// The rig plays a slot by kind when its table names the entry's clip for
+// it; a ride's own clip it does not know is played by name.
+CharacterRig* RigPlaying(RunnerController* runner, AnimationEntry* entry)
+{
+    CharacterRig* rig = runner->characterRig.Get();
+    if (!rig || rig->animation.Get() != runner->characterAnimation.Get())
+        return nullptr;
+    return System::String::Equals(rig->ClipNameFor(entry->slot), entry->clipName) ? rig : nullptr;
+}
+
+// The model's renderers through its rig, keeping alpha, then the items'.
+void LerpTint(RunnerController* runner, Color color, float t, float alpha)
+{
+    if (CharacterRig* rig = runner->characterRig.Get())
+    {
+        rig->LerpTint(color, t);
+        for (int32_t i = 0; rig->renderers && i < rig->renderers->get_Length(); ++i)
+        {
+            OrvexEngine::Material* material = (*rig->renderers)[i]->get_material();
+            Color tinted = material->get_color();
+            tinted.a = alpha;
+            material->set_color(tinted);
+        }
+    }
+    ForEachItemMaterial(runner,
+                        [&](OrvexEngine::Material* material)
+                        {
+                            Color tinted = Color::Lerp(material->get_color(), color, t);
+                            tinted.a = alpha;
+                            material->set_color(tinted);
+                        });
+}
+
 } // namespace
 
 bool RunnerAnimationRequests::PlayAnimation(RunnerController* runner, AnimationEntry* entry, bool queued,
@@ -100,7 +140,12 @@ bool RunnerAnimationRequests::PlayAnimation(RunnerController* runner, AnimationE
     }
     // A runner whose model has not been set up yet plays on its items alone.
     if (AnimationEntry::HasName(entry->clipName) && runner->characterAnimation)
-        PlayClip(runner->characterAnimation.Get(), entry->clipName, queued, crossFade, fadeTime);
+    {
+        if (CharacterRig* rig = RigPlaying(runner, entry))
+            rig->PlayKind(entry->slot, queued, crossFade, fadeTime);
+        else
+            PlayClip(runner->characterAnimation.Get(), entry->clipName, queued, crossFade, fadeTime);
+    }
     if (AnimationEntry::HasName(entry->itemClipName))
         PlayItemAnimation(runner, entry, queued, crossFade, fadeTime);
     return true;
@@ -323,13 +368,7 @@ void RunnerAnimationRequests::TintFadeStep(RunnerController* runner)
     const float alpha = GetBodyAlpha(runner);
     RunnerPowerupState* powerups = runner->GetPowerups();
     if (!powerups || powerups->BoostPhase() == 0)
-        ForEachMaterial(runner,
-                        [&](OrvexEngine::Material* material)
-                        {
-                            Color color = Color::Lerp(material->get_color(), runner->tintColor, runner->tintProgress);
-                            color.a = alpha;
-                            material->set_color(color);
-                        });
+        LerpTint(runner, runner->tintColor, runner->tintProgress, alpha);
     runner->tintProgress += OrvexEngine::Time::get_deltaTime() * runner->tintSpeed;
 }
 

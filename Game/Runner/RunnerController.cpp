@@ -4,6 +4,7 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerSpeedDisplay.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Settings/Characters/CharacterRig.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionManager.h"
@@ -149,6 +150,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RunnerController, "", "RunnerController", "Game"
     ZELKOR_FIELD(modelRollTarget, Public).NotSerialized();
     ZELKOR_FIELD(appliedTilt, Public).NotSerialized();
     ZELKOR_FIELD(deathCause, Public).NotSerialized();
+    ZELKOR_FIELD(characterRig, Public).NotSerialized();
     ZELKOR_FIELD(pathPointHandler, Private).NotSerialized();
     ZELKOR_FIELD(turnPointHandler, Private).NotSerialized();
     ZELKOR_FIELD(midSectionEnteredHandler, Private).NotSerialized();
@@ -425,6 +427,7 @@ void RunnerController::OnDestroy()
     model = nullptr;
     modelTransform = nullptr;
     characterAnimation = nullptr;
+    characterRig = nullptr;
     RunnerModelSetup::DestroyRideProps(this);
     UnsubscribeEvents();
 }

@@ -42,6 +42,7 @@ class SphereCollider;
 namespace Quenmoor
 {
 
+class CharacterRig;
 class RegionRecord;
 class RunnerSpeedDisplay;
 class TrackTrigger;
@@ -330,6 +331,9 @@ class RunnerController : public CharacterBase
     OrvexEngine::Quaternion modelRollTarget;
     float appliedTilt;
     int32_t deathCause;
+    // The rig on the model: what attaches, leans, tints and shows it and
+    // plays its clips by kind.
+    zelkor::EngineRef<CharacterRig> characterRig;
 
     static System::String* logTag;
     static System::Event<void()> PropRideStarted;
@@ -365,6 +369,9 @@ public:
     // it starts falling and tilting off that side.
     bool CheckEdgeFall(bool apply);
     void StartEdgeFall(float side, bool force);
+    // The tilt ride's step: on the track point, leaned by the steering
+    // through the model's rig about its pivots.
+    void UpdateTiltRide();
 
 private:
     void UpdateDead(float dt);
@@ -381,7 +388,6 @@ private:
     float FadedCorrection(float diff);
     void UpdateLateral();
     void UpdateRideMotion(float dt);
-    void UpdateTiltRide();
     // Places the model on the piece's ride surface raised by rise; whether
     // the ray found it.
     bool FollowRideSurface(float dt, float rise);

@@ -10,6 +10,7 @@
 #include "Game/Runner/RunnerController.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GameObjectUtil.h"
+#include "Game/Settings/Characters/CharacterRig.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Quality/QualityMaterialSwitcher.h"
 #include "Game/Track/TrackManager.h"
@@ -105,6 +106,22 @@ System::String* DefaultClip(RunnerController* runner, int32_t slot, bool item)
     return item ? entry->itemClipName : entry->clipName;
 }
 
+// The model's rig. A model without one (a bundle made before it) gets a
+// plain one, so it still attaches, tints and leans (about its root). A rig
+// on a model instantiated inactive has not woken: it is woken here.
+CharacterRig* RigOf(GameObject* model)
+{
+    zelkor::EngineRef<CharacterRig> rig(model->GetComponent<CharacterRig>());
+    if (!rig)
+    {
+        LogMissing("rig on the model", model->get_name());
+        rig = model->AddComponent<CharacterRig>();
+    }
+    if (!rig->model)
+        rig->Awake();
+    return rig.Get();
+}
+
 template <class F> void ForEachGroup(RunnerController* runner, F&& visit)
 {
     for (System::Object* item : *runner->rendererGroups)
@@ -179,10 +196,12 @@ void RunnerModelSetup::SetCharacter(RunnerController* runner, CharacterRecord* r
         runner->modelTransform = nullptr;
         runner->mainRenderer = nullptr;
         runner->cheerState = nullptr;
-        old->SetActive(false);
+        if (CharacterRig* oldRig = runner->characterRig.Get())
+            oldRig->SetVisible(false);
         OrvexEngine::Object::Destroy(old, 0.0f);
         runner->model = nullptr;
         runner->characterAnimation = nullptr;
+        runner->characterRig = nullptr;
         runner->rideProp = nullptr;
         runner->rendererGroups->Clear();
     }
@@ -197,11 +216,10 @@ void RunnerModelSetup::SetCharacter(RunnerController* runner, CharacterRecord* r
     if (!model)
         return;
     runner->model = model;
-    Transform* modelTransform = model->get_transform();
-    runner->modelTransform = modelTransform;
-    modelTransform->SetParent(runner->characterTransform.Get(), false);
-    modelTransform->set_localPosition(Vector3(0, 0, 0));
-    modelTransform->set_localRotation(OrvexEngine::Quaternion::get_identity());
+    runner->modelTransform = model->get_transform();
+    CharacterRig* rig = RigOf(model);
+    runner->characterRig = rig;
+    rig->AttachTo(runner->characterTransform.Get());
 
     runner->characterAnimation = AnimationWith(model, DefaultClip(runner, kSlotRun, false));
     if (Animation* animation = runner->characterAnimation.Get())
@@ -221,7 +239,7 @@ void RunnerModelSetup::SetCharacter(RunnerController* runner, CharacterRecord* r
                 runner->propMount = point;
         }
 
-    model->SetActive(true);
+    rig->SetVisible(true);
     AttachItems(runner);
     runner->SetUpModel();
     SetupAnimationStates(runner);

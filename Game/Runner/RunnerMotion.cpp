@@ -11,6 +11,7 @@
 #include "Game/Runner/RunnerShadowRig.h"
 #include "Game/Track/RunnerTrackParts.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Settings/Characters/CharacterRig.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/PropSpawners.h"
 #include "Game/Track/TrackManager.h"
@@ -51,8 +52,11 @@ constexpr float kDeadEndGrace = 0.25f;
 constexpr float kLeftPathFallDelay = 0.25f;
 constexpr float kModelRollRate = 0.06f;
 constexpr float kCoastFactor = 0.61f;
-constexpr float kTiltPivotHeight = 3.8f;
+// The tilt ride turns the model 45 degrees a unit of steering; the rig
+// leans 22 degrees a unit the other way, so a unit of steering is this many
+// of the rig's (its pivots, 3.8 above the feet, are the model's).
 constexpr float kTiltDegreesPerSteer = 45.0f;
+constexpr float kTiltLeanPerSteer = kTiltDegreesPerSteer / CharacterRig::kLeanDegrees;
 constexpr float kSurfaceRayRise = 4.48f;
 constexpr float kSurfaceTurnRate = 3.0f;
 constexpr float kSubmergeDepth = 0.3f;
@@ -534,16 +538,19 @@ void RunnerController::UpdateTiltRide()
     Transform* model = modelTransform.Get();
     if (!model)
         return;
-    const Vector3 pivot = trackPosition + Vector3(0.0f, kTiltPivotHeight, 0.0f);
+    CharacterRig* rig = zelkor::NotNull(characterRig.Get());
     if (Mathf::Abs(steering - appliedTilt) > Mathf::Epsilon)
     {
-        model->RotateAround(pivot, model->get_forward(), (steering - appliedTilt) * kTiltDegreesPerSteer);
+        float lean = appliedTilt * kTiltLeanPerSteer;
+        rig->Lean(rig->GetLeanRoot(), steering * kTiltLeanPerSteer, lean);
         appliedTilt = steering;
     }
+    // The anchors' midpoint goes under the pivot, which is above the track point.
     if (anchorA && anchorB)
     {
         const Vector3 middle = (anchorA->get_position() + anchorB->get_position()) * 0.5f;
-        model->set_position(model->get_position() + Vector3(pivot.x - middle.x, 0.0f, pivot.z - middle.z));
+        rig->SetModelPosition(model->get_position() +
+                              Vector3(trackPosition.x - middle.x, 0.0f, trackPosition.z - middle.z));
     }
     if (triggerSphere)
         triggerSphere->set_center(model->get_localPosition());
@@ -569,7 +576,7 @@ bool RunnerController::FollowRideSurface(float dt, float rise)
                                          Quaternion::LookRotation(model->get_forward(), hit.get_normal()),
                                          dt * kSurfaceTurnRate));
     rideOffset = Vector3(0.0f, rise, 0.0f);
-    model->set_position(hit.get_point() + rideOffset);
+    zelkor::NotNull(characterRig.Get())->SetModelPosition(hit.get_point() + rideOffset);
     return true;
 }
 
@@ -622,7 +629,7 @@ void RunnerController::UpdateRollRide(float dt)
     euler.z = -steering * (steering < 0.0f ? kRollLeftDegrees : kRollRightDegrees);
     model->set_rotation(Quaternion::Lerp(model->get_rotation(), Quaternion::Euler(euler), dt * kSurfaceTurnRate));
     const Vector3 rollOffset(0.0f, -kRollDip * steering * steering, 0.0f);
-    model->set_position(characterTransform->get_position() + rollOffset);
+    zelkor::NotNull(characterRig.Get())->SetModelPosition(characterTransform->get_position() + rollOffset);
 }
 
 // ---- Falling and the end of the path ------------------------------------------

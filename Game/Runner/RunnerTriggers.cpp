@@ -11,9 +11,11 @@
 #include "Game/Runner/RunnerEffectAttachments.h"
 #include "Game/Track/RunnerTrackParts.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Settings/Characters/CharacterRig.h"
 #include "Game/Track/PropSpawners.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
+#include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
@@ -456,13 +458,10 @@ void RunnerController::SelectRideProp(int32_t key)
 
 void RunnerController::RestoreModel()
 {
-    Transform* body = characterTransform.Get();
     Transform* model = modelTransform.Get();
     if (!model)
         return;
-    model->SetParent(body, false);
-    model->set_localPosition(Vector3::get_zero());
-    model->set_localRotation(Quaternion::get_identity());
+    zelkor::NotNull(characterRig.Get())->AttachTo(characterTransform.Get());
     if (mainRenderer)
     {
         Transform* renderer = mainRenderer->get_transform();
@@ -483,10 +482,8 @@ void RunnerController::SetSphereHeight(float y)
 
 void RunnerController::ResetModelLocal()
 {
-    if (!modelTransform)
-        return;
-    modelTransform->set_localRotation(Quaternion::get_identity());
-    modelTransform->set_localPosition(Vector3::get_zero());
+    if (modelTransform)
+        zelkor::NotNull(characterRig.Get())->AttachTo(characterTransform.Get());
 }
 
 // ---- Ride starts ---------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "Tests/Game/Runner/AnimationWorld.h"
 
 #include "Game/Runner/RunnerController.h"
+#include "Game/Settings/Characters/CharacterRig.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Graphics/Material.h"
@@ -284,6 +285,24 @@ void GiveCharacter(Quenmoor::RunnerController* runner)
     runner->defaultAnimationNames = table;
     runner->animationNames = table;
     runner->mainRenderer = fakehierarchy::Make("body", runner->get_gameObject())->AddComponent<OrvexEngine::Renderer>();
+    // The model's rig as its wake-up leaves it: the body renderer, the
+    // character's animation and a clip table naming "slotN" for kind N.
+    OrvexEngine::GameObject* model = fakehierarchy::Make("model", runner->get_gameObject());
+    auto* clipTable = model->AddComponent<Quenmoor::AnimationClipTable>();
+    for (int32_t slot = 0; slot < Quenmoor::AnimationTable::kSlotCount; ++slot)
+    {
+        auto* entry = zelkor::New<Quenmoor::AnimationClipEntry>();
+        entry->kind = slot;
+        entry->clipName = System::String::New("slot" + std::to_string(slot));
+        clipTable->clips->Add(entry);
+    }
+    auto* rig = model->AddComponent<Quenmoor::CharacterRig>();
+    rig->renderers = System::Array<OrvexEngine::Renderer*>::New({runner->mainRenderer.Get()});
+    rig->model = model->get_transform();
+    rig->animation = runner->characterAnimation;
+    rig->clipTable = clipTable;
+    rig->leanRoot = model->get_transform();
+    runner->characterRig = rig;
 }
 
 StateRecord& State(Animation* animation, const std::string& name)

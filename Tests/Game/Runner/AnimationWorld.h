@@ -33,7 +33,8 @@ struct StateRecord
 
 void Install();
 // The runner's character: a clip "slotN" of 1 s and a table entry naming it
-// for every slot (its default and current table), and a body renderer.
+// for every slot (its default and current table), a body renderer and the
+// model's rig over them.
 void GiveCharacter(Quenmoor::RunnerController* runner);
 // The table component a runner's wake-up takes its default table from, with
 // the entries "slotN" of GiveCharacter.

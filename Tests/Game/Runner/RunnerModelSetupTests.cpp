@@ -12,6 +12,7 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Services/Core/GameObjectUtil.h"
+#include "Game/Settings/Characters/CharacterRig.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/ZoneRecord.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
@@ -44,14 +45,17 @@ using Quenmoor::SetPlacement;
 using Quenmoor::SetPlacementTable;
 
 GameObject* s_ModelPrefab = nullptr;
+bool s_RigOnModel = true;
 
 // Clones of the model prefab carry the character's animation (the 20 slot
-// clips) and a body renderer; clones of anything else an item animation of
-// one clip.
+// clips), a body renderer and (unless cleared) the rig; clones of anything
+// else an item animation of one clip.
 void DressClone(GameObject* original, GameObject* clone)
 {
     if (original == s_ModelPrefab)
     {
+        if (s_RigOnModel)
+            clone->AddComponent<Quenmoor::CharacterRig>();
         std::vector<std::pair<std::string, float>> clips;
         for (int32_t slot = 0; slot < 20; ++slot)
             clips.emplace_back("slot" + std::to_string(slot), 1.0f);
@@ -76,6 +80,7 @@ protected:
         runner->characterAnimation = nullptr;
         runner->mainRenderer = nullptr;
         runner->defaultAnimationNames->GetEntry(0)->itemClipName = System::String::New("item_idle");
+        s_RigOnModel = true;
         s_ModelPrefab = fakehierarchy::Make("RunnerModel");
         fakehierarchy::Make("Mesh", s_ModelPrefab);
         fakehierarchy::Make("AnchorFront", s_ModelPrefab);
@@ -183,11 +188,30 @@ TEST_F(RunnerModelSetupTest, TheModelIsBuiltUnderTheBodyWithItsAnimationAnchorsA
     EXPECT_EQ(runnerworld::SharedMaterialOf(runner->mainRenderer.Get()), record->defaultMaterial.Get());
     EXPECT_EQ(animationworld::Plays(), (Lines{"CrossFade slot0 0.1 4"}));
     EXPECT_TRUE(ErrorLines().empty());
+    // The model's own rig, woken, attached it (upright at the body's place).
+    Quenmoor::CharacterRig* rig = runner->characterRig.Get();
+    ASSERT_NE(rig, nullptr);
+    EXPECT_EQ(rig, model->GetComponent<Quenmoor::CharacterRig>());
+    EXPECT_EQ(rig->model.Get(), model->get_transform());
+    EXPECT_TRUE(rig->pivotsMeasured);
+    EXPECT_EQ(fakehierarchy::NodeOf(model).localPosition, Vector3(0, 0, 0));
 
-    // A new record replaces the model.
+    // A new record replaces the model; the old one's rig hides it.
     RunnerModelSetup::SetCharacter(runner, record);
     EXPECT_NE(runner->model.Get(), model);
+    EXPECT_NE(runner->characterRig.Get(), rig);
     EXPECT_FALSE(fakehierarchy::NodeOf(model).activeSelf);
+
+    // A model that came without a rig is logged and given a plain one, which
+    // attaches it all the same.
+    s_RigOnModel = false;
+    RunnerModelSetup::SetCharacter(runner, record);
+    ASSERT_NE(runner->characterRig.Get(), nullptr);
+    EXPECT_EQ(runner->characterRig->get_gameObject(), runner->model.Get());
+    EXPECT_EQ(fakehierarchy::NodeOf(runner->model.Get()).parent, runner->get_gameObject()->m_InstanceID);
+    const Lines errors = ErrorLines();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("no rig on the model"), std::string::npos) << errors[0];
 }
 
 TEST_F(RunnerModelSetupTest, EquippedItemsSitOnTheirAttachmentPointsAndABadScaleKeepsOne)

@@ -120,6 +120,20 @@ Transform* GetParentInternal(Transform* self)
     return child ? GetTransform(ObjectByID(S().nodes[child->m_InstanceID].parent)) : nullptr;
 }
 
+Transform* GetRoot(Transform* self)
+{
+    GameObject* top = OwnerOf(self);
+    if (!top)
+        return nullptr;
+    while (GameObject* up = ObjectByID(S().nodes[top->m_InstanceID].parent))
+    {
+        if (!Alive(up))
+            break;
+        top = up;
+    }
+    return GetTransform(top);
+}
+
 void SetParentInternal(Transform* self, Transform* parent)
 {
     GameObject* child = OwnerOf(self);
@@ -318,6 +332,7 @@ void Install()
     Add("OrvexEngine.Transform::GetChild", &GetChild);
     Add("OrvexEngine.Transform::get_parentInternal", &GetParentInternal);
     Add("OrvexEngine.Transform::set_parentInternal", &SetParentInternal);
+    Add("OrvexEngine.Transform::get_root", &GetRoot);
     Add("OrvexEngine.Transform::INTERNAL_get_localPosition", &GetLocalPosition);
     Add("OrvexEngine.Transform::INTERNAL_get_position", &GetPosition);
     Add("OrvexEngine.Transform::INTERNAL_CALL_InverseTransformPoint", &InverseTransformPoint);

@@ -5,7 +5,8 @@
 // the game data and builds a runner; the store's rows over those characters
 // list every item with its prices; every character's picture ships and
 // loads through the image cache as the start-up points it; every text table
-// reads with no error logged; every sound id has a clip of its own that is not silence; the
+// reads with no error logged; the shipped runner attaches, plays, tints and
+// leans every character's model through the model's rig; every sound id has a clip of its own that is not silence; the
 // services prefab starts advertising with the shipped weights and holds the
 // prefab set manager the configuration script's set lines go to; every
 // shipped asset set is made under the loader when a script line selects it;
@@ -41,6 +42,7 @@
 #include "Game/Data/Store/StoreItemInfo.h"
 #include "Game/Data/Store/StoreProduct.h"
 #include "Game/Flow/GameResourcePaths.h"
+#include "Game/Flow/QMGameRunner.h"
 #include "Game/GameRegistration.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/Chaser.h"
@@ -48,6 +50,7 @@
 #include "Game/Runner/RideProp.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Runner/RunnerModelSetup.h"
+#include "Game/Runner/RunnerAnimationRequests.h"
 #include "Game/Runner/RunnerPowerupState.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Ads/AdMediationRules.h"
@@ -59,6 +62,7 @@
 #include "Game/Services/Images/RemoteImageCache.h"
 #include "Game/Services/Pooling/SimplePools.h"
 #include "Game/Settings/Behaviours/AssetSetLoader.h"
+#include "Game/Settings/Characters/CharacterRig.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
@@ -103,6 +107,7 @@ using Quenmoor::CatalogueObject;
 using Quenmoor::ContentItem;
 using Quenmoor::GameDataManager;
 using System::String;
+using api::Vector3;
 
 bool Alive(api::Object* object)
 {
@@ -329,6 +334,82 @@ TEST_F(ShippedContentEngineTest, EveryCharacterLoadsFromItsBuiltInBundleAndTheRu
               GameDataManager::FindCatalogObject(1)->prices->get_Item(0)->currency);
     EXPECT_EQ(Quenmoor::CurrencyKind::SecondCurrency,
               GameDataManager::FindCatalogObject(2)->prices->get_Item(0)->currency);
+}
+
+// The shipped runner with each shipped model: the model's rig attaches it
+// under the runner, plays the runner's slots by kind (its clip table names
+// the runner's own clips), tints its body towards the fade's colour keeping
+// the body's alpha, and leans it in the tilt ride about the pivot 3.8 above
+// the track point, 45 degrees a unit of steering.
+TEST_F(ShippedContentEngineTest, TheShippedRunnerAttachesPlaysTintsAndLeansEveryModelThroughItsRig)
+{
+    InstallEveryCharacter();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* prefab = api::Resources::Load<api::GameObject>(Quenmoor::QMGameRunner::RunnerResourcePath());
+    ASSERT_TRUE(Alive(prefab));
+    for (ContentItem* item : ContentItems())
+    {
+        SCOPED_TRACE(item->name->ToUtf8());
+        api::GameObject* shipped = (*GameDataManager::FindCatalogObject(item->contentId)->variants)[0]->variantModel.Get();
+        ASSERT_TRUE(Alive(shipped));
+        EXPECT_TRUE(Alive(shipped->GetComponent<Quenmoor::CharacterRig>()));
+        auto* object = zelkor::As<api::GameObject>(api::Object::Instantiate<api::Object>(prefab));
+        ASSERT_TRUE(Alive(object));
+        made.push_back(object);
+        auto* runner = object->GetComponent<Quenmoor::RunnerController>();
+        runner->set_enabled(false);
+        auto* record = zelkor::New<Quenmoor::CharacterRecord>();
+        zelkor::Handle<Quenmoor::CharacterRecord> keepRecord(record);
+        record->id = item->contentId;
+        record->modelPrefab = shipped->get_transform();
+        Quenmoor::RunnerModelSetup::SetCharacter(runner, record);
+
+        Quenmoor::CharacterRig* rig = runner->characterRig.Get();
+        ASSERT_TRUE(Alive(rig));
+        EXPECT_EQ(rig->get_gameObject(), runner->model.Get());
+        EXPECT_EQ(rig->get_transform()->get_parent(), runner->get_transform());
+        EXPECT_EQ(rig->animation.Get(), runner->characterAnimation.Get());
+        for (int32_t slot = 0; slot < Quenmoor::AnimationTable::kSlotCount; ++slot)
+        {
+            String* name = rig->ClipNameFor(slot);
+            ASSERT_NE(name, nullptr) << slot;
+            EXPECT_EQ(name->ToUtf8(), runner->defaultAnimationNames->ClipName(slot)->ToUtf8()) << slot;
+        }
+        Quenmoor::RunnerAnimationRequests::PlaySlot(runner, 8, false, false, 0.0f);
+        EXPECT_TRUE(runner->characterAnimation->IsPlaying(ZSTR("slot8")));
+
+        ASSERT_TRUE(rig->renderers && rig->renderers->get_Length() == 1);
+        EXPECT_EQ((*rig->renderers)[0], runner->mainRenderer.Get());
+        api::Material* body = runner->mainRenderer->get_material();
+        const api::Color start(0.2f, 0.4f, 0.8f, 0.5f);
+        body->set_color(start);
+        Quenmoor::RunnerAnimationRequests::StartTintFade(runner, api::Color(1.0f, 0.0f, 0.0f, 1.0f), 0.5f, 1.0f);
+        Quenmoor::RunnerAnimationRequests::TintFadeStep(runner);
+        const api::Color tinted = body->get_color();
+        EXPECT_FLOAT_EQ(tinted.r, 0.6f);
+        EXPECT_FLOAT_EQ(tinted.g, 0.2f);
+        EXPECT_FLOAT_EQ(tinted.b, 0.4f);
+        EXPECT_FLOAT_EQ(tinted.a, 0.5f);
+
+        const Vector3 track(2.0f, 1.0f, -7.0f);
+        runner->trackPosition = track;
+        runner->SetState(Quenmoor::RunnerState::TiltRide);
+        runner->SetSteering(0.5f);
+        runner->UpdateTiltRide();
+        const api::Quaternion turn = api::Quaternion::AngleAxis(22.5f, runner->get_transform()->get_forward());
+        const Vector3 pivot = track + Vector3(0.0f, 3.8f, 0.0f);
+        const Vector3 expected = pivot + turn * (track - pivot);
+        const Vector3 at = runner->modelTransform->get_position();
+        EXPECT_NEAR(at.x, expected.x, 1e-4f);
+        EXPECT_NEAR(at.y, expected.y, 1e-4f);
+        EXPECT_NEAR(at.z, expected.z, 1e-4f);
+        const Vector3 right = runner->modelTransform->get_right();
+        const Vector3 turnedRight = turn * runner->get_transform()->get_right();
+        EXPECT_NEAR(right.x, turnedRight.x, 1e-4f);
+        EXPECT_NEAR(right.y, turnedRight.y, 1e-4f);
+        EXPECT_EQ(runner->appliedTilt, 0.5f);
+    }
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(ShippedContentEngineTest, TheStoreListsEveryShippedItemWithItsPrices)
