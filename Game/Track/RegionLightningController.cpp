@@ -1,15 +1,15 @@
 #include "Game/Track/RegionLightningController.h"
 
 #include "Game/Content/Sound/GameSoundManager.h"
-#include "Game/Content/Sound/SoundJournal.h"
+#include "Game/Data/Random/RandomUtil.h"
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Runner/RunnerController.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Quality/ShaderKeywordController.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/DateTime.h"
-#include "ScriptingAPI/Core/Random.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Math/Mathf.h"
 
@@ -39,17 +39,22 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RegionLightningController, "", "RegionLightningC
     ZELKOR_FIELD(bolts, Public).NotSerialized();
     ZELKOR_FIELD(boltIndex, Public).NotSerialized();
     ZELKOR_FIELD(pauseCount, Public).NotSerialized();
+    ZELKOR_FIELD(random, Public).NotSerialized();
     ZELKOR_FIELD(regionLoadedHandler, Private).NotSerialized();
+    ZELKOR_FIELD(regionFailedHandler, Private).NotSerialized();
     ZELKOR_FIELD(qualityHandler, Private).NotSerialized();
     ZELKOR_FIELD(runHandler, Private).NotSerialized();
     ZELKOR_FIELD(resetHandler, Private).NotSerialized();
     ZELKOR_FIELD(pauseHandler, Private).NotSerialized();
     ZELKOR_FIELD(resumeHandler, Private).NotSerialized();
+    ZELKOR_FIELD(rideStartedHandler, Private).NotSerialized();
+    ZELKOR_FIELD(rideEndedHandler, Private).NotSerialized();
     ZELKOR_FIELD(subscribed, Private).NotSerialized();
     ZELKOR_METHOD(Start);
     ZELKOR_METHOD(Update);
     ZELKOR_METHOD(OnDisable);
     ZELKOR_METHOD(OnRegionLoaded);
+    ZELKOR_METHOD(OnRegionFailed);
     ZELKOR_METHOD(OnRegionReady);
     ZELKOR_METHOD(OnRegionUnloaded);
     ZELKOR_METHOD(OnQualityChanged);
@@ -106,6 +111,12 @@ void RegionLightningController::SetKeywordForLevel(int32_t level)
 void RegionLightningController::Start()
 {
     AddRegionHandler();
+    // The region manager makes its region's scenery in the frame it reports
+    // the region ready, and what the scenery holds starts a frame later:
+    // such a region has been ready since before this start.
+    zelkor::EngineRef<RegionManager> regions(RegionManager::Registered().Get());
+    if (regions && regions->Ready)
+        OnRegionReady();
 }
 
 void RegionLightningController::AddRegionHandler()
@@ -116,14 +127,16 @@ void RegionLightningController::AddRegionHandler()
         return;
     if (!regionLoadedHandler)
         regionLoadedHandler = RegionLoadedHandler::Bind<&RegionLightningController::OnRegionLoaded>(this);
-    regions->AddListeners(nullptr, nullptr, regionLoadedHandler, nullptr);
+    if (!regionFailedHandler)
+        regionFailedHandler = RegionFailedHandler::Bind<&RegionLightningController::OnRegionFailed>(this);
+    regions->AddListeners(nullptr, nullptr, regionLoadedHandler, regionFailedHandler);
 }
 
 void RegionLightningController::RemoveRegionHandler()
 {
     zelkor::EngineRef<RegionManager> regions(RegionManager::Registered().Get());
     if (regions && regionLoadedHandler)
-        regions->RemoveListeners(nullptr, nullptr, regionLoadedHandler, nullptr);
+        regions->RemoveListeners(nullptr, nullptr, regionLoadedHandler, regionFailedHandler);
 }
 
 void RegionLightningController::OnRegionLoaded(bool success, int32_t)
@@ -157,6 +170,11 @@ void RegionLightningController::OnRegionReady()
         controller->add_RunEnded(resetHandler);
         controller->AddPauseListeners(pauseHandler, resumeHandler);
     }
+    // The runner's class-wide ride pair pauses the effect for the ride.
+    rideStartedHandler = GameHandler::Bind<&RegionLightningController::Pause>(this);
+    rideEndedHandler = GameHandler::Bind<&RegionLightningController::Resume>(this);
+    RunnerController::add_PropRideStarted(rideStartedHandler);
+    RunnerController::add_PropRideEnded(rideEndedHandler);
     subscribed = true;
 
     minIntervalTicks = ToTicks(minInterval);
@@ -165,6 +183,7 @@ void RegionLightningController::OnRegionReady()
 
     sourceA = MakeSource();
     sourceB = MakeSource();
+    random = zelkor::New<RandomUtil>(kRandomSeed);
 
     OrvexEngine::Transform* root = RegionManager::GetScenery();
     zelkor::EngineRef<OrvexEngine::Transform> scenery(root);
@@ -196,6 +215,11 @@ void RegionLightningController::RemoveGameHandlers()
     subscribed = false;
     if (qualityHandler)
         DeviceSettings::RemoveQualityChangedListener(qualityHandler);
+    if (rideStartedHandler)
+    {
+        RunnerController::remove_PropRideStarted(rideStartedHandler);
+        RunnerController::remove_PropRideEnded(rideEndedHandler);
+    }
     zelkor::EngineRef<QMGameRunner> controller(QMGameRunner::Current().Get());
     if (controller && runHandler)
     {
@@ -230,17 +254,27 @@ void RegionLightningController::Reset()
     ScheduleNext();
 }
 
+RandomUtil* RegionLightningController::Draws()
+{
+    if (!random)
+        random = zelkor::New<RandomUtil>(kRandomSeed);
+    return random;
+}
+
 void RegionLightningController::ScheduleNext()
 {
     SetFlashValue(0.0f);
-    // Random::Range over ints is 32-bit: the wait is drawn as a fraction of
-    // the 64-bit span.
     int64_t wait = minIntervalTicks;
-    if (maxIntervalTicks > minIntervalTicks)
+    const int64_t span = maxIntervalTicks - minIntervalTicks;
+    if (span > 0 && span <= std::numeric_limits<int32_t>::max())
     {
-        const double span = static_cast<double>(maxIntervalTicks - minIntervalTicks);
-        const double drawn = std::floor(static_cast<double>(OrvexEngine::Random::Range(0.0f, 1.0f)) * span);
-        wait += std::min(static_cast<int64_t>(drawn), maxIntervalTicks - minIntervalTicks - 1);
+        wait += Draws()->Range(0, static_cast<int32_t>(span));
+    }
+    else if (span > 0)
+    {
+        // Past the 32-bit integer draw: a fraction of the span.
+        const double drawn = std::floor(static_cast<double>(Draws()->Value()) * static_cast<double>(span));
+        wait += std::min(static_cast<int64_t>(drawn), span - 1);
     }
     nextFlashTicks = Now() + wait;
     state = kWaiting;
@@ -254,7 +288,11 @@ void RegionLightningController::Pause()
 
 void RegionLightningController::Resume()
 {
-    --pauseCount;
+    // A run's reset clears the count under a pause still in force (a ride
+    // the runner died on, a run left from the pause screen): its resume
+    // would go below zero and leave the next pause without effect.
+    if (pauseCount > 0)
+        --pauseCount;
 }
 
 void RegionLightningController::Step()
@@ -293,7 +331,7 @@ void RegionLightningController::Step()
             secondFlash = false;
             ScheduleNext();
         }
-        else if (doubleFlashChance >= OrvexEngine::Random::Range(0.0f, 1.0f))
+        else if (doubleFlashChance >= Draws()->Range(0.0f, 1.0f))
         {
             secondFlash = true;
             StartFlash();
@@ -320,7 +358,7 @@ void RegionLightningController::StartFlash()
         }
         else
         {
-            boltIndex = OrvexEngine::Random::Range(0, count - 1);
+            boltIndex = Draws()->Range(0, count - 1);
             if (count == 1)
                 boltIndex = 0;
             zelkor::EngineRef<GameObject> bolt((*bolts)[boltIndex]);
@@ -330,7 +368,7 @@ void RegionLightningController::StartFlash()
     }
     phaseEndTicks = Now() + flashDurationTicks;
     SetFlashValue(0.0f);
-    intensity = OrvexEngine::Random::Range(intensityA, intensityB);
+    intensity = Draws()->Range(intensityA, intensityB);
     state = kRising;
 }
 

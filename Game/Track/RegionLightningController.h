@@ -3,8 +3,10 @@
 // of the region's bolts shows while the flash value rises to a random
 // intensity, then the bolt hides, thunder plays and the value fades out;
 // sometimes a second flash follows at once. It starts when its region has
-// loaded, pauses with the game, and turns the lightning keyword off on the
-// lowest quality level. Times are 64-bit ticks of the local clock.
+// loaded, pauses with the game and while the runner rides a prop, and turns
+// the lightning keyword off on the lowest quality level. Times are 64-bit
+// ticks of the local clock; its draws come from a generator of its own, so
+// the track's stream never sees them.
 #include "Game/Settings/Quality/QualityProfile.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
@@ -17,6 +19,7 @@
 namespace Quenmoor
 {
 
+class RandomUtil;
 class RegionManager;
 
 class RegionLightningController : public OrvexEngine::ZelkorBehaviour
@@ -29,6 +32,9 @@ class RegionLightningController : public OrvexEngine::ZelkorBehaviour
 
     // The text a bolt object's name holds.
     static System::String* BoltMarker();
+    // The seed of the effect's own generator, made again at each set-up, so
+    // a region's storm is the same every time it loads.
+    static constexpr int32_t kRandomSeed = 0x51A7;
 
     void Ctor();
     void Start();
@@ -37,6 +43,7 @@ class RegionLightningController : public OrvexEngine::ZelkorBehaviour
 
     // The region loaded: the one-time set-up, then the first wait.
     void OnRegionLoaded(bool success, int32_t region);
+    void OnRegionFailed(int32_t) { OnRegionUnloaded(); }
     void OnRegionReady();
     void OnRegionUnloaded();
     void OnQualityChanged(QualityProfile* previous, QualityProfile* current);
@@ -69,9 +76,11 @@ class RegionLightningController : public OrvexEngine::ZelkorBehaviour
     System::Collections::Generic::List<OrvexEngine::GameObject*>* bolts;
     int32_t boltIndex;
     int32_t pauseCount;
+    RandomUtil* random;
 
 private:
     using RegionLoadedHandler = System::Delegate<void(bool, int32_t)>;
+    using RegionFailedHandler = System::Delegate<void(int32_t)>;
     using GameHandler = System::Delegate<void()>;
     using QualityHandler = System::Delegate<void(QualityProfile*, QualityProfile*)>;
 
@@ -83,13 +92,17 @@ private:
     void RemoveRegionHandler();
     void RemoveGameHandlers();
     OrvexEngine::AudioSource* MakeSource();
+    RandomUtil* Draws();
 
     RegionLoadedHandler* regionLoadedHandler;
+    RegionFailedHandler* regionFailedHandler;
     QualityHandler* qualityHandler;
     GameHandler* runHandler;
     GameHandler* resetHandler;
     GameHandler* pauseHandler;
     GameHandler* resumeHandler;
+    GameHandler* rideStartedHandler;
+    GameHandler* rideEndedHandler;
     bool subscribed;
 };
 

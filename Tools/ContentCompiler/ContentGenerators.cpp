@@ -402,8 +402,17 @@ Object* MakeBankClip(const ContentValue& source, const ContentGeneratorContext& 
             return nullptr;
         name = *given;
     }
+    const uint64_t frames = uint64_t(std::llround(seconds * rate));
+    const std::vector<float> samples =
+        tone ? AudioBankWriter::Sine(frames, 1, uint32_t(rate), float(hertz), float(amplitude))
+             : std::vector<float>(frames, 0.0f);
+    const std::vector<uint8_t> bank =
+        AudioBankWriter::WriteSoundBank({AudioBankWriter::MakePCM16(samples, 1, uint32_t(rate))});
+    const std::string bytes(bank.begin(), bank.end());
+    // A shipped bundle's copy of a resource's clip reads the resource's bank;
+    // another clip under the same name would overwrite it.
     if (context.extraFiles == nullptr || name.empty() || name.find('/') != std::string::npos ||
-        context.extraFiles->count(name) != 0)
+        (context.extraFiles->count(name) != 0 && context.extraFiles->at(name) != bytes))
     {
         Fail(error, At(context, source.line) + "a clip needs a bank file of its own beside the data");
         return nullptr;
@@ -411,13 +420,7 @@ Object* MakeBankClip(const ContentValue& source, const ContentGeneratorContext& 
     auto* clip = Make<AudioClip>(AudioClip::kClassID);
     if (clip == nullptr)
         return nullptr;
-    const uint64_t frames = uint64_t(std::llround(seconds * rate));
-    const std::vector<float> samples =
-        tone ? AudioBankWriter::Sine(frames, 1, uint32_t(rate), float(hertz), float(amplitude))
-             : std::vector<float>(frames, 0.0f);
-    const std::vector<uint8_t> bank =
-        AudioBankWriter::WriteSoundBank({AudioBankWriter::MakePCM16(samples, 1, uint32_t(rate))});
-    (*context.extraFiles)[name] = std::string(bank.begin(), bank.end());
+    (*context.extraFiles)[name] = bytes;
     clip->m_Resource.m_Source = name;
     clip->m_Resource.m_Offset = 0;
     clip->m_Resource.m_Size = bank.size();

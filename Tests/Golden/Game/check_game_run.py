@@ -86,6 +86,10 @@ EXPECTED_MISSING = [
     # SetFadeClip and SetLoop.
     ("Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource",
      "GameSoundManager:Start()"),
+    # The region lightning adds its two thunder sources the same way and gives
+    # them the thunder clip right after.
+    ("Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource",
+     "RegionLightningController:Start()"),
 ]
 
 

@@ -411,6 +411,33 @@ TEST_F(ContentCommandTest, ResourcesEqualUpToCaseAndContractDriftFail)
     }
 }
 
+// A shipped bundle holds a copy of each resource it reaches: the copy of a
+// clip reads the resource's bank, and only a different clip under the same
+// bank name is refused.
+TEST_F(ContentCommandTest, ABundlesCopyOfAResourcesClipSharesItsBankAndADifferentOneFails)
+{
+    const fs::path source = m_Folder / "src";
+    fs::copy(kSceneFixture, source, fs::copy_options::recursive);
+    const std::string clip = "{\"generate\": \"audio.tone\", \"seconds\": 0.5, \"rate\": 8000, \"hertz\": 55}";
+    auto bundle = [&](const std::string& member)
+    {
+        WriteFile(source / "bundles/storm.json",
+                  "{\"members\": {\"Sounds/Thunder\": " + member + "}, \"mainAsset\": \"Sounds/Thunder\"}");
+    };
+    WriteFile(source / "resources/Sounds/Thunder.json", clip);
+    bundle(clip);
+    const fs::path data = m_Folder / "Data";
+    const RunResult shared = Compile(source, data);
+    ASSERT_EQ(shared.status, 0) << shared.output;
+    EXPECT_EQ(ReadFolder(data).count("Sounds_Thunder.bank"), 1u);
+
+    bundle("{\"generate\": \"audio.tone\", \"seconds\": 0.5, \"rate\": 8000, \"hertz\": 60}");
+    const RunResult clash = Compile(source, data);
+    EXPECT_EQ(clash.status, 1);
+    EXPECT_NE(clash.output.find("a clip needs a bank file of its own beside the data"), std::string::npos)
+        << clash.output;
+}
+
 TEST_F(ContentCommandTest, IncrementalRunRewritesNothingUntilASourceChanges)
 {
     const fs::path source = m_Folder / "src";

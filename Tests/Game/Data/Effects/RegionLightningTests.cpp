@@ -2,10 +2,15 @@
 // when the region has loaded (the bolts under the region's first object,
 // the two thunder sources, the keyword by quality), the rise, peak and fade
 // of a flash with its thunder, the second flash, the bolts chosen, pausing,
-// following the quality level, long intervals and equal intensity bounds.
+// following the quality level, the runner's ride pausing it, a region ready
+// before its start, a failed load, its own random stream, long intervals and
+// equal intensity bounds.
 #include "Game/Track/RegionLightningController.h"
 
+#include "Game/Data/Random/RandomUtil.h"
+#include "Game/Data/Random/TrackRandom.h"
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Runner/RunnerController.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"
@@ -70,6 +75,14 @@ protected:
     // region has loaded.
     RegionLightningController* Ready(int32_t boltCount, float chance)
     {
+        RegionLightningController* lightning = Placed(boltCount, chance);
+        lightning->Start();
+        regions->RegionLoaded.Raise(true, 0);
+        return lightning;
+    }
+    // A controller with `boltCount` bolts, not started.
+    RegionLightningController* Placed(int32_t boltCount, float chance)
+    {
         for (int32_t i = 0; i < boltCount; ++i)
             bolts.push_back(fakehierarchy::Make(
                 ("Sky" + RegionLightningController::BoltMarker()->ToUtf8() + std::to_string(i)).c_str(), sky));
@@ -81,8 +94,6 @@ protected:
         lightning->intensityA = 0.8f;
         lightning->intensityB = 0.8f;
         lightning->doubleFlashChance = chance;
-        lightning->Start();
-        regions->RegionLoaded.Raise(true, 0);
         return lightning;
     }
     void Advance(double seconds) { g_Ticks += static_cast<int64_t>(seconds * TimeSpan::kTicksPerSecond); }
@@ -280,6 +291,98 @@ TEST_F(RegionLightningTest, OnTheLowestLevelTheKeywordIsOffAndFollowsTheQualityU
     EXPECT_FALSE(KeywordOn());
     controller->Paused.Raise();
     EXPECT_EQ(lightning->pauseCount, 0);
+}
+
+TEST_F(RegionLightningTest, TheRunnersRidePausesItAndAResumeAfterARunsResetLeavesTheNextPauseInForce)
+{
+    RegionLightningController* lightning = Ready(2, 0.0f);
+    Quenmoor::RunnerController::RaisePropRideStarted();
+    EXPECT_EQ(lightning->pauseCount, 1);
+    Advance(5.0);
+    lightning->Step();
+    EXPECT_EQ(lightning->state, RegionLightningController::kWaiting);
+    Quenmoor::RunnerController::RaisePropRideEnded();
+    EXPECT_EQ(lightning->pauseCount, 0);
+
+    // The run ends under the pause screen: the reset clears the count, so
+    // the resume that follows has nothing to take back.
+    controller->Paused.Raise();
+    controller->RunEnded.Raise();
+    controller->Resumed.Raise();
+    EXPECT_EQ(lightning->pauseCount, 0);
+    controller->Paused.Raise();
+    Advance(5.0);
+    lightning->Step();
+    EXPECT_EQ(lightning->state, RegionLightningController::kWaiting);
+    EXPECT_EQ(lightning->pauseCount, 1);
+
+    // Disabled, the ride reaches it no more.
+    lightning->OnDisable();
+    Quenmoor::RunnerController::RaisePropRideStarted();
+    EXPECT_EQ(lightning->pauseCount, 1);
+    Quenmoor::RunnerController::RaisePropRideEnded();
+}
+
+TEST_F(RegionLightningTest, ARegionReadyBeforeItsStartSetsItUpAtOnceAndAFailedLoadDisablesIt)
+{
+    // The scenery the manager makes as the region becomes ready starts a
+    // frame after the ready report.
+    regions->Ready = true;
+    RegionLightningController* lightning = Placed(2, 0.0f);
+    lightning->Start();
+    EXPECT_EQ(lightning->bolts->get_Count(), 2);
+    EXPECT_TRUE(lightning->sourceA);
+    EXPECT_EQ(lightning->state, RegionLightningController::kWaiting);
+    regions->RegionLoaded.Raise(true, 0); // the handler is gone: no second set-up
+    EXPECT_EQ(lightning->bolts->get_Count(), 2);
+
+    regions->Ready = false;
+    auto* waiting = fakehierarchy::Make("Waiting")->AddComponent<RegionLightningController>();
+    waiting->Start();
+    EXPECT_FALSE(waiting->sourceA);
+    regions->BundleFailed.Raise(3);
+    EXPECT_FALSE(waiting->get_enabled());
+    regions->RegionLoaded.Raise(true, 0);
+    EXPECT_FALSE(waiting->sourceA);
+}
+
+TEST_F(RegionLightningTest, ItsDrawsComeFromAStreamOfItsOwnTheSameOnEverySetUp)
+{
+    Quenmoor::TrackRandom::generator = zelkor::New<Quenmoor::RandomUtil>(7);
+    auto schedule = [&](RegionLightningController* lightning)
+    {
+        std::vector<int64_t> waits;
+        for (int32_t i = 0; i < 8; ++i)
+        {
+            const int64_t start = g_Ticks;
+            lightning->ScheduleNext();
+            waits.push_back(lightning->nextFlashTicks - start);
+        }
+        return waits;
+    };
+    RegionLightningController* first = Ready(3, 0.5f);
+    for (int32_t i = 0; i < 10; ++i)
+        FlashOnce(first);
+    EXPECT_GT(Source(first->sourceA.Get()).plays, 0);
+    // The flashes' bolts, intensities and second-flash chances: none from the
+    // track's generator.
+    EXPECT_EQ(Quenmoor::TrackRandom::Get()->Range(0, 1000000), zelkor::New<Quenmoor::RandomUtil>(7)->Range(0, 1000000));
+
+    // Two set-ups wait alike, over the whole span.
+    auto spread = [&](RegionLightningController* lightning)
+    {
+        lightning->minIntervalTicks = 2 * TimeSpan::kTicksPerSecond;
+        lightning->maxIntervalTicks = 9 * TimeSpan::kTicksPerSecond;
+        return schedule(lightning);
+    };
+    const std::vector<int64_t> waits = spread(Ready(3, 0.5f));
+    EXPECT_EQ(spread(Ready(3, 0.5f)), waits);
+    EXPECT_GT(std::set<int64_t>(waits.begin(), waits.end()).size(), 4u);
+    for (int64_t wait : waits)
+    {
+        EXPECT_GE(wait, 2 * TimeSpan::kTicksPerSecond);
+        EXPECT_LT(wait, 9 * TimeSpan::kTicksPerSecond);
+    }
 }
 
 TEST_F(RegionLightningTest, IntervalsBeyondThe32BitTickRangeStillWait)

@@ -5,7 +5,8 @@
 // paths laid out as the runner needs them, every prop kind once) and, for
 // the coast, from its shipped bundles through the content manager, which must
 // give the same records as the resources; the runner's effects resolve from
-// each region's table and the game level's effect pools.
+// each region's table and the game level's effect pools; the coast's storm
+// scenery sets its lightning up on the region's ready report and flashes.
 #include "Game/Content/Downloads/RegionContentDescriptor.h"
 #include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
@@ -17,12 +18,14 @@
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Core/VersionNumber.h"
 #include "Game/Services/Pooling/SpawnPool.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/PacingRecords.h"
 #include "Game/Track/Pickup.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionFog.h"
+#include "Game/Track/RegionLightningController.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/RegionPacing.h"
 #include "Game/Track/RegionRecord.h"
@@ -35,8 +38,12 @@
 
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
+#include "Platform/ScriptRuntime/System/DateTime.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "ScriptingAPI/Audio/Audio.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -90,6 +97,28 @@ std::string KeyText(Quenmoor::PieceKey* key)
 {
     return key ? std::to_string(key->RegionId) + "/" + std::to_string(key->ZoneId) + "/" + std::to_string(key->PieceId)
                : "null";
+}
+
+int64_t g_ClockTicks = 0;
+int64_t ClockTicks()
+{
+    return g_ClockTicks;
+}
+int64_t NoOffset(int64_t)
+{
+    return 0;
+}
+
+// The engine's global lightning value and keyword, as the draws see them.
+float LightningFlash()
+{
+    const auto& sheet = GetShaderPassContext()->properties;
+    const int offset = sheet.FindOffset(FastPropertyName("LightningFlash"), Shading::kPropertyFloat);
+    return offset < 0 ? 0.0f : *sheet.GetValueData(offset);
+}
+bool LightningKeywordOn()
+{
+    return GetShaderPassContext()->keywords.IsEnabled(GetShaderKeywordIndex("QM_LIGHTNING_ON"));
 }
 
 std::string ReadBytes(const std::filesystem::path& path)
@@ -722,6 +751,89 @@ TEST_F(RegionContentEngineTest, EveryShippedRegionLoadsFromItsShippedBundlesWith
         Dravik::ContentManager::set_BuiltInRoot(String::Empty());
         regions->UnloadRegion();
     }
+}
+
+TEST_F(RegionContentEngineTest, TheCoastsSceneryHoldsItsLightningAndBoltsAndSetsItUpOnTheRegionsReadyReport)
+{
+    using Quenmoor::RegionLightningController;
+    using System::TimeSpan;
+    g_ClockTicks = System::DateTime::Make(2026, 12, 21, 9, 0, 0).get_Ticks();
+    System::DateTime::SetClock(&ClockTicks, &NoOffset);
+    struct ClockBack
+    {
+        ~ClockBack() { System::DateTime::SetClock(nullptr, nullptr); }
+    } clockBack;
+    // Above the lowest level, which keeps the lightning keyword off.
+    Quenmoor::DeviceSettings::ApplyLevel(2);
+
+    LoadLocally("region.default");
+    EXPECT_FALSE(Alive(RegionManager::GetScenery())) << "the default region has no storm";
+    regions->UnloadRegion();
+    g_Events.clear();
+
+    LoadLocally("region.coast");
+    ASSERT_EQ(g_Events.size(), 1u);
+    ASSERT_EQ(g_Events[0].rfind("loaded 1", 0), 0u) << g_Events[0];
+    api::Transform* scenery = RegionManager::GetScenery();
+    ASSERT_TRUE(Alive(scenery));
+    auto* lightning = scenery->GetComponent<RegionLightningController>();
+    ASSERT_TRUE(Alive(lightning));
+    // The values the scene sets.
+    EXPECT_EQ(lightning->minInterval, 2.5f);
+    EXPECT_EQ(lightning->maxInterval, 7.0f);
+    EXPECT_EQ(lightning->flashDuration, 0.2f);
+    EXPECT_EQ(lightning->intensityA, 0.45f);
+    EXPECT_EQ(lightning->intensityB, 1.0f);
+    EXPECT_EQ(lightning->doubleFlashChance, 0.3f);
+    ASSERT_TRUE(Alive(lightning->thunderClip.Get()));
+    EXPECT_EQ(lightning->thunderClip->get_name()->ToUtf8(), "Thunder");
+
+    // Made with the region, it starts in the next frame, the region ready.
+    for (int32_t i = 0; i < 3 && !lightning->sourceA; ++i)
+        Frame();
+    ASSERT_TRUE(Alive(lightning->sourceA.Get()));
+    ASSERT_TRUE(Alive(lightning->sourceB.Get()));
+    EXPECT_EQ(lightning->sourceA->get_clip(), lightning->thunderClip.Get());
+    EXPECT_EQ(lightning->sourceB->get_clip(), lightning->thunderClip.Get());
+    std::vector<std::string> bolts;
+    for (api::GameObject* bolt : *lightning->bolts)
+    {
+        bolts.push_back(bolt->get_name()->ToUtf8());
+        EXPECT_FALSE(bolt->get_activeSelf()) << bolts.back();
+    }
+    EXPECT_EQ(bolts, (std::vector<std::string>{"LightningBoltEast", "LightningBoltNorth", "LightningBoltWest",
+                                               "LightningBoltSouth", "LightningBoltNorthFar"}));
+    EXPECT_EQ(lightning->state, RegionLightningController::kWaiting);
+    const int64_t wait = lightning->nextFlashTicks - g_ClockTicks;
+    EXPECT_GE(wait, 25 * TimeSpan::kTicksPerSecond / 10);
+    EXPECT_LT(wait, 7 * TimeSpan::kTicksPerSecond);
+    EXPECT_TRUE(LightningKeywordOn());
+    EXPECT_EQ(LightningFlash(), 0.0f);
+
+    // The wait over, a frame starts a flash: one of the first four bolts shows
+    // as the value rises, and hides at the peak.
+    g_ClockTicks = lightning->nextFlashTicks;
+    Frame();
+    ASSERT_EQ(lightning->state, RegionLightningController::kRising);
+    ASSERT_GE(lightning->boltIndex, 0);
+    ASSERT_LT(lightning->boltIndex, 4);
+    api::GameObject* shown = (*lightning->bolts)[lightning->boltIndex];
+    EXPECT_TRUE(shown->get_activeSelf());
+    g_ClockTicks += TimeSpan::kTicksPerSecond / 10;
+    Frame();
+    EXPECT_GT(LightningFlash(), 0.0f);
+    EXPECT_LT(LightningFlash(), lightning->intensity);
+    g_ClockTicks += TimeSpan::kTicksPerSecond / 10;
+    Frame();
+    EXPECT_EQ(lightning->state, RegionLightningController::kFading);
+    EXPECT_FALSE(shown->get_activeSelf());
+    EXPECT_EQ(LightningFlash(), lightning->intensity);
+
+    // The region goes, and its storm with it.
+    regions->UnloadRegion();
+    Frame();
+    EXPECT_EQ(LightningFlash(), 0.0f);
+    EXPECT_FALSE(LightningKeywordOn());
 }
 
 TEST_F(RegionContentEngineTest, TheCanyonPackDownloadsFromAContentServerIntoTheCacheAndItsTrackIsBuiltFromIt)
