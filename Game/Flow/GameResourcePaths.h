@@ -23,11 +23,11 @@ struct GameResourcePath
 // the event table; the start-up reads the numbered error messages; the menu
 // screens load their header and its mode chooser; the unlock popup its
 // preview; the character store its card; the item icon its two atlases and
-// its fixed model; the reward reveal screen its fallback atlas; the credits
-// screen its text; the localisation its table; the session controller its
-// configuration; the set placements their table; the sound manager the two
-// music tracks (by the paths the services object gives) and a clip for every
-// sound id.
+// its fixed model; the reward reveal screen and the challenge tier panel
+// their fallback atlas; the credits screen its text; the localisation its
+// table; the session controller its configuration; the set placements their
+// table; the sound manager the two music tracks (by the paths the services
+// object gives) and a clip for every sound id.
 inline constexpr std::array<GameResourcePath, 127> kGameResourcePaths = {{
     {"Services/Main", "GameObject"},
     {"Services/Interface", "GameObject"},

@@ -190,9 +190,6 @@ void CardSequenceScreen::CaptureCardPositions()
 void CardSequenceScreen::Enter(JsonObject* context)
 {
     MenuScreenBase::Enter(context);
-    // The manager keeps this screen from run to run: each showing wires its
-    // buttons and decides its post-run prompt once, as a new screen would.
-    started = false;
     eventActive = GlobalChallengeService::IsEventRunning();
     if (introObject)
         introObject->SetActive(false);
@@ -579,6 +576,11 @@ void CardSequenceScreen::ShareRunScore()
 
 void CardSequenceScreen::Open(JsonObject* context)
 {
+    // The manager keeps this screen from run to run and opens it afresh for
+    // each run's results: those wire the buttons and decide the post-run
+    // prompt once, as a new screen would. Coming back to them from a screen
+    // above (the back key, a close) only enters them again.
+    started = false;
     MenuScreenBase::Open(context);
     SetPlayBadge(CardSequenceNeeds::CountNewItems());
     RegisterAdHandlers();

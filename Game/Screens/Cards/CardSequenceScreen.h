@@ -4,7 +4,7 @@
 // session's pending items, the tier card, the global challenge card while
 // one runs, and the final card; when the final card is in it wires its
 // buttons for good and decides on one post-run prompt or an interstitial
-// (CardSequencePrompts.cpp).
+// (CardSequencePrompts.cpp), once for each run's results.
 #include "Game/Screens/Cards/SlideCard.h"
 #include "Game/Screens/Menus/MenuScreenBase.h"
 

@@ -75,7 +75,7 @@ class ChallengeTierPanel final : public System::Object
     static System::String* PendingMarkerSprite() { return ZSTR("marker_pending"); }
     static System::String* MarkerSprite() { return ZSTR("marker_player"); }
     static System::String* RevealMarkerSprite() { return ZSTR("marker_reveal"); }
-    static System::String* RewardAtlasPath() { return ZSTR("UI/Challenges/RewardAtlas"); }
+    static System::String* RewardAtlasPath() { return ZSTR("UI/RewardAtlas"); }
     static System::String* IntroductionPreviewPath() { return ZSTR("UI/Challenges/IntroductionPreview"); }
     static System::String* IntroductionTitle() { return ZSTR("challenge.intro.title"); }
     static System::String* IntroductionText() { return ZSTR("challenge.intro.text"); }

@@ -406,6 +406,25 @@ TEST_F(CardSequenceTest, EveryShowingAfterARunDecidesItsOwnPromptOrInterstitial)
     }
 }
 
+// A screen over the results (the daily objectives, the selected item) that
+// closes, or the back key, enters them again without opening them.
+TEST_F(CardSequenceTest, EnteringTheSameResultsAgainDecidesNothingMore)
+{
+    Quenmoor::GameTuningData::interstitialRunInterval = 0;
+    CardSequenceScreen* screen = MakeScreen();
+    screen->Open(nullptr);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        screen->Enter(nullptr);
+        ASSERT_GE(screen->cards->get_Count(), 1);
+        FinishSlide((*screen->cards)[0]);
+        EXPECT_TRUE(screen->started) << pass;
+        EXPECT_EQ(Logged("GameAnalytics.LogEvent interstitial", "result=not_ready"), 1) << pass;
+        screen->Leave(true);
+    }
+    screen->Close();
+}
+
 // The store prompt's accept opens the store on its offers tab, with play.
 TEST_F(CardSequenceTest, TheStorePromptOpensTheStoreOnItsOffersTab)
 {

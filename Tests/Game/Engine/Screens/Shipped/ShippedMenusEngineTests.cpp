@@ -46,6 +46,7 @@
 #include "Game/Screens/Widgets/InfoPopupButton.h"
 #include "Game/Screens/Widgets/MenuHelpers.h"
 #include "Game/Services/Core/DateTimeUtil.h"
+#include "Game/Screens/Challenges/ChallengeTierPanel.h"
 #include "Game/Screens/Menus/ProfileScreen.h"
 #include "Game/Screens/Menus/QualityLevelSelector.h"
 #include "Game/Screens/Menus/SelectedItemScreen.h"
@@ -76,6 +77,7 @@
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Interaction/UITableLayout.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
+#include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/Tween/UITweenBase.h"
@@ -360,6 +362,45 @@ TEST_F(ShippedMenusTest, EveryMenuOpensByNameWithItsHeaderAndABoundButtonATab)
         m_Ui->HideMenus();
         Frame();
     }
+}
+
+// The shipped profile wires its tier bar: with three missions done the
+// player is in tier 2, a third of the way to tier 3, and the bar's fill
+// shows that third.
+TEST_F(ShippedMenusTest, TheProfileShowsTheTierAndABarOfTheWayToTheNext)
+{
+    for (int32_t i = 0; i < 3; ++i)
+        Quenmoor::GameDataManager::localProfile->completedMissionIds->Add(i);
+    auto* profile = zelkor::As<Quenmoor::ProfileScreen>(m_Ui->OpenScreen(ZSTR("Profile"), Dravik::JsonObject::New()));
+    Frames(2);
+    ASSERT_TRUE(Alive(profile));
+    ASSERT_TRUE(Alive(profile->tierLabel.Get()));
+    EXPECT_EQ(profile->tierLabel->get_text()->ToUtf8(), "Tier 2");
+    Quenmoor::UIFillBar* bar = profile->tierProgressBar.Get();
+    ASSERT_TRUE(Alive(bar)) << "the profile has no tier progress bar";
+    EXPECT_TRUE(bar->get_gameObject()->get_activeInHierarchy());
+    EXPECT_NEAR(bar->get_value(), 1.0f / 3.0f, 1e-6f);
+    ASSERT_TRUE(Alive(bar->get_fillWidget())) << "the bar fills nothing";
+    EXPECT_NEAR(bar->get_fillWidget()->get_visibleRegion().z, 1.0f / 3.0f, 1e-6f);
+    m_Ui->HideMenus();
+    Frame();
+}
+
+// A reward sprite the tier panel's own atlas lacks is found in the shared
+// reward atlas the game ships; a sprite of neither gives none.
+TEST_F(ShippedMenusTest, TheTierPanelTakesARewardSpriteItsAtlasLacksFromTheSharedRewardAtlas)
+{
+    auto* own = zelkor::New<api::GameObject>(ZSTR("OwnAtlas"));
+    auto* source = own->AddComponent<Quenmoor::UIAtlasSprite>();
+    source->set_atlas(own->AddComponent<Quenmoor::UIAtlas>());
+    auto* shared = zelkor::As<api::GameObject>(api::Resources::LoadByPath(ZSTR("UI/RewardAtlas")));
+    ASSERT_TRUE(Alive(shared));
+    Quenmoor::UIAtlas* sharedAtlas = shared->GetComponent<Quenmoor::UIAtlasSprite>()->get_atlas();
+    auto* panel = zelkor::New<Quenmoor::ChallengeTierPanel>();
+    panel->atlasSource = source;
+    EXPECT_EQ(panel->FindAtlasForSprite(ZSTR("reward_premium")), sharedAtlas);
+    EXPECT_EQ(panel->FindAtlasForSprite(ZSTR("no_such_sprite")), nullptr);
+    api::Object::DestroyNow(own);
 }
 
 // The text a row's child of that name shows; "" without one.
