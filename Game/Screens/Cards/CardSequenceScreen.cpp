@@ -285,6 +285,12 @@ void CardSequenceScreen::BuildCards()
             cards->Add(card);
             card->get_gameObject()->SetActive(false);
         }
+        // The results read the run's collected parts here, once: left in the
+        // slot, a later pack-part reward would take them and grant again
+        // what the run already counted.
+        SessionController::ObjectList* keys = nullptr;
+        System::Object* newPacks = nullptr;
+        session->TakePendingHandover(keys, newPacks);
     }
     AddGiftCards();
     PlayerProfile* profile = GameDataManager::GetLocalProfile();

@@ -58,7 +58,10 @@ void BuildDisplayItems(DefinitionList* definitions, ItemList* into)
         if (!definition)
             continue;
         item->spriteName = definition->imageName;
-        item->amountText = System::String::Concat("x", definition->amount);
+        // Only a currency's amount is a count: the other kinds' amount is an
+        // id, a key or an index, no number to show.
+        if (definition->kind == RewardKind::Coins || definition->kind == RewardKind::Premium)
+            item->amountText = System::String::Concat("x", definition->amount);
         if (definition->kind == RewardKind::PackPart)
         {
             if (PartDefinition* part = catalog ? catalog->FindByKey(definition->amount) : nullptr)

@@ -187,9 +187,19 @@ bool WriteAll(const fs::path& path, System::Array<uint8_t>* bytes)
     return true;
 }
 
+// The engine's decoder reads a PNG (first byte 0x89) or a JPEG (0xFF) and
+// answers any other bytes with its question-mark picture, reporting success:
+// an error page or a text under an image's name would be shown as that
+// picture and heard as loaded.
+bool ReadsAsImage(System::Array<uint8_t>* bytes)
+{
+    const uint8_t first = bytes->Data()[0];
+    return first == 0x89 || first == 0xFF;
+}
+
 OrvexEngine::Texture2D* MakeTexture(System::Array<uint8_t>* bytes)
 {
-    if (!bytes || bytes->get_Length() == 0)
+    if (!bytes || bytes->get_Length() == 0 || !ReadsAsImage(bytes))
         return nullptr;
     auto* texture = zelkor::New<OrvexEngine::Texture2D>(2, 2);
     if (!OrvexEngine::Object::op_Implicit(texture) || !texture->LoadImage(bytes))
@@ -677,6 +687,7 @@ void RemoteImageCache::OnTextureReady(OrvexEngine::Texture2D* texture, RemoteIma
     entry->texture = texture;
     if (!OrvexEngine::Object::op_Implicit(texture))
     {
+        DravikLog::LogWarning(CacheTag(), ZSTR("Image {0} could not be read as an image"), entry->key);
         entry->texture = nullptr;
         Fail(entry, Said(kNotAnImageText));
         return;

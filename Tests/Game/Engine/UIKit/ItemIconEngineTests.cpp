@@ -1,21 +1,29 @@
 // The item icon's models over the real engine's transforms: the fixed model
 // scaled into the icon's edge, its particles following the icon's world
-// scale, the pulse's ends, and a model fitted to a size on its bounds.
+// scale, the pulse's ends, and a model fitted to a size on its bounds; and
+// an image key's picture decoded by the real engine through the image cache,
+// a file that is no image falling back to the presentation by kind.
 #include "Game/Content/Sets/PrefabSetManager.h"
 #include "Game/Content/Sets/SetEntry.h"
 #include "Game/Screens/Widgets/ItemIcon.h"
+#include "Game/Services/Images/RemoteImageCache.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Game/UIKit/UI/UILabel.h"
 #include "Game/UIKit/UI/UIPanel.h"
+#include "Game/UIKit/UI/UITextureWidget.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Graphics/Mesh.h"
 #include "ScriptingAPI/Graphics/Renderer.h"
+#include "ScriptingAPI/Graphics/Texture.h"
 #include "ScriptingAPI/Particles/ParticleSystem.h"
+#include "Tests/Common/LoopbackHttpServer.h"
 #include "Tests/Game/Engine/UIKit/UIKitEngineSuite.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace
@@ -166,6 +174,54 @@ TEST_F(ItemIconModelTest, AFittedModelHasItsBoundsDiagonalAtTheSizeAndItsCentreO
     Quenmoor::ModelViewUtil::FitToSize(100, empty, true);
     EXPECT_FLOAT_EQ(empty->get_transform()->get_localScale().x, 1.0f);
     api::Object::DestroyNow(mesh);
+}
+
+TEST_F(ItemIconModelTest, AnImageKeysPictureIsShownAndAFileThatIsNoImageFallsBackToTheKind)
+{
+    namespace fs = std::filesystem;
+    auto* texture = Make("Texture", icon->get_gameObject())->AddComponent<Quenmoor::UITextureWidget>();
+    icon->iconTexture = texture;
+    icon->iconSprite = icon->get_gameObject()->AddComponent<Quenmoor::UIAtlasSprite>();
+    // The shipped folder of the images, with a real picture and an error
+    // page saved under a picture's name.
+    const fs::path root = s_Engine.root / "icon-images";
+    const fs::path folder = root / Dravik::RemoteImageCache::get_EngineFolder()->ToUtf8() / "icons";
+    fs::create_directories(folder);
+    auto* source = zelkor::New<api::Texture2D>(4, 2);
+    System::Array<uint8_t>* png = source->EncodeToPNG();
+    ASSERT_NE(png, nullptr);
+    std::ofstream(folder / "real.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->Data()), png->get_Length());
+    std::ofstream(folder / "page.png", std::ios::binary) << "<html>Not here</html>";
+    Dravik::RemoteImageCache::SetShippedDirectory(System::String::New(root.string()));
+    // A size hint looks in the shipped folder only.
+    auto show = [this](const char* key)
+    {
+        icon->Setup(
+            zelkor::New<IconItemRecord>(ItemIcon::kKindUnknown, 0, ZSTR("icon_own"), System::String::New(key), 1), 0,
+            64, -1, 22, 1.0f, false, nullptr, nullptr);
+    };
+
+    show("real.png");
+    for (PumpDeadline guard; guard.Pending() && !texture->get_enabled();)
+        Frame();
+    ASSERT_TRUE(texture->get_enabled());
+    ASSERT_NE(texture->get_mainTexture(), nullptr);
+    EXPECT_EQ(texture->get_mainTexture()->get_width(), 4);
+    EXPECT_EQ(texture->get_width(), 64);
+
+    // The engine's decoder would take the page for its question-mark
+    // picture and call it loaded: the cache refuses it, and the record's
+    // own sprite shows.
+    show("page.png");
+    for (PumpDeadline guard; guard.Pending() && !icon->iconSprite->get_enabled();)
+        Frame();
+    EXPECT_TRUE(icon->iconSprite->get_enabled());
+    EXPECT_EQ(icon->iconSprite->get_spriteName()->ToUtf8(), "icon_own");
+    EXPECT_FALSE(texture->get_enabled());
+    EXPECT_EQ(texture->get_mainTexture(), nullptr);
+    EXPECT_EQ(Dravik::RemoteImageCache::GetCached(ZSTR("icons/page.png")), nullptr);
+    Dravik::RemoteImageCache::DestroyInstance();
 }
 
 // A prefab-set model: a ready entry is built at once on the turntable, one

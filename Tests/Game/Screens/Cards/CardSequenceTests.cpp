@@ -1,7 +1,8 @@
 // The slide cards and the card sequence between runs: where a card enters
 // and leaves, the sequence's order and links for each mix of gifts, event
 // and challenge progress, a gift of an unknown kind skipped, dismissing,
-// closing, and the post-run prompts and interstitials.
+// closing, the run's collected parts taken once, and the post-run prompts
+// and interstitials.
 #include "Game/Content/Tables/UpgradeTable.h"
 #include "Game/Data/Challenges/GlobalChallengeService.h"
 #include "Game/Data/Manager/GameDataManager.h"
@@ -187,6 +188,27 @@ TEST_F(CardSequenceTest, WithAnEventAndProgressTheCardsRunInOrderAndTheLastLinks
     EXPECT_FALSE(screen->finalPanel->get_gameObject()->get_activeSelf());
     EXPECT_EQ(Logged("GiftSchedule.RemoveGift 1"), 1);
     EXPECT_EQ(Logged("GiftSchedule.RemoveGiftEntry 2"), 1);
+}
+
+TEST_F(CardSequenceTest, TheResultsTakeTheRunsCollectedPartsOnce)
+{
+    // The run's end hands its collected parts to the session.
+    auto* session = fakehierarchy::Make("Session")->AddComponent<Quenmoor::SessionController>();
+    Quenmoor::GameRegistry::sessionController = session;
+    auto* collected = System::Collections::Generic::List<int32_t>::New();
+    collected->Add(22);
+    game->CollectPackParts(collected);
+    ASSERT_TRUE(session->HasPendingItems());
+    CardSequenceScreen* screen = MakeScreen();
+    screen->Enter(nullptr);
+    ASSERT_GT(screen->cards->get_Count(), 0);
+    EXPECT_EQ((*screen->cards)[0]->get_gameObject()->get_name()->ToUtf8().rfind("SessionCard", 0), 0u);
+    // Read: a pack-part reward after the results finds the slot empty and
+    // draws its own part rather than the run's again.
+    EXPECT_FALSE(session->HasPendingHandover());
+    screen->Enter(nullptr);
+    for (SlideCard* card : *screen->cards)
+        EXPECT_NE(card->get_gameObject()->get_name()->ToUtf8().rfind("SessionCard", 0), 0u);
 }
 
 TEST_F(CardSequenceTest, AGiftOfAnUnknownKindIsSkippedAndTheRestIsBuilt)

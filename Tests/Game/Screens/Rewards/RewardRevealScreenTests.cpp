@@ -4,17 +4,17 @@
 #include "Game/Content/Catalogue/ContentPack.h"
 #include "Game/Content/Packs/PackDefinitions.h"
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Content/Sound/SoundJournal.h"
+#include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Queue/ServerMessageItem.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
+#include "Game/Data/Rewards/RewardDisplayItem.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Rewards/RewardListRevealScreen.h"
 #include "Game/Screens/Rewards/RewardRevealScreen.h"
 #include "Game/Screens/Widgets/ItemIcon.h"
-#include "Game/Content/Sound/SoundJournal.h"
-#include "Game/Data/Manager/CatalogueEntry.h"
-#include "Game/Data/Rewards/RewardDisplayItem.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Game/UIKit/UI/UIAtlas.h"
@@ -342,7 +342,8 @@ TEST_F(RewardRevealScreenTest, APackPartWaitsOnItsPartsPackAndTheCatalogueAnswer
     RewardDisplayItem* known = screen->rewards->get_Item(0);
     RewardDisplayItem* unknown = screen->rewards->get_Item(1);
     EXPECT_EQ(known->packIndex, 3);
-    EXPECT_EQ(known->amountText->ToUtf8(), "x10");
+    // The part's key is no amount: nothing to show in the amount label.
+    EXPECT_EQ(known->amountText, nullptr);
     EXPECT_EQ(unknown->packIndex, -1);
     ASSERT_EQ(Quenmoor::RewardManager::pendingPackIds->get_Count(), 1);
     EXPECT_EQ(Quenmoor::RewardManager::pendingPackIds->get_Item(0), 3);
@@ -549,6 +550,8 @@ TEST_F(RewardListRevealScreenTest, APlainRewardIsAKindZeroIconAndNeverOffersToEq
     plain->equipIndex = 5;
     plain->spriteName = ZSTR("badge");
     screen->rewards->get_Item(1)->caption = ZSTR("Nothing here");
+    // Only a currency's amount is filled in; one set on a kind 9 still shows.
+    screen->rewards->get_Item(1)->amountText = ZSTR("x3");
     OpenBox();
     EXPECT_EQ(shown, Calls{"0 10 200 badge"});
     EXPECT_FALSE(screen->equipPanelTween->get_gameObject()->get_activeSelf());

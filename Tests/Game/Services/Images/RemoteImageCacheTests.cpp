@@ -28,8 +28,9 @@ using Dravik::RemoteImageCache;
 using System::String;
 namespace fs = std::filesystem;
 
-// What the stand-in texture decoder takes for an image: bytes that start so.
-const std::string kImage = "IMG-pixels";
+// What the stand-in texture decoder takes for an image: bytes that start so
+// (the engine reads a file whose first byte is a PNG's or a JPEG's only).
+const std::string kImage = "\x89IMG-pixels";
 
 std::vector<std::string> g_Heard;
 std::vector<std::string> g_NoBackup;
@@ -48,7 +49,7 @@ void FakeCreate(OrvexEngine::Texture2D* texture, int32_t, int32_t, int32_t, bool
 bool FakeLoadImage(OrvexEngine::Texture2D*, System::Array<uint8_t>* bytes)
 {
     const std::string data(reinterpret_cast<const char*>(bytes->Data()), static_cast<size_t>(bytes->get_Length()));
-    return data.rfind("IMG", 0) == 0;
+    return data.rfind("\x89IMG", 0) == 0;
 }
 
 void FakeNoBackup(String* path)
@@ -226,7 +227,7 @@ TEST_F(RemoteImageCacheTest, LocalLookupFindsTheLowerCasedNameAndSkippingItDownl
     // Released, then asked for past the cache: a fresh copy from the server.
     RemoteImageCache::RequestFile(String::New("Badge_I.png"), nullptr, nullptr, nullptr);
     EXPECT_EQ(RemoteImageCache::GetCached(String::New("Badge_I.png")), nullptr);
-    ServeImage("Badge_I.png", "IMG-new");
+    ServeImage("Badge_I.png", "\x89IMG-new");
     Request("Badge_I.png", "b", false, false, true);
     ASSERT_TRUE(Settle());
     EXPECT_EQ(server.Requests().size(), 1u);
@@ -288,10 +289,10 @@ TEST_F(RemoteImageCacheTest, EveryEndOfADownloadAnswersAndTheQueueGoesOn)
                      return route;
                  }());
     ServeImage("garbage.png", "not an image at all");
-    LoopbackRoute truncated = LoopbackRoute::Body("IMG-half");
+    LoopbackRoute truncated = LoopbackRoute::Body("\x89IMG-half");
     truncated.truncateBy = 100;
     server.Route("/img/" + Folder() + "/truncated.png", truncated);
-    LoopbackRoute reset = LoopbackRoute::Body("IMG-");
+    LoopbackRoute reset = LoopbackRoute::Body("\x89IMG-");
     reset.reset = true;
     reset.truncateBy = 10;
     server.Route("/img/" + Folder() + "/reset.png", reset);
@@ -335,7 +336,7 @@ TEST_F(RemoteImageCacheTest, ACacheWriteThatFailsAnswersTheFailureAndTheQueueGoe
 TEST_F(RemoteImageCacheTest, AStalledDownloadFailsAfterTwentySecondsOfClampedFrames)
 {
     LoopbackRoute route;
-    route.pieces = {"IMG", "-rest"};
+    route.pieces = {"\x89IMG", "-rest"};
     route.gatePieces = true;
     server.Route("/img/" + Folder() + "/slow.png", route);
     Request("slow.png", "a");
@@ -355,7 +356,7 @@ TEST_F(RemoteImageCacheTest, AStalledDownloadFailsAfterTwentySecondsOfClampedFra
 TEST_F(RemoteImageCacheTest, ReleasingTheCurrentRequestDropsItsResultAndRejoiningKeepsIt)
 {
     LoopbackRoute route;
-    route.pieces = {"IMG", "-rest"};
+    route.pieces = {"\x89IMG", "-rest"};
     route.gatePieces = true;
     server.Route("/img/" + Folder() + "/a.png", route);
     server.Route("/img/" + Folder() + "/b.png", route);

@@ -5,8 +5,10 @@
 // the game data and builds a runner; the store's rows over those characters
 // list every item with its prices; every character's picture ships and
 // loads through the image cache as the start-up points it; every text table
-// reads with no error logged; the shipped runner attaches, plays, tints and
-// leans every character's model through the model's rig; every sound id has a clip of its own that is not silence; the
+// reads with no error logged; every catalogue entry is granted by a
+// catalogue-entry reward of its id, which is its index; the shipped runner
+// attaches, plays, tints and leans every character's model through the
+// model's rig; every sound id has a clip of its own that is not silence; the
 // services prefab starts advertising with the shipped weights and holds the
 // prefab set manager the configuration script's set lines go to; every
 // shipped asset set is made under the loader when a script line selects it;
@@ -22,7 +24,10 @@
 #include "Game/Content/Tables/PerkRegistry.h"
 #include "Game/Content/Tables/UpgradeTable.h"
 #include "Game/Data/Analytics/GameAnalytics.h"
+#include "Game/Data/Catalogue/CatalogDataItem.h"
 #include "Game/Data/Catalogue/CharacterRecord.h"
+#include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Catalogue/ContentCatalogEntry.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Config/ConfigScriptRunner.h"
 #include "Game/Data/Config/RemoteConfig.h"
@@ -35,6 +40,7 @@
 #include "Game/Data/Profile/MissionRecord.h"
 #include "Game/Data/Queue/CategorizedItemStore.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
+#include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Data/Rewards/RewardTable.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
@@ -644,6 +650,42 @@ TEST_F(ShippedContentEngineTest, EveryShippedTableReadsWithNoErrorLogged)
     // Every numbered error has its message.
     for (int32_t code : {1001, 1101, 1102, 1201, 1243, 2105, 6002})
         EXPECT_NE(Quenmoor::ErrorPopup::FindMessage(code), nullptr) << code;
+}
+
+TEST_F(ShippedContentEngineTest, EveryShippedCatalogueEntryIsGrantedByItsIdAsItsIndex)
+{
+    // The catalogue as the start-up's hand-over of the loaded rows reads it.
+    auto* registry = Make("Tables")->AddComponent<Quenmoor::DataTableRegistry>();
+    registry->RegisterTables();
+    registry->dataText = String::New(ReadFile(s_Engine.data / "Raw/GameData/iOS/data.txt"));
+    ASSERT_TRUE(registry->LoadTextIntoTables());
+    auto* catalog = zelkor::New<Quenmoor::ContentCatalog>();
+    Quenmoor::GameRegistry::contentCatalog = catalog;
+    ASSERT_EQ(catalog->ReadEntries(registry), static_cast<int32_t>(RowsOf("entry").size()));
+    ASSERT_EQ(catalog->entries->get_Count(), 3);
+    GameDataManager::instance = zelkor::New<GameDataManager>();
+    GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
+    Quenmoor::RewardManager::InitDefaultReward();
+    DravikPlugins::TakeSystemLogEntries();
+    for (int32_t index = 0; index < catalog->entries->get_Count(); ++index)
+    {
+        Quenmoor::ContentCatalogEntry* entry = catalog->entries->get_Item(index);
+        SCOPED_TRACE(entry->name->ToUtf8());
+        // The reveal and the item icon find a catalogue-entry reward by
+        // index; the grant by its item's id: the two must name one entry.
+        ASSERT_NE(entry->item, nullptr);
+        EXPECT_EQ(entry->item->GetId(), index);
+        auto* definitions = Quenmoor::RewardManager::DefinitionList::New();
+        definitions->Add(zelkor::New<Quenmoor::RewardDefinition>(Quenmoor::RewardKind::CatalogueEntry, index));
+        auto* results = Quenmoor::RewardManager::ResultList::New();
+        const int32_t coins = GameDataManager::localProfile->GetCurrencyKind0();
+        Quenmoor::RewardManager::GrantRewards(definitions, results);
+        ASSERT_EQ(results->get_Count(), 1);
+        EXPECT_FALSE(results->get_Item(0)->failed);
+        EXPECT_TRUE(entry->owned);
+        EXPECT_EQ(GameDataManager::localProfile->GetCurrencyKind0(), coins) << "the fallback's coins were paid";
+    }
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
 TEST_F(ShippedContentEngineTest, EverySoundIdAndBothMusicTracksHaveAClipOfTheirOwnThatIsNotSilence)
