@@ -41,6 +41,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ConfigScriptRunner, "", "ConfigScriptRunner", "G
     ZELKOR_FIELD(immediateFlag, Public);
     ZELKOR_FIELD(scheduledFlag, Public);
     ZELKOR_FIELD(lastShownCode, Public);
+    ZELKOR_FIELD(unknownKeywords, Public);
     ZELKOR_STATIC_FIELD(instance, Public);
 }
 
@@ -58,6 +59,7 @@ void ConfigScriptRunner::Ctor()
 {
     Object::Ctor();
     commands = System::Collections::Generic::List<ConfigScriptCommand*>::New();
+    unknownKeywords = System::Collections::Generic::List<String*>::New();
     keywordMap = System::Collections::Generic::Dictionary<String*, ConfigScriptCommand*>::New();
     RegisterCommands();
 }
@@ -169,9 +171,14 @@ int32_t ConfigScriptRunner::RunLine(String* line, bool& changed, int32_t& failed
         return -1;
     if (!LineConditionsMet((*fields)[1]))
         return -1;
-    ConfigScriptCommand* command = FindCommand(ConfigScriptCommand::CutKeyword((*fields)[1]));
+    String* keyword = ConfigScriptCommand::CutKeyword((*fields)[1]);
+    ConfigScriptCommand* command = FindCommand(keyword);
     if (!command)
+    {
+        if (keyword && !unknownKeywords->Contains(keyword))
+            unknownKeywords->Add(keyword);
         return -1;
+    }
     int32_t id = -1;
     if (!System::Int32::TryParse((*fields)[0], id))
         id = -1;

@@ -96,6 +96,9 @@ class ConfigScriptRunner final : public System::Object
     bool immediateFlag;
     bool scheduledFlag;
     int32_t lastShownCode;
+    // The keywords met without a command, each once: a script from a newer
+    // server is run as far as this build understands it.
+    System::Collections::Generic::List<System::String*>* unknownKeywords;
 
     static ConfigScriptRunner* instance;
 };

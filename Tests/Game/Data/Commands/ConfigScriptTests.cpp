@@ -449,6 +449,16 @@ TEST_F(ConfigScriptTest, UnknownKeywordsFailInAnalyticsAreLoggedInRewardEventAnd
     }
 }
 
+TEST_F(ConfigScriptTest, AKeywordNoCommandHasIsKeptOnceAndTheScriptRunsOn)
+{
+    auto* unknown = ConfigScriptRunner::GetInstance()->unknownKeywords;
+    unknown->Clear();
+    EXPECT_EQ(Run("1;NewerKeyword;x\n2;NewerKeyword#{}\n3;OtherKeyword;y"), 0);
+    ASSERT_EQ(unknown->get_Count(), 2);
+    EXPECT_EQ(unknown->get_Item(0)->ToUtf8(), "NewerKeyword");
+    EXPECT_EQ(unknown->get_Item(1)->ToUtf8(), "OtherKeyword");
+}
+
 TEST_F(ConfigScriptTest, AnalyticsLinesSetTheSamplingRecordAndTheEventSwitches)
 {
     Run("1;AnalyticsSampling;{\"enabled\": true, \"max\": 50}");
