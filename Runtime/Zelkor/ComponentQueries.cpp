@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/System/Type.h"
 
+#include "Runtime/ObjectModel/Objects/ClassDerivation.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
@@ -45,13 +46,15 @@ struct TypeMatcher
     ScriptingClassPtr klass = nullptr;
     int classID = -1;
 
+    ClassDerivationView derivation = GetClassDerivationView();
+
     explicit TypeMatcher(ScriptingClassPtr requested) : klass(requested), classID(EngineClassIDFor(requested)) {}
 
     bool Matches(Component& component) const
     {
         if (classID != -1)
-            return component.IsDerivedFromClass(classID);
-        if (!component.IsDerivedFromClass(ZelkorBehaviour::kClassID))
+            return derivation.Test(component.GetClassID(), classID);
+        if (!derivation.Test(component.GetClassID(), ZelkorBehaviour::kClassID))
             return false;
         ScriptingObjectPtr instance = static_cast<ZelkorBehaviour&>(component).GetInstance();
         return instance && ScriptingClassIsSubclassOf(ScriptingObjectGetClass(instance), klass);
@@ -210,22 +213,30 @@ ScriptingObjectPtr GetComponentsByScriptType(const ComponentQuery& query)
 
 namespace
 {
-// A type that stands for no engine class: a single, non-recursive query.
-__attribute__((noinline)) ScriptingObjectPtr GetComponentOfScriptClass(GameObject& gameObject, ScriptingObjectPtr type)
+// A class that stands for no engine class: the first behaviour whose script
+// object is of it, as a single, non-recursive query finds it, without the
+// query's set-up.
+__attribute__((noinline)) ScriptingObjectPtr GetComponentOfScriptClass(GameObject& gameObject, ScriptingClassPtr klass)
 {
-    ComponentQuery query;
-    query.gameObject = &gameObject;
-    query.type = type;
-    query.single = true;
-    query.typedArray = true;
-    return GetComponentsByScriptType(query);
+    const ClassDerivationView derivation = GetClassDerivationView();
+    for (uint32_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Component* component = gameObject.GetComponentPtrAtIndex(i);
+        if (component == nullptr || !derivation.Test(component->GetClassID(), ZelkorBehaviour::kClassID))
+            continue;
+        ScriptingObjectPtr instance = static_cast<ZelkorBehaviour*>(component)->GetInstance();
+        if (instance && ScriptingClassIsSubclassOf(ScriptingObjectGetClass(instance), klass))
+            return GetOrCreateScriptObject(component);
+    }
+    return nullptr;
 }
 
 ScriptingObjectPtr FirstComponentOfType(GameObject& gameObject, ScriptingObjectPtr type)
 {
-    const int classID = EngineClassIDFor(RequestedClass(type));
+    ScriptingClassPtr klass = RequestedClass(type);
+    const int classID = EngineClassIDFor(klass);
     if (classID == -1)
-        return GetComponentOfScriptClass(gameObject, type);
+        return GetComponentOfScriptClass(gameObject, klass);
     Component* component = gameObject.FindComponent(classID);
     if (component == nullptr)
         return nullptr;

@@ -89,17 +89,20 @@ template <class T> class UiKitList final : public System::Object
         count = 0;
     }
 
+    // The room check and the write inline, the growth out of line with the
+    // element's own write: nothing the loop keeps lives across that call,
+    // so a loop of Adds keeps its count and write place in registers.
     void Add(const T& item)
     {
         System::Array<T>* storage = items;
         const int32_t at = count;
-        if (!storage || at == storage->Length()) [[unlikely]]
+        if (storage && at < storage->Length()) [[likely]]
         {
-            Grow();
-            storage = items;
+            reinterpret_cast<T*>(storage->RawData())[at] = item;
+            count = at + 1;
+            return;
         }
-        reinterpret_cast<T*>(storage->RawData())[at] = item;
-        count = at + 1;
+        AddGrowing(item);
     }
 
     // n slots appended and counted, for the caller to write every one of
@@ -274,6 +277,13 @@ private:
         if (items && count > 0)
             System::Array<T>::Copy(items, 0, grown, 0, items->Length());
         items = grown;
+    }
+
+    [[gnu::noinline, gnu::cold]] void AddGrowing(T item)
+    {
+        Grow();
+        Data()[count] = item;
+        ++count;
     }
 
     void Trim()

@@ -1,9 +1,10 @@
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 
+#include "Runtime/ObjectModel/Objects/ClassDerivation.h"
+
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Containers/LabelledAllocator.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
-#include "Runtime/ObjectModel/Objects/DynamicBitSet.h"
 #include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
 
@@ -26,7 +27,8 @@ struct ClassRegistryTables
 {
     RegistryMap<int, ClassRecord> byID;
     RegistryMap<const char*, int, CStringLess> byName;
-    DynamicBitSet derivation{kMemBaseObject};
+    // slotCount x slotCount bits, a row per derived class.
+    dynamic_array<uint32_t> derivation{kMemBaseObject};
     int slotCount = 0;
 };
 
@@ -79,11 +81,18 @@ void BuildDerivationMatrix(ClassRegistryTables& tables)
     int highest = tables.byID.empty() ? 0 : tables.byID.rbegin()->first;
     tables.slotCount = std::max(kClassSlotCountOfThisBuild, highest + 1);
     const size_t slots = size_t(tables.slotCount);
-    tables.derivation.resize_and_clear(slots * slots);
+    tables.derivation.resize_initialized(uint32_t((slots * slots + 31) / 32), 0u);
+    for (uint32_t& word : tables.derivation)
+        word = 0;
     for (const auto& [classID, record] : tables.byID)
     {
         for (const ClassRecord* base = &record; base != nullptr; base = base->base)
-            tables.derivation.set(size_t(classID) * slots + size_t(base->classID));
+        {
+            if (classID < 0 || base->classID < 0)
+                continue;
+            const size_t bit = size_t(classID) * slots + size_t(base->classID);
+            tables.derivation[uint32_t(bit / 32)] |= 1u << (bit % 32);
+        }
     }
 }
 } // namespace
@@ -143,12 +152,14 @@ int Object::GetSuperClassID(int classID)
 // relation.
 bool Object::IsDerivedFrom(int derivedClassID, int baseClassID)
 {
-    if (s_Tables == nullptr)
-        return false;
-    const int slots = s_Tables->slotCount;
-    if (derivedClassID < 0 || baseClassID < 0 || derivedClassID >= slots || baseClassID >= slots)
-        return false;
-    return s_Tables->derivation.test(size_t(derivedClassID) * size_t(slots) + size_t(baseClassID));
+    return GetClassDerivationView().Test(derivedClassID, baseClassID);
+}
+
+ClassDerivationView GetClassDerivationView()
+{
+    if (s_Tables == nullptr || s_Tables->slotCount <= 0)
+        return {};
+    return {s_Tables->derivation.data(), uint32_t(s_Tables->slotCount)};
 }
 
 void Object::FindAllDerivedClasses(int baseClassID, dynamic_array<int>& result, bool onlyNonAbstract)

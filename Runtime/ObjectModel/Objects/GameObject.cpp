@@ -3,6 +3,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
+#include "Runtime/ObjectModel/Objects/ClassDerivation.h"
 #include "Runtime/ObjectModel/Objects/MessageHandler.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Objects/WakeAfterLoadQueue.h"
@@ -228,9 +229,10 @@ Component* GameObject::FindComponentExact(int classID) const
 
 Component* GameObject::FindComponent(int classID) const
 {
+    const ClassDerivationView derivation = GetClassDerivationView();
     for (const ComponentPair& pair : m_Component)
     {
-        if (Object::IsDerivedFrom(pair.classID, classID))
+        if (derivation.Test(pair.classID, classID))
             return pair.component;
     }
     return nullptr;
@@ -238,10 +240,11 @@ Component* GameObject::FindComponent(int classID) const
 
 int GameObject::CountDerivedComponents(int classID) const
 {
+    const ClassDerivationView derivation = GetClassDerivationView();
     int count = 0;
     for (const ComponentPair& pair : m_Component)
     {
-        if (Object::IsDerivedFrom(pair.classID, classID))
+        if (derivation.Test(pair.classID, classID))
             ++count;
     }
     return count;

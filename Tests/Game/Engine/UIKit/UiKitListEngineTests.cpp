@@ -62,6 +62,30 @@ TEST_F(UiKitListTest, GrowsTo32ThenDoublesAndATrimmedListGrowsFromItsOwnLength)
     }
 }
 
+// The Add that grows writes its element after the growth: an element of the
+// full list itself, or of a list refilled after a clear, lands whole.
+TEST_F(UiKitListTest, AnAddThatGrowsKeepsItsElementEvenOneReadFromTheFullList)
+{
+    auto* list = UiKitList<Vector3>::New();
+    for (int32_t i = 0; i < 32; ++i)
+        list->Add(Vector3(float(i), 1.0f, 2.0f));
+    list->Add((*list)[31]);
+    ASSERT_EQ(list->count, 33);
+    EXPECT_EQ(list->Capacity(), 64);
+    for (int32_t i = 0; i < 32; ++i)
+        EXPECT_EQ((*list)[i].x, float(i)) << i;
+    EXPECT_EQ((*list)[32].x, 31.0f);
+    EXPECT_EQ((*list)[32].z, 2.0f);
+
+    list->Clear();
+    for (int32_t i = 0; i < 65; ++i)
+        list->Add(Vector3(float(-i), 0.0f, 0.0f));
+    EXPECT_EQ(list->Capacity(), 128);
+    EXPECT_EQ(list->count, 65);
+    EXPECT_EQ((*list)[64].x, -64.0f);
+    EXPECT_EQ((*list)[63].x, -63.0f);
+}
+
 TEST_F(UiKitListTest, InsertOutsideTheElementsAppendsAndInsideShiftsTheRest)
 {
     auto* list = Filled(3);
