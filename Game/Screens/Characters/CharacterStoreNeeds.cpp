@@ -110,12 +110,6 @@ void CharacterStoreNeeds::ClearRunnerAttachments()
     CharacterNeedsJournal().Record("RunnerController.ClearAttachments");
 }
 
-System::Object* CharacterStoreNeeds::GetPreviewSelection(int32_t characterId)
-{
-    CharacterNeedsJournal().Record("GameDataManager.PreviewSelection " + Num(characterId));
-    return nullptr;
-}
-
 void CharacterStoreNeeds::ApplyPreviewSelection(System::Object*)
 {
     CharacterNeedsJournal().Record("PrefabSetManager.ApplyPreview");

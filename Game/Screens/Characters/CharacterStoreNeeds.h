@@ -2,7 +2,7 @@
 // Stand-ins for what the character store, its cards and the upgrades screen
 // read that no subsystem keeps yet: the store's unlock notice, the
 // catalogue's built-in bonus and subtitle, the set entries' bonus and load
-// request, the runner's wearables and the catalogue's preview selection.
+// request, the runner's wearables and the prefab sets' preview.
 // Tests set the values; the calls are journaled (CharacterNeedsJournal()).
 #include "Game/Data/Profile/PowerTable.h"
 
@@ -46,8 +46,8 @@ class CharacterStoreNeeds final : public System::Object
     static void ApplyRunnerWearables();
     // "RunnerController.ClearAttachments".
     static void ClearRunnerAttachments();
-    // "GameDataManager.PreviewSelection id" and "PrefabSetManager.ApplyPreview id".
-    static System::Object* GetPreviewSelection(int32_t characterId);
+    // "PrefabSetManager.ApplyPreview": the sets of the characters the data
+    // manager keeps loaded around the centred one.
     static void ApplyPreviewSelection(System::Object* selection);
     static System::String* GetSubtitle(int32_t id);
 

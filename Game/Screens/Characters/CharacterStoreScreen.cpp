@@ -164,8 +164,11 @@ void CharacterStoreScreen::Enter(Dravik::JsonObject* context)
     }
     BuildItemList();
     const int32_t character = context ? Dravik::JsonDict::GetInt(context, CharacterKey(), -1) : -1;
-    PlayerProfile* profile = GameDataManager::GetLocalProfile();
-    previewSelection = CharacterStoreNeeds::GetPreviewSelection(profile ? profile->selectedItemId : -1);
+    // The cards' characters may have been let go (another screen unloaded
+    // what the selected one does not need): those around it load again, and
+    // each card redraws as its character arrives.
+    GameDataManager* data = GameDataManager::GetInstance();
+    previewSelection = data ? data->PreloadAroundSelected(true) : nullptr;
     CharacterStoreNeeds::ApplyPreviewSelection(previewSelection);
     RefreshAllItems();
     if (itemGrid)
@@ -484,7 +487,8 @@ void CharacterStoreScreen::OnCenteredChanged(CharacterCard* widget, CharacterCar
     (void)previous;
     if (!Live(widget) || !itemWidgets->Contains(zelkor::EngineRef<CharacterCard>(widget)))
         return;
-    previewSelection = CharacterStoreNeeds::GetPreviewSelection(widget->characterId);
+    GameDataManager* data = GameDataManager::GetInstance();
+    previewSelection = data ? data->PreloadAround(widget->characterId, true) : nullptr;
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
     if (profile && widget->characterId == profile->selectedItemId)
         CharacterStoreNeeds::ApplyPreviewSelection(previewSelection);
