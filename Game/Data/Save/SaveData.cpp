@@ -387,7 +387,9 @@ template <class Sink> void SaveData::WriteMembers(Sink& out)
             out.Value(ZSTR("storeStateB"), storeStateB);
     }
     out.Fill([&](JsonObject* d) { JsonDict::PutDateTimeList(ZSTR("playDates"), launchDates, d, true); });
-    if (CategorizedItemStore* queue = GameRegistry::storeItemsComponent.Get())
+    // The queued server messages belong to this device's copy: the copy a
+    // merge uploads carries none.
+    if (CategorizedItemStore* queue = GameRegistry::storeItemsComponent.Get(); queue && !merged)
         if (String* queued = queue->SaveItems(); !String::IsNullOrEmpty(queued))
             out.Value(CategorizedItemStore::savedItemsKey(), queued);
 }
@@ -442,9 +444,12 @@ bool SaveData::Load(SaveData* target, JsonObject* dictionary, String*, String*& 
     // The schedule's slots are static: handed over only once the read held.
     ChallengeSchedule::LoadSlots(dictionary);
     // The popup queue keeps its server messages here; a damaged text adds none.
+    // A cloud copy read for a merge hands none over: it may be older than a
+    // message answered here, which would then be offered and granted again.
     Object* queued = nullptr;
     if (CategorizedItemStore* queue = GameRegistry::storeItemsComponent.Get();
-        queue && dictionary->TryGetValue(CategorizedItemStore::savedItemsKey(), queued))
+        queue && !GameDataManager::GetInstance()->isCloudMerged &&
+        dictionary->TryGetValue(CategorizedItemStore::savedItemsKey(), queued))
         queue->LoadItems(zelkor::As<String>(queued));
     return read;
 }

@@ -4,6 +4,8 @@
 // stop part way, and what Save starts.
 #include "Game/Data/Manager/CatalogueEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Queue/CategorizedItemStore.h"
+#include "Game/Data/Queue/ServerMessageItem.h"
 #include "Game/Data/Save/DocumentDigest.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Flow/QMGameRunner.h"
@@ -325,6 +327,34 @@ TEST_F(SaveRoutineTest, SaveWritesAndStartsTheCloudRoutineOnlyUntilTheSaveIsLoad
     EXPECT_TRUE(fs::exists(saveFile));
     EXPECT_FALSE(manager->IsSaveRunning());
     EXPECT_TRUE(S().calls.empty());
+}
+
+TEST_F(SaveRoutineTest, AMergedCloudCopyGivesBackNoServerMessageAndTheMergesUploadCarriesNone)
+{
+    auto* store = fakehierarchy::Make("Queue")->AddComponent<Quenmoor::CategorizedItemStore>();
+    store->Init();
+    GameRegistry::storeItemsComponent = store;
+    // The cloud copy was written while the gift message still waited.
+    store->AddItem(zelkor::New<Quenmoor::ServerMessageItem>(ZSTR(R"({"id":101,"active":true,"title":"A gift"})")));
+    S().cloud = manager->BuildSaveJson()->ToUtf8();
+    ASSERT_NE(S().cloud->find("popupQueue"), std::string::npos);
+    // Answered here: it has left the queue.
+    store->RemoveItem(Quenmoor::PopupItemKind::ServerMessage);
+
+    manager->SaveAsync(true);
+    Finish();
+    EXPECT_EQ(S().calls, (std::vector<std::string>{"Get", "Set"}));
+    EXPECT_EQ(store->GetItemCount(), 0) << "the answered message came back from the cloud copy";
+    // A message still waiting stays in this device's copy only.
+    store->AddItem(zelkor::New<Quenmoor::ServerMessageItem>(ZSTR(R"({"id":102,"active":true,"title":"Later"})")));
+    S().calls.clear();
+    manager->SaveAsync(true);
+    Finish();
+    ASSERT_EQ(S().calls, (std::vector<std::string>{"Get", "Set"}));
+    EXPECT_EQ(S().uploaded.find("popupQueue"), std::string::npos);
+    EXPECT_EQ(store->GetItemCount(), 1);
+    EXPECT_NE(manager->BuildSaveJson()->ToUtf8().find("popupQueue"), std::string::npos);
+    GameRegistry::storeItemsComponent = nullptr;
 }
 
 } // namespace
