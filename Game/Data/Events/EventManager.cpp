@@ -465,7 +465,9 @@ int32_t EventManager::GetRecordValue(int64_t id)
 void EventManager::CheckEntryMemory(EventDefinition* definition)
 {
     ContentCatalog* catalog = GameRegistry::contentCatalog;
-    if (!definition || !catalog)
+    // An event that names no entry has none to look up: the catalogue's
+    // error is for a name it does not hold.
+    if (!definition || !catalog || String::IsNullOrEmpty(definition->entryName))
         return;
     ContentCatalogEntry* entry = catalog->FindEntryByName(definition->entryName);
     if (!entry)

@@ -174,6 +174,40 @@ TEST_F(EventEntryTest, AnUnsafeEntryNameIsRefusedBeforeAnyLoad)
     }
 }
 
+// A loaded definition's entry decides whether it fits the device; one that
+// names no entry is not looked up (the catalogue's error is for a name it
+// does not hold), one naming a missing entry is.
+TEST_F(EventEntryTest, ALoadedEventsEntryIsCheckedForMemoryAndAnEventWithoutOneIsNotLookedUp)
+{
+    service->Initialize(save);
+    auto* fits = zelkor::New<Quenmoor::ContentAvailability>();
+    fits->minimumMemory = Quenmoor::ContentAvailability::kNoMinimumMemory;
+    (*GameRegistry::contentCatalog->entries)[0]->availability = fits;
+    const struct
+    {
+        const char* entry;
+        bool memoryOk;
+        bool logged;
+    } cases[] = {{"north", true, false}, {"south", false, false}, {"", false, false}, {"west", false, true}};
+    int64_t id = 1;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.entry);
+        LogLines();
+        EventDefinition* event = Event(id++, c.entry);
+        EXPECT_EQ(event->EntryMemoryOk(), c.memoryOk);
+        std::vector<std::string> errors = ErrorLines();
+        EXPECT_EQ(std::any_of(errors.begin(), errors.end(), [](const std::string& line)
+                              { return line.find("No catalogue entry is named") != std::string::npos; }),
+                  c.logged);
+    }
+    EventDefinition* unnamed = Definition(id, 1, 48.0);
+    unnamed->entryName = nullptr;
+    LogLines();
+    service->AddOrUpdateDefinition(unnamed);
+    EXPECT_TRUE(ErrorLines().empty());
+}
+
 TEST_F(EventEntryTest, AnotherEventIsSwitchedToWithTheOverlayAndItsHandlers)
 {
     fakescene::Get().reachability = 1;

@@ -278,4 +278,60 @@ TEST_F(StoreWalkTest, TheStoreItsRegionListAndTheBankAreReachedFromTheMainScreen
     Quenmoor::GameRegistry::contentCatalog = savedCatalog;
 }
 
+// The store and the bank each lead into the other; reached again, the one
+// lower on the stack comes up without moving, so a back from it closes the
+// one above it. That back must leave a screen up and answering, and further
+// backs must reach the main screen.
+TEST_F(StoreWalkTest, BackFromAStoreOrBankReachedAgainLeavesAScreenUpAndReachesTheMainScreen)
+{
+    fakehierarchy::SetCloneHook(&DressClone);
+    fakescene::Get().reachability = 1;
+    void (*openStore)() = [] { Quenmoor::StoreEntryPanel::OpenStoreScreen(false); };
+    auto look = [this](const char* step)
+    {
+        Quenmoor::ManagedScreen* current = ui->GetCurrent();
+        std::string line = std::string(step) + " " + Stack() + " current ";
+        line += current ? current->name->ToUtf8() : "none";
+        if (current)
+            line += std::string(Shown(current) ? " shown" : " hidden") + (current->entered ? " entered" : "");
+        return line;
+    };
+    const struct
+    {
+        const char* name;
+        void (*first)();
+        void (*second)();
+        Calls expected;
+    } walks[] = {
+        {"store first", openStore, &Quenmoor::LinkedScreenEntryPanel::OpenLinkedScreen,
+         {"again [MainMenu > Store > BankScreen] current Store shown entered",
+          "back [MainMenu > Store] current Store shown entered", "back [MainMenu] current MainMenu shown entered"}},
+        {"bank first", &Quenmoor::LinkedScreenEntryPanel::OpenLinkedScreen, openStore,
+         {"again [MainMenu > BankScreen > Store] current BankScreen shown entered",
+          "back [MainMenu > BankScreen] current BankScreen shown entered",
+          "back [MainMenu] current MainMenu shown entered"}},
+    };
+    for (const auto& walk : walks)
+    {
+        SCOPED_TRACE(walk.name);
+        while (ui->openStack->Count() > 0)
+            ui->CloseTopScreen(nullptr);
+        ui->OpenMainScreen(true);
+        walk.first();
+        walk.second();
+        walk.first();
+        Calls seen{look("again")};
+        // The store's header back and the bank's back key.
+        for (int i = 0; i < 2; ++i)
+        {
+            if (zelkor::As<Quenmoor::BankScreen>(ui->GetCurrent()))
+                ui->HandleBack();
+            else
+                ui->CloseScreen(false);
+            seen.push_back(look("back"));
+        }
+        EXPECT_EQ(seen, walk.expected);
+    }
+}
+
 } // namespace
