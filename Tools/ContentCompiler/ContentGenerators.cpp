@@ -440,10 +440,11 @@ Object* MakeBankClip(const ContentValue& source, const ContentGeneratorContext& 
 Object* MakeGlyphPage(const ContentValue& source, const ContentGeneratorContext& context, std::string* error)
 {
     std::vector<double> size;
-    int fontSize = 0;
+    int fontSize = 0, wrapMode = 1;
     const std::string* family = StringParameter(source, "family", context, error);
     if (family == nullptr || !NumberList(source.Find("size"), 2, 1, 4096, size, context, error) ||
-        !IntParameter(source, "fontSize", 1, 500, 16, fontSize, context, error))
+        !IntParameter(source, "fontSize", 1, 500, 16, fontSize, context, error) ||
+        !IntParameter(source, "wrapMode", 0, 1, 1, wrapMode, context, error))
         return nullptr;
     const ContentValue* cells = source.Find("cells");
     if (cells == nullptr || cells->kind != ContentValue::Kind::Array)
@@ -461,8 +462,9 @@ Object* MakeGlyphPage(const ContentValue& source, const ContentGeneratorContext&
         Fail(error, At(context, source.line) + "the texture cannot be made");
         return texture;
     }
-    // Clamped: a cell at the page's edge never samples the opposite edge.
-    texture->GetSettingsForWrite().m_WrapMode = 1;
+    // Clamped by default: a cell at the page's edge never samples the
+    // opposite edge. A page scrolled past its ends (a reel) repeats (0).
+    texture->GetSettingsForWrite().m_WrapMode = wrapMode;
     for (int y = 0; y < height; ++y)
     {
         uint8_t* row = image.GetRowPtr(y);
@@ -583,7 +585,7 @@ const std::vector<Generator>& Generators()
          {"size", "color"},
          [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e)
          { return MakeTexture(s, c, e, false); }},
-        {"texture.glyphs", Texture2D::kClassID, "Texture2D", {"size", "family", "fontSize", "cells"}, &MakeGlyphPage},
+        {"texture.glyphs", Texture2D::kClassID, "Texture2D", {"size", "family", "fontSize", "cells", "wrapMode"}, &MakeGlyphPage},
         {"texture.checker",
          Texture2D::kClassID,
          "Texture2D",

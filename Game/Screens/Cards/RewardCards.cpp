@@ -44,6 +44,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::DailyRewardCard, "", "DailyRewardCard", "Game")
     ZELKOR_FIELD(tomorrowAmountLabel, Public);
     ZELKOR_FIELD(countdownLabel, Public);
     ZELKOR_FIELD(rewardNameLabel, Public);
+    ZELKOR_FIELD(collectButton, Public);
     ZELKOR_FIELD(day, Private).NotSerialized();
     ZELKOR_FIELD(collected, Private).NotSerialized();
     ZELKOR_FIELD(countdownRunning, Private).NotSerialized();
@@ -245,6 +246,7 @@ void DailyRewardCard::SetCallback(Callback* callback)
 {
     onDone = callback;
     collected = false;
+    SetShown(collectButton.Get(), true);
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
     day = profile ? profile->dailyStreak : 0;
     GiftItem* gift = GiftOf(cardData);
@@ -286,6 +288,7 @@ void DailyRewardCard::SetCallback(Callback* callback)
 void DailyRewardCard::SlideIn(int32_t direction)
 {
     collected = false;
+    SetShown(collectButton.Get(), true);
     SlideCard::SlideIn(direction);
 }
 
@@ -318,6 +321,7 @@ void DailyRewardCard::Collect()
     if (collected)
         return;
     collected = true;
+    SetShown(collectButton.Get(), false);
     StartFlash();
     PlaySound(1);
     PlayerProfile* profile = GameDataManager::GetLocalProfile();

@@ -88,6 +88,8 @@ class DailyRewardCard : public DataSlideCard
     zelkor::EngineRef<UILabel> tomorrowAmountLabel;
     zelkor::EngineRef<UILabel> countdownLabel;
     zelkor::EngineRef<UILabel> rewardNameLabel;
+    // The button that collects: gone once the day's reward is collected.
+    zelkor::EngineRef<OrvexEngine::GameObject> collectButton;
     int32_t day;
     bool collected;
     bool countdownRunning;

@@ -1174,6 +1174,14 @@ TEST_F(ContentReadBackTest, GlyphPageHoldsWhiteCellsAndCharactersOfTheFamily)
     EXPECT_EQ(alpha(32, 0), 0);
     EXPECT_EQ(alpha(63, 31), 0);
 
+    // A page scrolled past its ends (the prize wheel's reel) asks to repeat.
+    const std::string reel = R"({"Reel": {"generate": "texture.glyphs", "size": [8, 16], "family": "Liberation Sans",
+        "wrapMode": 0, "cells": [[0, 0, 8, 8, "C"]]}})";
+    ASSERT_EQ(Compile({{"assets/reel.assets.json", reel}}), "");
+    auto* repeating = dynamic_cast<Texture2D*>(Load("reel.assets", 1));
+    ASSERT_NE(repeating, nullptr);
+    EXPECT_EQ(repeating->GetSettings().m_WrapMode, 0);
+
     const struct
     {
         const char* cells;

@@ -155,6 +155,7 @@ DailyRewardCard* MakeDailyCard(int32_t day, GiftItem* gift)
     card->tomorrowIcon = MakeSprite("TomorrowIcon", root);
     card->tomorrowAmountLabel = popuptests::MakeLabel("TomorrowAmount", root);
     card->countdownLabel = popuptests::MakeLabel("Countdown", root);
+    card->collectButton = fakehierarchy::Make("Collect", root);
     Quenmoor::GameDataManager::GetLocalProfile()->dailyStreak = day;
     card->SetData(gift);
     card->SetCallback(nullptr);
@@ -180,14 +181,23 @@ TEST_F(CardTest, TheDailyCardShowsTodayTomorrowOrTheBigReward)
     DailyRewardCard* sixth = MakeDailyCard(6, GiftItem::Make(2, 0, 60, 6));
     EXPECT_TRUE(sixth->todayRoot->get_activeSelf());
     int32_t before = profile->GetCurrencyKind0();
+    EXPECT_TRUE(sixth->collectButton->get_activeSelf());
     sixth->Collect();
     EXPECT_EQ(profile->GetCurrencyKind0(), before);
+    EXPECT_FALSE(sixth->collectButton->get_activeSelf());
 
     // Up to day 5 the card credits, once.
     DailyRewardCard* second = MakeDailyCard(2, GiftItem::Make(2, 0, 20, 2));
     second->Collect();
+    EXPECT_FALSE(second->collectButton->get_activeSelf());
     second->Collect();
     EXPECT_EQ(profile->GetCurrencyKind0(), before + 20);
+
+    // Collected, the card offers no second collect, also once the reward
+    // screen has given the big reward back to it.
+    sixth->OnRewardScreenDone();
+    EXPECT_TRUE(sixth->bigRewardRoot->get_activeSelf());
+    EXPECT_FALSE(sixth->collectButton->get_activeSelf());
 }
 
 TEST_F(CardTest, DayAmountsAndIconsFallBackAtTheirEnds)

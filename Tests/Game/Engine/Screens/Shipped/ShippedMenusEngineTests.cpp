@@ -528,6 +528,24 @@ TEST_F(ShippedMenusTest, TheMainMenusStoreButtonOpensTheStoreOverTheStoreLists)
     }
 }
 
+// The bank sells: its coins and gems tabs list the currency packs, its
+// offers tab the offers, as the store's lists do.
+TEST_F(ShippedMenusTest, TheBanksCurrencyAndOfferTabsAreStoreLists)
+{
+    auto* bank = zelkor::As<Quenmoor::BankScreen>(m_Ui->OpenScreen(ZSTR("BankScreen"), nullptr));
+    Frames(2);
+    ASSERT_TRUE(Alive(bank));
+    ASSERT_EQ(bank->tabContents->get_Count(), 4);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        auto* list = zelkor::As<Quenmoor::StoreItemListView>((*bank->tabContents)[i]);
+        ASSERT_TRUE(Alive(list)) << "tab " << i << " lists nothing";
+        EXPECT_TRUE(Alive(i < 2 ? list->productPrefab.Get() : list->offerPrefab.Get())) << i;
+    }
+    m_Ui->HideMenus();
+    Frame();
+}
+
 TEST_F(ShippedMenusTest, TheMainMenusEventButtonShowsARunningEventAndOpensTheChallengesScreenOnItsChallengePage)
 {
     // 2026-03-01 12:00 UTC, the hour east.
