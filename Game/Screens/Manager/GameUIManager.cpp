@@ -396,7 +396,7 @@ void GameUIManager::CloseTopScreen(JsonObject* context)
     // top (the store and the bank lead into each other): closing the top
     // left it hidden, and the base does not switch to the current screen, so
     // nothing would be up to tap or to take the back key. It comes up again.
-    if (ManagedScreen* below = current.Get(); Live(below) && !below->entered && openStack->Count() > 0 &&
+    if (ManagedScreen* below = current.Get(); Live(below) && !below->entered && openStack && openStack->Count() > 0 &&
                                               (*openStack)[openStack->Count() - 1].Get() == below)
         below->Enter(context);
     if (overlay && zelkor::NotNull(openStack)->Count() == 0)
