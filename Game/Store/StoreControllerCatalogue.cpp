@@ -33,22 +33,25 @@ struct PaidItem
     int32_t priceLevel;
     bool oneTime;
     bool flagG;
+    // What the store's rows call the item: each pack by what it grants, so
+    // the bank's rows can be told apart.
+    const char* title;
 };
 
 // Product 0 is the action product. A pack paid through the platform store
 // lists the currency it grants as its prices.
 constexpr PaidItem kPaidItems[] = {
-    {9, PaymentKind::StorePurchase, 5000, 5, 5, true, true},
-    {10, PaymentKind::StorePurchase, 0, 0, 5, true, false},
-    {1, PaymentKind::StorePurchase, 5000, 0, 1, false, false},
-    {2, PaymentKind::StorePurchase, 50000, 0, 5, false, false},
-    {3, PaymentKind::StorePurchase, 240000, 0, 20, false, false},
-    {4, PaymentKind::StorePurchase, 650000, 0, 50, false, false},
-    {5, PaymentKind::StorePurchase, 0, 5, 1, false, false},
-    {6, PaymentKind::StorePurchase, 0, 50, 5, false, false},
-    {7, PaymentKind::StorePurchase, 0, 110, 10, false, false},
-    {8, PaymentKind::StorePurchase, 0, 240, 20, false, false},
-    {0, PaymentKind::ControllerAction, 0, 0, 0, false, false},
+    {9, PaymentKind::StorePurchase, 5000, 5, 5, true, true, "Starter Pack"},
+    {10, PaymentKind::StorePurchase, 0, 0, 5, true, false, "Special Pack"},
+    {1, PaymentKind::StorePurchase, 5000, 0, 1, false, false, "5,000 Coins"},
+    {2, PaymentKind::StorePurchase, 50000, 0, 5, false, false, "50,000 Coins"},
+    {3, PaymentKind::StorePurchase, 240000, 0, 20, false, false, "240,000 Coins"},
+    {4, PaymentKind::StorePurchase, 650000, 0, 50, false, false, "650,000 Coins"},
+    {5, PaymentKind::StorePurchase, 0, 5, 1, false, false, "5 Gems"},
+    {6, PaymentKind::StorePurchase, 0, 50, 5, false, false, "50 Gems"},
+    {7, PaymentKind::StorePurchase, 0, 110, 10, false, false, "110 Gems"},
+    {8, PaymentKind::StorePurchase, 0, 240, 20, false, false, "240 Gems"},
+    {0, PaymentKind::ControllerAction, 0, 0, 0, false, false, "Restore purchases"},
 };
 
 } // namespace
@@ -160,7 +163,7 @@ void StoreController::BuildCatalogue()
         product->kind = StoreProductKind::Kind0;
         product->paymentKind = paid.payment;
         product->spriteName = ZSTR("store_pack");
-        product->title = paid.product == 0 ? ZSTR("Restore purchases") : ZSTR("Currency pack");
+        product->title = String::New(paid.title);
         product->subtitle = ZSTR("More to spend in the store");
         product->detailText = paid.product == 0 ? product->title : ZSTR("Added to your balance at once.");
         if (paid.coins > 0)

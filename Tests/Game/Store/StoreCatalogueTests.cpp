@@ -202,6 +202,14 @@ TEST_F(StoreCatalogueTest, TheBuiltInCatalogueHoldsTheElevenPaidItemsInOrder)
     // Ten of them are paid through the platform store, in the catalogue's order.
     std::vector<std::string> paid(expected.begin(), expected.end() - 1);
     EXPECT_EQ(Texts(store->GetStorePurchaseIds()), paid);
+
+    // The bank lists the packs side by side: each row's title names what it grants.
+    std::vector<std::string> titles;
+    for (const std::string& id : expected)
+        titles.push_back(Item(String::New(id.c_str()))->product->title->ToUtf8());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Starter Pack", "Special Pack", "5,000 Coins", "50,000 Coins",
+                                                "240,000 Coins", "650,000 Coins", "5 Gems", "50 Gems", "110 Gems",
+                                                "240 Gems", "Restore purchases"}));
 }
 
 TEST_F(StoreCatalogueTest, RetiringAProductDisablesItsOneTimeEventsAndOneTimeProduct)
