@@ -441,7 +441,6 @@ TEST_F(CardTest, TheSummaryShowsItsChallengeAndBackButtonsByServiceAndEvent)
     EXPECT_FALSE(popuptests::Shown(card->challengeButton.Get()));
     EXPECT_TRUE(popuptests::Shown(card->backButton.Get()));
     EXPECT_FALSE(popuptests::Shown(card->challengeBackButton.Get()));
-    CardSequenceNeeds::challengeState = RunSummaryCard::kStateUnavailable;
     card->OnChallengeFriends();
     EXPECT_EQ(Logged("GameUIManager.ShowErrorPopup"), 1);
 
