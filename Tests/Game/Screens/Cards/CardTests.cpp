@@ -22,6 +22,7 @@
 #include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Tests/Game/Screens/Cards/CardsFixture.h"
+#include "Tests/Game/Services/SocialScore/SocialScoreWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -450,6 +451,29 @@ TEST_F(CardTest, TheSummaryShowsItsChallengeAndBackButtonsByServiceAndEvent)
     EXPECT_FALSE(popuptests::Shown(card->backButton.Get()));
     EXPECT_TRUE(popuptests::Shown(card->challengeBackButton.Get()));
     Dravik::SocialScoreService::ResetForTests();
+}
+
+TEST_F(CardTest, TheFriendsPanelOpensForASignedInPlayerAndStaysHiddenSignedOut)
+{
+    fakescene::Get().reachability = 1;
+    fakescene::Get().operatingSystem = "iPhone OS 6.1";
+    gamekit::control::Reset();
+    cardtests::CountingSummary* card = MakeSummary();
+    OrvexEngine::GameObject* panelObject = fakehierarchy::Make("Panel", card->get_gameObject());
+    card->challengePanel = panelObject->AddComponent<Quenmoor::ChallengeFriendsPanel>();
+    card->challengePanel->Hide();
+
+    // Signed out: the service's sign-in error and no panel (the list over it
+    // is the flow signed_in_results').
+    card->OnChallengeFriends();
+    EXPECT_EQ(Logged("GameUIManager.ShowErrorPopup"), 1);
+    EXPECT_FALSE(panelObject->get_activeSelf());
+
+    scoreworld::SignIn();
+    card->OnChallengeFriends();
+    EXPECT_EQ(Logged("GameUIManager.ShowErrorPopup"), 1);
+    EXPECT_TRUE(panelObject->get_activeSelf()) << "below the service's 7.0 sheet the panel opens";
+    gamekit::control::Reset();
 }
 
 TEST_F(CardTest, TwoBackPressesSlideTheSummaryOutOnce)
