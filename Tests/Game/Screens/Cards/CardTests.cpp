@@ -23,6 +23,8 @@
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Tests/Game/Screens/Cards/CardsFixture.h"
 #include "Tests/Game/Services/SocialScore/SocialScoreWorld.h"
+#include "Game/Services/SocialScore/SocialScoreChallenges.h"
+#include "Libraries/Plugins/iOS/DravikSocialScore/Challenges/ScoreChallengeViewController.h"
 
 #include <gtest/gtest.h>
 
@@ -500,6 +502,49 @@ TEST_F(CardTest, ThePhotosCardFillsItsTextFromTheChallengeValue)
     card->SetData(gift);
     card->SetCallback(nullptr);
     EXPECT_EQ(Text(card->photosLabel->get_text()), "Beat 420!");
+}
+
+TEST_F(CardTest, ThePhotosCardShowsTheSignedInServicesStripForItsChallengeAndNoneSignedOut)
+{
+    gamekit::control::Reset();
+    Dravik::SocialScoreChallenges::ResetForTests();
+    const std::string board = Text(Quenmoor::QMGameRunner::NoResurrectionBoard());
+    gamekit::StandInService service;
+    std::string error;
+    ASSERT_TRUE(gamekit::ParseStandIn(R"({"player": {"id": "G:1", "alias": "Robin"},
+        "friends": [{"id": "G:2", "alias": "Ana", "photo": [200, 100, 50]}],
+        "challenges": [{"from": "G:2", "board": ")" + board + R"(", "value": 41250, "date": 1766300000}]})",
+                                      service, error))
+        << error;
+    const uint32_t hash = DravikPlugins::ChallengeHash(service.challenges.at(0));
+
+    auto showFor = [&](uint32_t challenge)
+    {
+        OrvexEngine::GameObject* root = fakehierarchy::Make("Photos");
+        auto* card = root->AddComponent<Quenmoor::ChallengePhotosCard>();
+        card->photosLabel = popuptests::MakeLabel("Photos", root);
+        GiftItem* gift = GiftItem::Make(0, 0, 0, 1);
+        gift->definition->leaderboardId = System::String::New(board);
+        gift->definition->score = int64_t(challenge);
+        card->SetData(gift);
+        card->SetCallback(nullptr);
+        card->SlideIn(Quenmoor::SlideCard::kFromEntry);
+        return Text(card->photosLabel->get_text());
+    };
+    auto& views = DravikPlugins::ScoreChallengeViewController::sharedViewController();
+
+    // Signed out the service has received nothing: no strip, no one named.
+    EXPECT_EQ(showFor(hash), " scored more");
+    EXPECT_FALSE(views.Strip().shown);
+
+    gamekit::control::UseStandIn(service);
+    gamekit::Authenticate([](const std::string&) {});
+    ASSERT_TRUE(Dravik::SocialScoreChallenges::AreChallengesAvailable(true));
+    const std::string shown = showFor(hash);
+    EXPECT_TRUE(views.Strip().shown) << "the strip of the challenge's two players";
+    EXPECT_EQ(shown, "41250 scored more") << "the service's answer: the challenge's score as it formats it";
+    gamekit::control::Reset();
+    Dravik::SocialScoreChallenges::ResetForTests();
 }
 
 // ---- Sharing ----
