@@ -2,6 +2,7 @@
 
 #include "Platform/OS/DataRoot.h"
 #include "Platform/OS/OSReport.h"
+#include "Platform/OS/PreferencesStore.h"
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +27,11 @@ struct WaitingRequest
 {
     Deliver deliver;
     std::shared_ptr<std::atomic<bool>> cancelled;
+    // What the stand-in answers about (Ask's subject).
+    std::vector<std::string> subject;
+    // The stand-in answers it; a sign-in handler's re-arm waits for the
+    // control, or it would be answered again and again.
+    bool standIn = true;
 };
 
 // Everything under one mutex; completions run on the worker outside it.
@@ -57,7 +63,13 @@ struct Service
     bool stateRead = false;
     std::map<std::string, int64_t> scores;
     std::map<std::string, double> progress;
+    // The stand-in service (kStandInSetting), once the setting was read.
+    bool standInRead = false;
+    std::optional<StandInService> standIn;
 };
+
+// The worker's own calls never wait for the worker.
+thread_local bool t_OnWorker = false;
 
 Service& GetService()
 {
@@ -68,6 +80,7 @@ Service& GetService()
 
 void WorkerLoop(Service& service)
 {
+    t_OnWorker = true;
     std::unique_lock<std::mutex> lock(service.mutex);
     for (;;)
     {
@@ -108,30 +121,87 @@ void Match(Service& service, Request kind)
 {
     auto& waiting = service.waiting[int(kind)];
     auto& answers = service.answers[int(kind)];
-    while (!waiting.empty() && !answers.empty())
+    while (!waiting.empty())
     {
+        Answer answer;
+        if (!answers.empty())
+        {
+            answer = std::move(answers.front());
+            answers.pop_front();
+        }
+        else if (service.standIn && waiting.front().standIn)
+            answer = StandInAnswer(*service.standIn, kind, waiting.front().subject);
+        else
+            break;
         WaitingRequest request = std::move(waiting.front());
         waiting.pop_front();
-        Answer answer = std::move(answers.front());
-        answers.pop_front();
         Dispatch(service, std::move(request), std::move(answer));
     }
 }
 
-void Ask(Request kind, const std::string& line, Deliver deliver, std::shared_ptr<std::atomic<bool>> cancelled = nullptr)
+// Under the lock.
+void JournalLine(Service& service, const std::string& line)
+{
+    service.journal.push_back(line);
+    if (service.standIn)
+        std::fprintf(stderr, "gamekit: %s\n", line.c_str());
+}
+
+// Under the lock. The service knows its player's friends without a load.
+void KnowStandInFriends(Service& service)
+{
+    service.friendIDs.clear();
+    for (const Player& fellow : service.standIn->friends)
+        service.friendIDs.push_back(fellow.playerID);
+}
+
+// Under the lock, at the first request after a start or a reset.
+void ReadStandIn(Service& service)
+{
+    if (service.standInRead)
+        return;
+    service.standInRead = true;
+    const std::string setting = GetStandardUserDefaults().GetString(kStandInSetting);
+    if (setting.empty())
+        return;
+    StandInService standIn;
+    std::string error;
+    if (!ParseStandIn(setting, standIn, error))
+    {
+        service.journal.push_back("stand-in setting refused: " + error);
+        std::fprintf(stderr, "gamekit stand-in setting refused: %s\n", error.c_str());
+        return;
+    }
+    service.standIn = std::move(standIn);
+    KnowStandInFriends(service);
+    JournalLine(service, "stand-in signed in as " + service.standIn->local.playerID);
+}
+
+// With the stand-in on, a caller off the worker returns once the worker
+// delivered everything asked so far.
+void SettleStandIn(Service& service, std::unique_lock<std::mutex>& lock)
+{
+    if (service.standIn && !t_OnWorker)
+        service.idle.wait(lock, [&] { return service.ready.empty() && !service.running; });
+}
+
+void Ask(Request kind, const std::string& line, Deliver deliver, std::shared_ptr<std::atomic<bool>> cancelled = nullptr,
+         std::vector<std::string> subject = {})
 {
     Service& service = GetService();
-    std::lock_guard<std::mutex> lock(service.mutex);
-    service.journal.push_back(line);
-    service.waiting[int(kind)].push_back({std::move(deliver), std::move(cancelled)});
+    std::unique_lock<std::mutex> lock(service.mutex);
+    ReadStandIn(service);
+    JournalLine(service, line);
+    service.waiting[int(kind)].push_back({std::move(deliver), std::move(cancelled), std::move(subject)});
     Match(service, kind);
+    SettleStandIn(service, lock);
 }
 
 void Note(const std::string& line)
 {
     Service& service = GetService();
     std::lock_guard<std::mutex> lock(service.mutex);
-    service.journal.push_back(line);
+    JournalLine(service, line);
 }
 
 std::string StatePath()
@@ -343,7 +413,7 @@ void LeaderboardRequest::Load(std::function<void(const LeaderboardResult&, const
             shared->loading.store(false);
             done(result, answer.error);
         },
-        shared->cancelled);
+        shared->cancelled, {category});
 }
 
 bool IsAvailable()
@@ -403,13 +473,13 @@ void LoadFriends(PlayersDone done)
 void LoadPlayers(const std::vector<std::string>& playerIDs, PlayersDone done)
 {
     Ask(Request::kLoadPlayers, "loadPlayers ids=" + Join(playerIDs),
-        [done](const Answer& answer) { done(answer.players, answer.error); });
+        [done](const Answer& answer) { done(answer.players, answer.error); }, nullptr, playerIDs);
 }
 
 void LoadPhoto(const std::string& playerID, ImageDone done)
 {
     Ask(Request::kLoadPhoto, "loadPhoto " + playerID,
-        [done](const Answer& answer) { done(answer.image, answer.error); });
+        [done](const Answer& answer) { done(answer.image, answer.error); }, nullptr, {playerID});
 }
 
 void LoadAchievementDescriptions(
@@ -422,7 +492,7 @@ void LoadAchievementDescriptions(
 void LoadDescriptionImage(const std::string& identifier, ImageDone done)
 {
     Ask(Request::kLoadDescriptionImage, "loadDescriptionImage " + identifier,
-        [done](const Answer& answer) { done(answer.image, answer.error); });
+        [done](const Answer& answer) { done(answer.image, answer.error); }, nullptr, {identifier});
 }
 
 void LoadAchievements(std::function<void(const std::vector<Achievement>&, const std::string&)> done)
@@ -492,7 +562,7 @@ void ReportScore(int64_t value, const std::string& category, ErrorDone done, uin
 void LoadScores(const std::string& category, std::function<void(const std::vector<Score>&, const std::string&)> done)
 {
     Ask(Request::kLoadScores, "loadScores " + category,
-        [done](const Answer& answer) { done(answer.scores, answer.error); });
+        [done](const Answer& answer) { done(answer.scores, answer.error); }, nullptr, {category});
 }
 
 void ShowAchievementsUI()
@@ -524,7 +594,7 @@ const char* ScreenName(int state)
 }
 
 // Runs the handler installed last with one answer, then waits for the next.
-void ArmAuthenticateHandler(Service& service)
+void ArmAuthenticateHandler(Service& service, bool standIn)
 {
     if (service.authenticateArmed)
         return;
@@ -544,12 +614,14 @@ void ArmAuthenticateHandler(Service& service)
                                                                     }
                                                                     handler = shared.authenticateHandler;
                                                                     shared.authenticateArmed = false;
-                                                                    ArmAuthenticateHandler(shared);
+                                                                    ArmAuthenticateHandler(shared, false);
                                                                 }
                                                                 if (handler)
                                                                     handler(answer.signInView, answer.error);
                                                             },
-                                                            nullptr});
+                                                            nullptr,
+                                                            {},
+                                                            standIn});
     Match(service, Request::kAuthenticate);
 }
 } // namespace
@@ -557,10 +629,12 @@ void ArmAuthenticateHandler(Service& service)
 void SetAuthenticateHandler(AuthenticateHandler handler)
 {
     Service& service = GetService();
-    std::lock_guard<std::mutex> lock(service.mutex);
-    service.journal.push_back("setAuthenticateHandler");
+    std::unique_lock<std::mutex> lock(service.mutex);
+    ReadStandIn(service);
+    JournalLine(service, "setAuthenticateHandler");
     service.authenticateHandler = std::move(handler);
-    ArmAuthenticateHandler(service);
+    ArmAuthenticateHandler(service, true);
+    SettleStandIn(service, lock);
 }
 
 void LoadFriendIdentifiers(ListDone<std::string> done)
@@ -584,7 +658,7 @@ void LoadFriendIdentifiers(ListDone<std::string> done)
 void LoadPlayersForIdentifiers(const std::vector<std::string>& playerIDs, ListDone<Player> done)
 {
     Ask(Request::kLoadPlayers, "loadPlayers ids=" + Join(playerIDs),
-        [done](const Answer& answer) { DeliverList(done, answer, answer.players); });
+        [done](const Answer& answer) { DeliverList(done, answer, answer.players); }, nullptr, playerIDs);
 }
 
 void LoadPhotoForSize(const std::string& playerID, int size,
@@ -592,7 +666,8 @@ void LoadPhotoForSize(const std::string& playerID, int size,
 {
     Ask(Request::kLoadPhoto, "loadPhoto " + playerID + " size=" + std::to_string(size),
         [done](const Answer& answer)
-        { done(answer.none || !answer.error.empty() ? nullptr : &answer.image, answer.error); });
+        { done(answer.none || !answer.error.empty() ? nullptr : &answer.image, answer.error); }, nullptr,
+        {playerID});
 }
 
 void LoadLeaderboards(ListDone<Leaderboard> done)
@@ -661,7 +736,7 @@ void PresentScreen(int state, const std::string& leaderboard, int timeScope, std
     if (state == kScreenLeaderboards)
         line += " category=" + (leaderboard.empty() ? std::string("<all>") : leaderboard) +
                 " time=" + std::to_string(timeScope);
-    service.journal.push_back(line);
+    JournalLine(service, line);
     service.screenState = state;
     service.screenDidFinish = std::move(didFinish);
 }
@@ -671,7 +746,7 @@ void DismissScreen(std::function<void()> completion)
     {
         Service& service = GetService();
         std::lock_guard<std::mutex> lock(service.mutex);
-        service.journal.push_back("dismissScreen");
+        JournalLine(service, "dismissScreen");
         service.screenState = -1;
         service.screenDidFinish = nullptr;
     }
@@ -691,7 +766,7 @@ void PresentChallengeCompose(int64_t value, const std::string& leaderboard, cons
 {
     Service& service = GetService();
     std::lock_guard<std::mutex> lock(service.mutex);
-    service.journal.push_back("presentChallengeCompose " + leaderboard + " " + std::to_string(value) +
+    JournalLine(service, "presentChallengeCompose " + leaderboard + " " + std::to_string(value) +
                               (message ? " message=" + *message : std::string()));
     service.composeDone = std::move(done);
 }
@@ -701,7 +776,7 @@ void IssueScoreChallenge(const Score& score, const std::vector<std::string>& pla
 {
     Service& service = GetService();
     std::lock_guard<std::mutex> lock(service.mutex);
-    service.journal.push_back("issueChallenge " + score.category + " " + std::to_string(score.value) +
+    JournalLine(service, "issueChallenge " + score.category + " " + std::to_string(score.value) +
                               " to=" + Join(playerIDs) + (message ? " message=" + *message : std::string()));
 }
 
@@ -739,6 +814,19 @@ std::optional<double> StoredProgress(const std::string& identifier)
 
 namespace control
 {
+void UseStandIn(std::optional<StandInService> standIn)
+{
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    service.standInRead = true;
+    service.standIn = std::move(standIn);
+    if (service.standIn)
+        KnowStandInFriends(service);
+    if (service.standIn)
+        for (Request kind = Request(0); kind < Request::kCount; kind = Request(int(kind) + 1))
+            Match(service, kind);
+}
+
 void QueueAnswer(Request kind, Answer answer)
 {
     if (int(kind) < 0 || kind >= Request::kCount)
@@ -883,6 +971,8 @@ void Reset()
     service.friendIDs.clear();
     service.journal.clear();
     service.stateRead = false;
+    service.standInRead = false;
+    service.standIn.reset();
 }
 
 std::vector<std::string> Journal()

@@ -289,9 +289,37 @@ std::optional<double> StoredProgress(const std::string& identifier);
 void ParseState(const std::string& text, std::map<std::string, int64_t>& scores,
                 std::map<std::string, double>& progress);
 
+// The player setting (user defaults) that turns on the stand-in service a
+// headless run plays signed in with: a JSON object (StandInService, read by
+// ParseStandIn). While it is on, a request with no queued answer is answered
+// from it, a call returns once the worker delivered what it asked (so what a
+// frame asks lands within it), and the journal's lines also go to standard
+// error. Read at the first request after a start or a reset; absent: off; a
+// text that is no such object is refused (journaled) and leaves it off.
+constexpr const char* kStandInSetting = "GameKitStandIn";
+
+// {"player": {"id", "alias", "photo"}, "friends": [{"id", "alias", "photo"}],
+//  "boards": {"<category>": [{"player", "value", "date"}]},
+//  "challenges": [{"from", "board", "value", "date", "message"}]}
+// A photo is a solid colour, [r, g, b] of 0 to 255. Only "player" is needed.
+struct StandInService
+{
+    Player local;
+    std::vector<Player> friends;
+    std::map<std::string, Image> photos; // by player ID
+    std::map<std::string, std::vector<Score>> boards; // by category, best first, ranked
+    std::vector<Challenge> challenges;
+};
+bool ParseStandIn(const std::string& text, StandInService& out, std::string& error);
+// What the stand-in answers a request of the kind about the subject (the
+// players asked for, the photo's player or the board's category).
+Answer StandInAnswer(const StandInService& service, Request kind, const std::vector<std::string>& subject);
+
 // Tests steer the remote side here.
 namespace control
 {
+// Turns the stand-in on with this service (as the setting would) or off.
+void UseStandIn(std::optional<StandInService> service);
 void QueueAnswer(Request kind, Answer answer);
 // Answers marked held go out now.
 void ReleaseHeld();

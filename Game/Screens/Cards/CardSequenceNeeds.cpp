@@ -19,7 +19,6 @@ void Note(const std::string& line)
 } // namespace
 
 int32_t CardSequenceNeeds::newItemCount = 0;
-int32_t CardSequenceNeeds::challengeState = 3;
 bool CardSequenceNeeds::rateAppPromptArmed = false;
 String* CardSequenceNeeds::shareMessageFormat = nullptr;
 String* CardSequenceNeeds::shareText = nullptr;
@@ -49,7 +48,6 @@ void CardSequenceNeeds::RefreshTuning(bool force)
 void CardSequenceNeeds::ResetForTests()
 {
     newItemCount = 0;
-    challengeState = 3;
     rateAppPromptArmed = false;
     shareMessageFormat = ZSTR("{0}");
     shareText = ZSTR("");

@@ -28,14 +28,11 @@ class CardSequenceNeeds final : public System::Object
     // Refresh calls of other parts.
     static void TouchTimedEvents();
     static void RefreshTuning(bool force);
-    // The score service's challenge state (0 no connection, 1 not signed
-    // in, 2 unavailable or off, 3 ready) and its sign-in retry handlers.
-    static int32_t GetChallengeState() { return challengeState; }
+    // The score service's sign-in retry handlers.
     static void RemoveAuthenticationHandlers();
     static void ResetForTests();
 
     static int32_t newItemCount;
-    static int32_t challengeState;
     // Save data: the rate prompt's flag and the share texts.
     static bool rateAppPromptArmed;
     static System::String* shareMessageFormat;

@@ -4,6 +4,7 @@
 #include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/Challenges/GlobalChallengeService.h"
 #include "Game/Data/Rewards/GiftSchedule.h"
+#include "Game/Flow/FlowHelpers.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Cards/CardSequenceNeeds.h"
 #include "Game/Screens/Cards/ScoreSharing.h"
@@ -240,7 +241,7 @@ void RunSummaryCard::OnShare()
 
 void RunSummaryCard::OnChallengeFriends()
 {
-    switch (CardSequenceNeeds::GetChallengeState())
+    switch (SocialStatus::GetStatusWithEnabled())
     {
     case kStateNoConnection:
         ErrorPopup::ShowForCode(kNoConnectionCode);
@@ -303,7 +304,7 @@ void RunSummaryCard::SubscribeDialog(bool on)
 
 void RunSummaryCard::StartChallenge()
 {
-    int32_t state = CardSequenceNeeds::GetChallengeState();
+    int32_t state = SocialStatus::GetStatusWithEnabled();
     SetShown(challengeButton.Get(), state == kStateReady);
     if (state != kStateReady || !SocialScoreBinding::IsAvailable())
         return;

@@ -32,7 +32,8 @@ class RunSummaryCard : public SlideCard
     // Whole numbers: the distance is a float, shown without its fraction.
     static System::String* StatPattern() { return ZSTR("{0:0}"); }
     static System::String* ExtraStatPattern() { return ZSTR("x{0}"); }
-    static System::String* MinimumOsVersion() { return ZSTR("6.0"); }
+    // The system's own challenge sheet needs 7.0; older systems get the panel.
+    static System::String* MinimumOsVersion() { return ZSTR("7.0"); }
     static System::String* ResultKey() { return ZSTR("result"); }
 
     void SetCallback(Callback* callback) override;

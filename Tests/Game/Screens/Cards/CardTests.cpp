@@ -22,6 +22,9 @@
 #include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Tests/Game/Screens/Cards/CardsFixture.h"
+#include "Tests/Game/Services/SocialScore/SocialScoreWorld.h"
+#include "Game/Services/SocialScore/SocialScoreChallenges.h"
+#include "Libraries/Plugins/iOS/DravikSocialScore/Challenges/ScoreChallengeViewController.h"
 
 #include <gtest/gtest.h>
 
@@ -441,7 +444,6 @@ TEST_F(CardTest, TheSummaryShowsItsChallengeAndBackButtonsByServiceAndEvent)
     EXPECT_FALSE(popuptests::Shown(card->challengeButton.Get()));
     EXPECT_TRUE(popuptests::Shown(card->backButton.Get()));
     EXPECT_FALSE(popuptests::Shown(card->challengeBackButton.Get()));
-    CardSequenceNeeds::challengeState = RunSummaryCard::kStateUnavailable;
     card->OnChallengeFriends();
     EXPECT_EQ(Logged("GameUIManager.ShowErrorPopup"), 1);
 
@@ -451,6 +453,29 @@ TEST_F(CardTest, TheSummaryShowsItsChallengeAndBackButtonsByServiceAndEvent)
     EXPECT_FALSE(popuptests::Shown(card->backButton.Get()));
     EXPECT_TRUE(popuptests::Shown(card->challengeBackButton.Get()));
     Dravik::SocialScoreService::ResetForTests();
+}
+
+TEST_F(CardTest, TheFriendsPanelOpensForASignedInPlayerAndStaysHiddenSignedOut)
+{
+    fakescene::Get().reachability = 1;
+    fakescene::Get().operatingSystem = "iPhone OS 6.1";
+    gamekit::control::Reset();
+    cardtests::CountingSummary* card = MakeSummary();
+    OrvexEngine::GameObject* panelObject = fakehierarchy::Make("Panel", card->get_gameObject());
+    card->challengePanel = panelObject->AddComponent<Quenmoor::ChallengeFriendsPanel>();
+    card->challengePanel->Hide();
+
+    // Signed out: the service's sign-in error and no panel (the list over it
+    // is the flow signed_in_results').
+    card->OnChallengeFriends();
+    EXPECT_EQ(Logged("GameUIManager.ShowErrorPopup"), 1);
+    EXPECT_FALSE(panelObject->get_activeSelf());
+
+    scoreworld::SignIn();
+    card->OnChallengeFriends();
+    EXPECT_EQ(Logged("GameUIManager.ShowErrorPopup"), 1);
+    EXPECT_TRUE(panelObject->get_activeSelf()) << "below the service's 7.0 sheet the panel opens";
+    gamekit::control::Reset();
 }
 
 TEST_F(CardTest, TwoBackPressesSlideTheSummaryOutOnce)
@@ -477,6 +502,49 @@ TEST_F(CardTest, ThePhotosCardFillsItsTextFromTheChallengeValue)
     card->SetData(gift);
     card->SetCallback(nullptr);
     EXPECT_EQ(Text(card->photosLabel->get_text()), "Beat 420!");
+}
+
+TEST_F(CardTest, ThePhotosCardShowsTheSignedInServicesStripForItsChallengeAndNoneSignedOut)
+{
+    gamekit::control::Reset();
+    Dravik::SocialScoreChallenges::ResetForTests();
+    const std::string board = Text(Quenmoor::QMGameRunner::NoResurrectionBoard());
+    gamekit::StandInService service;
+    std::string error;
+    ASSERT_TRUE(gamekit::ParseStandIn(R"({"player": {"id": "G:1", "alias": "Robin"},
+        "friends": [{"id": "G:2", "alias": "Ana", "photo": [200, 100, 50]}],
+        "challenges": [{"from": "G:2", "board": ")" + board + R"(", "value": 41250, "date": 1766300000}]})",
+                                      service, error))
+        << error;
+    const uint32_t hash = DravikPlugins::ChallengeHash(service.challenges.at(0));
+
+    auto showFor = [&](uint32_t challenge)
+    {
+        OrvexEngine::GameObject* root = fakehierarchy::Make("Photos");
+        auto* card = root->AddComponent<Quenmoor::ChallengePhotosCard>();
+        card->photosLabel = popuptests::MakeLabel("Photos", root);
+        GiftItem* gift = GiftItem::Make(0, 0, 0, 1);
+        gift->definition->leaderboardId = System::String::New(board);
+        gift->definition->score = int64_t(challenge);
+        card->SetData(gift);
+        card->SetCallback(nullptr);
+        card->SlideIn(Quenmoor::SlideCard::kFromEntry);
+        return Text(card->photosLabel->get_text());
+    };
+    auto& views = DravikPlugins::ScoreChallengeViewController::sharedViewController();
+
+    // Signed out the service has received nothing: no strip, no one named.
+    EXPECT_EQ(showFor(hash), " scored more");
+    EXPECT_FALSE(views.Strip().shown);
+
+    gamekit::control::UseStandIn(service);
+    gamekit::Authenticate([](const std::string&) {});
+    ASSERT_TRUE(Dravik::SocialScoreChallenges::AreChallengesAvailable(true));
+    const std::string shown = showFor(hash);
+    EXPECT_TRUE(views.Strip().shown) << "the strip of the challenge's two players";
+    EXPECT_EQ(shown, "41250 scored more") << "the service's answer: the challenge's score as it formats it";
+    gamekit::control::Reset();
+    Dravik::SocialScoreChallenges::ResetForTests();
 }
 
 // ---- Sharing ----
