@@ -104,7 +104,10 @@ TEST_F(GameKitStandInTest, BoardsAreRankedBestFirstAndTheFriendsScopeKeepsTheLoa
 
 TEST_F(GameKitStandInTest, TheSignInHandlerIsAnsweredOnceAndWaitsThereafter)
 {
-    control::UseStandIn(gamekit::StandInService{gamekit::Player{"G:1", "Robin"}});
+    gamekit::StandInService service;
+    service.local.playerID = "G:1";
+    service.local.alias = "Robin";
+    control::UseStandIn(service);
     int runs = 0;
     gamekit::SetAuthenticateHandler([&](bool, const std::string&) { ++runs; });
     EXPECT_EQ(runs, 1);
