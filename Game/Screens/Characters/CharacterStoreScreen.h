@@ -119,6 +119,8 @@ class CharacterStoreScreen : public MenuScreenBase
     // Buttons and navigation.
     void GoToMainScreen();
     void LeaveStore();
+    // The back key leaves as the back button does (the selection kept).
+    void OnBack() override { LeaveStore(); }
     void ToggleInfoPanel();
     void ShowAlternate();
     void CycleVariant();

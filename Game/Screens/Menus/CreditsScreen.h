@@ -39,6 +39,8 @@ class CreditsScreen : public MenuScreenBase
     void Build() override;
     // Showing: the base's, then the scroll back to the start.
     void Enter(Dravik::JsonObject* context) override;
+    // The back key leaves as the back button does.
+    void OnBack() override { LeaveCurrentScreen(); }
 
     // Builds the rows from the shipped text (nothing without it).
     void BuildList();

@@ -31,6 +31,8 @@ class StatsScreen : public MenuScreenBase
     // Showing: the base's, the play button, the statistics, the share button
     // by the platform, the scroll back to the start.
     void Enter(Dravik::JsonObject* context) override;
+    // The back key leaves as the back button does.
+    void OnBack() override { LeaveCurrentScreen(); }
 
     void FillStats();
     void ShareBest();

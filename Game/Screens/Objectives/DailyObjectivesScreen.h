@@ -34,6 +34,8 @@ class DailyObjectivesScreen : public MenuScreenBase
     // Every showing (opened by name or entered from the stack): the base's,
     // then the page and the collect button.
     void Show() override;
+    // The back key leaves as the back button does.
+    void OnBack() override { LeaveCurrentScreen(); }
 
     void Refresh();
     // The collect button's press: claims the first claimable daily objective

@@ -91,6 +91,9 @@ class QualitySettingsScreen : public MenuScreenBase
     // The editor's own leave beside the screen's Leave(hide).
     using MenuScreenBase::Leave;
     void Leave();
+    // The back key leaves as the back button does: unchanged at once,
+    // changed through the apply-or-discard question.
+    void OnBack() override { Leave(); }
     void DiscardAndClose();
     void ApplyAndClose();
     void CloseAfterApply(bool done);

@@ -62,6 +62,8 @@ class SettingsScreen : public MenuScreenBase
     void Enter(Dravik::JsonObject* context) override;
     void RefreshControls();
     void OnBackButton();
+    // The back key leaves as the back button does.
+    void OnBack() override { OnBackButton(); }
     void OnHomeButton();
     void OnServiceButton();
     // The fit's second step: the content pivot by the view and content

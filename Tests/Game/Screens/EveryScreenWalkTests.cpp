@@ -437,10 +437,11 @@ protected:
 
 TEST_F(EveryScreenWalkTest, EveryScreenClassOpensAndLeavesByBack)
 {
-    // Back leaves the debug pages, the bank, the collections, the news, the
-    // upgrades, the tabbed screens, the selected item, the results and the
-    // challenge ladder's popup; a menu's back button leaves most menus; the
-    // rest stay until closed from the top.
+    // Back leaves every screen with a back button (the menus, the debug
+    // pages, the results and the challenge ladder's popup) as that button
+    // does; a bare menu's header button is bound to nothing; the rest (the
+    // main menu, the run's screens and the bases) stay until closed from
+    // the top.
     EXPECT_EQ(
         Walk(),
         (Calls{
@@ -450,13 +451,13 @@ TEST_F(EveryScreenWalkTest, EveryScreenClassOpensAndLeavesByBack)
             "ChallengeInspectorPage: reached ChallengeInspectorPage [ChallengeInspectorPage], left []",
             "ChallengeLadderPopup: reached ChallengeLadderPopup [ChallengeLadderPopup], left []",
             "ChallengesScreen: reached ChallengesScreen [ChallengesScreen], left []",
-            "CharacterStoreScreen: reached CharacterStoreScreen [CharacterStoreScreen], back button, left []",
+            "CharacterStoreScreen: reached CharacterStoreScreen [CharacterStoreScreen], left []",
             "CollectionListScreen: reached CollectionListScreen [CollectionListScreen], left []",
             "CollectionSetScreen: reached CollectionSetScreen [CollectionSetScreen], left []",
             "ContentScreen: reached ContentScreen [ContentScreen], left []",
-            "CreditsScreen: reached CreditsScreen [CreditsScreen], back button, left []",
+            "CreditsScreen: reached CreditsScreen [CreditsScreen], left []",
             "CurrencyDebugPage: reached CurrencyDebugPage [CurrencyDebugPage], left []",
-            "DailyObjectivesScreen: reached DailyObjectivesScreen [DailyObjectivesScreen], back button, left []",
+            "DailyObjectivesScreen: reached DailyObjectivesScreen [DailyObjectivesScreen], left []",
             "DebugPage: reached DebugPage [DebugPage], left []",
             "DeveloperScreen: reached DeveloperScreen [DeveloperScreen], left []",
             "EmptyPanelScreen: reached EmptyPanelScreen [EmptyPanelScreen], closed, left []",
@@ -470,14 +471,14 @@ TEST_F(EveryScreenWalkTest, EveryScreenClassOpensAndLeavesByBack)
             "PlainMenuScreen: reached PlainMenuScreen [PlainMenuScreen], back button, closed, left []",
             "PrizeWheelScreen: reached PrizeWheelScreen [PrizeWheelScreen], left []",
             "ProfileScreen: reached ProfileScreen [ProfileScreen], left []",
-            "QualitySettingsScreen: reached QualitySettingsScreen [QualitySettingsScreen], back button, left []",
+            "QualitySettingsScreen: reached QualitySettingsScreen [QualitySettingsScreen], left []",
             "RegionsScreen: reached RegionsScreen [RegionsScreen], left []",
             "ResumeCountdownScreen: reached ResumeCountdownScreen [ResumeCountdownScreen], closed, left []",
             "ResurrectionOfferScreen: reached ResurrectionOfferScreen [ResurrectionOfferScreen], closed, left []",
             "SelectedItemScreen: reached SelectedItemScreen [SelectedItemScreen], left []",
             "SetPreviewTestScreen: reached SetPreviewTestScreen [SetPreviewTestScreen], left []",
-            "SettingsScreen: reached SettingsScreen [SettingsScreen], back button, left []",
-            "StatsScreen: reached StatsScreen [StatsScreen], back button, left []",
+            "SettingsScreen: reached SettingsScreen [SettingsScreen], left []",
+            "StatsScreen: reached StatsScreen [StatsScreen], left []",
             "TabbedScreen: reached TabbedScreen [TabbedScreen], left []",
             "UpgradesScreen: reached UpgradesScreen [UpgradesScreen], left []",
             "CoverableScreen: overlay CoverableScreen, removed",

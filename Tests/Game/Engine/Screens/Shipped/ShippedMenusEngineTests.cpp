@@ -13,7 +13,8 @@
 // interface's event camera, a collection set lays its parts and
 // separators out in one row pitch, the run HUD's small parts are the widget
 // family's and do their work, and the final card makes its challenge-friends
-// panel hidden.
+// panel hidden. The back key leaves every screen with a back button for the
+// screen the player came from.
 #include "Classes/EngineRegistration.h"
 #include "Game/Content/Packs/CollectionCatalogue.h"
 #include "Game/Content/Packs/PackDefinitions.h"
@@ -29,6 +30,7 @@
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Data/ScreensJournal.h"
 #include "Game/Data/Stats/StatTotals.h"
+#include "Game/Runner/AxisTouchInput.h"
 #include "Game/Screens/Cards/RunSummaryCard.h"
 #include "Game/Screens/Challenges/ChallengeScreen.h"
 #include "Game/Screens/Collections/CollectionSetScreen.h"
@@ -41,7 +43,10 @@
 #include "Game/Screens/Menus/ContentScreen.h"
 #include "Game/Screens/Menus/HomeMenuButtons.h"
 #include "Game/Screens/Menus/MainMenuScreen.h"
+#include "Game/Screens/Popups/ImageMessagePopup.h"
 #include "Game/Screens/Popups/MessagePopup.h"
+#include "Game/Screens/Popups/TextInputPopup.h"
+#include "Game/Screens/Rewards/RewardRevealScreen.h"
 #include "Game/Screens/Rewards/RewardListRevealScreen.h"
 #include "Game/Screens/Widgets/InfoPopupButton.h"
 #include "Game/Screens/Widgets/MenuHelpers.h"
@@ -54,6 +59,7 @@
 #include "Game/Screens/Menus/UpgradesScreen.h"
 #include "Game/Screens/Objectives/DailyObjectivePanel.h"
 #include "Game/Screens/Objectives/DailyObjectivesScreen.h"
+#include "Game/Screens/Settings/QualitySettingsScreen.h"
 #include "Game/Screens/Store/StoreItemListView.h"
 #include "Game/Screens/Widgets/FadingPanel.h"
 #include "Game/Screens/Widgets/KeyedBannerSet.h"
@@ -65,6 +71,7 @@
 #include "Game/Screens/Widgets/TimedBanner.h"
 #include "Game/Screens/Widgets/TweenGroup.h"
 #include "Game/Settings/Quality/ImageEffectMode.h"
+#include "Game/Settings/Quality/QualityProfile.h"
 #include "Game/Settings/Quality/ShaderKeywordController.h"
 #include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -92,6 +99,7 @@
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
 #include "Runtime/Player/BuiltInResourceTable.h"
+#include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/RuntimeInitialize.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -239,6 +247,17 @@ const char* const kGameSources[] = {
     "resources/UI/Hud/TutorialPrompts.json",
     "resources/UI/Cards/ChallengeFriendsPanel.json",
     "resources/UI/Cards/FinalCard.json",
+    "resources/UI/Settings/SettingsScreen.json",
+    "resources/UI/Settings/QualitySettingsScreen.json",
+    "resources/UI/Menus/Credits.json",
+    "resources/UI/Menus/CreditsSectionHeader.json",
+    "resources/UI/Menus/CreditsGroupHeader.json",
+    "resources/UI/Menus/CreditsNameRow.json",
+    "resources/UI/Menus/CreditsEntryRow.json",
+    "text/credits.json",
+    "resources/UI/Menus/Statistics.json",
+    "resources/UI/CharacterStore.json",
+    "resources/UI/CharacterCard.json",
     "text/Localization.csv",
     "text/UpgradeTable.json",
 };
@@ -1058,6 +1077,82 @@ TEST_F(ShippedMenusTest, TheListRevealsModelLayerIsDrawnByTheInterfacesCamera)
             continue;
         EXPECT_EQ(camera->get_cullingMask() & layerBit, 0) << camera->get_gameObject()->get_name()->ToUtf8();
     }
+}
+
+// The back key, from the window's Escape through the runner's input and the
+// manager's hook to the current screen, leaves every screen with a back
+// button as its button does: the player lands on the screen it came from.
+// Edited quality settings are not left at once: the key asks, as the
+// button does, and asked again it only closes the question.
+TEST_F(ShippedMenusTest, TheBackKeyLeavesEachScreenWithABackButtonForTheScreenItCameFrom)
+{
+    // The quality level saved, as a first start does: the settings ask nothing.
+    Quenmoor::GameDataManager::instance->saveData->qualityLevel = Quenmoor::QualityPresets::ClassifyDevice()->level;
+    auto* inputObject = zelkor::New<api::GameObject>(ZSTR("RunnerInput"));
+    auto* input = inputObject->AddComponent<Quenmoor::AxisTouchInput>();
+    Frame();
+    m_Ui->HookBackKey(input, true);
+    const auto pressBack = [] {
+        GetInputManager()->SetKeyState(Quenmoor::TouchInput::kEscapeKey, true);
+        Frame();
+        GetInputManager()->SetKeyState(Quenmoor::TouchInput::kEscapeKey, false);
+        Frames(2);
+    };
+    const auto currentName = [this] {
+        Quenmoor::ManagedScreen* current = m_Ui->GetCurrent();
+        return Alive(current) ? current->name->ToUtf8() : std::string("(none)");
+    };
+    // Opened over the main menu and, unless it is the main menu, the screen
+    // the player reaches it from.
+    const auto openOver = [this](const char* from, const char* screen) {
+        m_Ui->HideMenus();
+        Frame();
+        m_Ui->OpenScreen(ZSTR("MainMenu"), nullptr);
+        if (std::string(from) != "MainMenu")
+            m_Ui->OpenScreen(System::String::New(from), nullptr);
+        Quenmoor::ManagedScreen* opened = m_Ui->OpenScreen(System::String::New(screen), nullptr);
+        Frames(2);
+        return opened;
+    };
+    struct Case
+    {
+        const char* from;
+        const char* screen;
+    };
+    const Case cases[] = {
+        {"MainMenu", "Settings"},        {"Settings", "Credits"},    {"Settings", "Stats"},
+        {"Settings", "Quality"},         {"MainMenu", "Profile"},    {"MainMenu", "DailyObjectives"},
+        {"Store", "CharacterStore"},     {"MainMenu", "Challenges"}, {"MainMenu", "SelectedItem"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.screen);
+        Quenmoor::ManagedScreen* opened = openOver(c.from, c.screen);
+        ASSERT_TRUE(Alive(opened));
+        ASSERT_EQ(currentName(), c.screen);
+        ASSERT_FALSE(m_Ui->messagePopup->get_gameObject()->get_activeInHierarchy()) << "a question over the screen";
+        pressBack();
+        EXPECT_EQ(currentName(), c.from) << "the back key left the player elsewhere";
+        EXPECT_FALSE(opened->get_gameObject()->get_activeInHierarchy()) << "the screen is still up";
+    }
+
+    auto* quality = zelkor::As<Quenmoor::QualitySettingsScreen>(openOver("Settings", "Quality"));
+    ASSERT_TRUE(Alive(quality));
+    quality->CycleTextureLimit();
+    pressBack();
+    Quenmoor::MessagePopup* popup = m_Ui->messagePopup.Get();
+    ASSERT_TRUE(Alive(popup));
+    ASSERT_TRUE(popup->get_gameObject()->get_activeInHierarchy()) << "edited settings left without the question";
+    EXPECT_EQ(popup->titleLabel->get_text()->ToUtf8(), "Quality settings");
+    EXPECT_EQ(currentName(), "Quality");
+    pressBack();
+    EXPECT_FALSE(popup->get_gameObject()->get_activeInHierarchy());
+    EXPECT_EQ(currentName(), "Quality") << "the question's back is neither discard nor apply";
+
+    m_Ui->HookBackKey(input, false);
+    api::Object::DestroyNow(inputObject);
+    m_Ui->HideMenus();
+    Frame();
 }
 
 } // namespace
