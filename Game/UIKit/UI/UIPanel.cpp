@@ -129,6 +129,64 @@ bool UsesWorldHits(OrvexEngine::Camera* camera)
            (events->eventMode == EventMode::SceneColliders3D || events->eventMode == EventMode::Widgets3D);
 }
 
+// A rebuild reads every listed widget once, and each is a chain of separate
+// objects (the widget, its geometry, its lists, their storage) that is
+// seldom in cache by then. The look-ahead asks for the chain of the widgets
+// a few places on, one link a stage, each link's address read from a line
+// an earlier stage asked for, so the loop's own reads find theirs fetched.
+// Hints only: nothing it reads changes what the rebuild does.
+constexpr int32_t kLookAheadStage = 2;
+
+// Every line Bytes from at can touch, wherever at starts in its first line,
+// as a fixed run of prefetches. Always inlined: a call made only of
+// prefetches reads as free of effects, and the compiler drops it whole.
+template <size_t Bytes> [[gnu::always_inline]] inline void Fetch(const void* at)
+{
+    const char* from = static_cast<const char*>(at);
+    for (size_t line = 0; line <= Bytes / 64; ++line)
+        __builtin_prefetch(from + 64 * line);
+    if constexpr (Bytes % 64 != 0)
+        __builtin_prefetch(from + Bytes - 1);
+}
+
+// A quad's worth of a list's storage, with the array's own header.
+template <class T> [[gnu::always_inline]] inline void FetchQuad(UiKitList<T>* list)
+{
+    if (System::Array<T>* storage = list ? list->items : nullptr)
+        Fetch<System::Array<T>::kDataOffset + 4 * sizeof(T)>(storage);
+}
+
+[[gnu::always_inline]] inline void LookAhead(UiKitList<UIElement*>* listed, int32_t i)
+{
+    constexpr int32_t s = kLookAheadStage;
+    const int32_t count = std::min(listed->count, listed->Capacity());
+    if (i + s >= count)
+        return;
+    UIElement* const* widgets = listed->items->Data();
+    // The widget's own fields and a derived widget's first ones.
+    if (i + 4 * s < count && widgets[i + 4 * s])
+        Fetch<sizeof(UIElement) + 32>(widgets[i + 4 * s]);
+    if (i + 3 * s < count && widgets[i + 3 * s])
+        if (WidgetGeometry* g = widgets[i + 3 * s]->geometry)
+            Fetch<sizeof(WidgetGeometry)>(g);
+    if (i + 2 * s < count && widgets[i + 2 * s])
+        if (WidgetGeometry* g = widgets[i + 2 * s]->geometry)
+        {
+            Fetch<sizeof(UiKitList<Vector3>)>(g->positions);
+            Fetch<sizeof(UiKitList<Vector2>)>(g->texCoords);
+            Fetch<sizeof(UiKitList<OrvexEngine::Color32>)>(g->colours);
+            Fetch<sizeof(UiKitList<Vector3>)>(g->panelPositions);
+        }
+    if (widgets[i + s])
+        if (WidgetGeometry* g = widgets[i + s]->geometry)
+        {
+            // Longer geometry than a quad streams in behind its first lines.
+            FetchQuad(g->panelPositions);
+            FetchQuad(g->texCoords);
+            FetchQuad(g->colours);
+        }
+}
+
 } // namespace
 
 void UIPanel::Ctor()
@@ -515,6 +573,7 @@ void UIPanel::RebuildDrawCalls()
     const UIElement::SharedMaterialAnswers shared;
     for (int32_t i = 0; i < widgets->count; ++i)
     {
+        LookAhead(widgets, i);
         UIElement* w = (*widgets)[i];
         if (!Live(w))
             continue;
