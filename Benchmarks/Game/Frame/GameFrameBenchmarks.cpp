@@ -259,8 +259,12 @@ const ScreenRow kCollectionsScreen = EVERY_SCREEN("collections", "Opened Collect
 const ScreenRow kUserIdPopup = EVERY_SCREEN("user_id", "ShowMessagePopup Your user id: Q2-PLAYER-0042");
 const ScreenRow kSupportCodePopup = EVERY_SCREEN("support_code", "ShowTextInputPopup Support: Enter your support code");
 const ScreenRow kWheelScreen = EVERY_SCREEN("wheel", "Opened PrizeWheel");
-const ScreenRow kWheelSpinScreen = EVERY_SCREEN("wheel_spin", "Opened PrizeWheel");
-const ScreenRow kWheelRevealScreen = EVERY_SCREEN("wheel_reveal", "Opened PrizeWheel");
+// The wheel's info popup, opened and closed before the fling, is the last
+// screen line of its spin and reveal; the wheel is the screen under it.
+#define WHEEL_INFO "ShowMessagePopup Prize wheel: Swipe the reel to win a prize. Gems to spin again: 1"
+const ScreenRow kWheelSpinScreen = EVERY_SCREEN("wheel_spin", WHEEL_INFO);
+const ScreenRow kWheelRevealScreen = EVERY_SCREEN("wheel_reveal", WHEEL_INFO);
+#undef WHEEL_INFO
 const ScreenRow kRegionsScreen = EVERY_SCREEN("regions", "Opened Regions");
 const ScreenRow kNewsScreen = EVERY_SCREEN("news", "Opened Content");
 #undef EVERY_SCREEN
