@@ -39,6 +39,7 @@
 #include "Game/Data/Profile/MissionDefinitions.h"
 #include "Game/Data/Profile/MissionRecord.h"
 #include "Game/Data/Queue/CategorizedItemStore.h"
+#include "Game/Data/Rewards/GiftSchedule.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Data/Rewards/RewardTable.h"
@@ -48,6 +49,8 @@
 #include "Game/Data/Store/StoreItemInfo.h"
 #include "Game/Data/Store/StoreProduct.h"
 #include "Game/Flow/GameResourcePaths.h"
+#include "Game/Screens/Cards/CardSequenceScreen.h"
+#include "Game/Screens/Cards/RewardCards.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/GameRegistration.h"
 #include "Game/Flow/QMGameRunner.h"
@@ -969,6 +972,48 @@ TEST_F(ShippedContentEngineTest, OnAFirstLaunchTheShippedScriptHoldsThePerkNotic
         EXPECT_EQ(queue->GetItemCount(), firstLaunch ? 1 : 0);
     }
     Quenmoor::GameRegistry::storeItemsComponent = nullptr;
+}
+
+// The reward box is dealt by the shipped gift ladder: on the seventh day
+// played (the third day's gift claimed) it is the one gift due, and the
+// results' card for a gift of its kind is the reward box card.
+TEST_F(ShippedContentEngineTest, TheShippedGiftLadderDealsTheRewardBoxCardOnTheSeventhDayPlayed)
+{
+    auto* manager = zelkor::New<GameDataManager>();
+    GameDataManager::instance = manager;
+    manager->saveData = zelkor::New<Quenmoor::SaveData>();
+    manager->saveData->launchDates = zelkor::New<System::Collections::Generic::List<System::DateTime>>();
+    GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
+    Quenmoor::GiftSchedule::ResetForTests();
+    // The first refresh reads the shipped ladder, as the game's does.
+    Quenmoor::GiftSchedule::ladderRead = false;
+    const auto due = [&](int32_t days)
+    {
+        manager->saveData->launchDates->Clear();
+        for (int32_t i = days - 1; i >= 0; --i)
+            manager->saveData->launchDates->Add(System::DateTime::get_Today().AddDays(-i));
+        Quenmoor::GiftSchedule::Refresh();
+        std::vector<std::string> gifts;
+        for (Quenmoor::GiftItem* gift : *Quenmoor::GiftSchedule::CollectDueGifts())
+            gifts.push_back(std::to_string(gift->kind) + ":" + gift->definition->name->ToUtf8());
+        return gifts;
+    };
+    ASSERT_EQ(due(6), (std::vector<std::string>{"0:Third day of runs"}));
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+    Quenmoor::GiftSchedule::MarkClaimed((*Quenmoor::GiftSchedule::CollectDueGifts())[0]);
+    EXPECT_EQ(due(6), std::vector<std::string>{});
+    EXPECT_EQ(due(7), (std::vector<std::string>{"1:A week of runs"}));
+
+    auto* results = api::Resources::Load<api::GameObject>(ZSTR("UI/Cards/CardSequenceScreen"));
+    ASSERT_TRUE(Alive(results));
+    auto* screen = results->GetComponent<Quenmoor::CardSequenceScreen>();
+    ASSERT_TRUE(Alive(screen));
+    ASSERT_EQ(Quenmoor::GiftSchedule::kRewardBoxKind, 1);
+    ASSERT_TRUE(Alive(screen->giftCardPrefabKind1.Get()));
+    EXPECT_TRUE(Alive(screen->giftCardPrefabKind1->GetComponent<Quenmoor::RewardScreenCard>()));
+    Quenmoor::GiftSchedule::ResetForTests();
+    GameDataManager::localProfile = nullptr;
+    GameDataManager::instance = nullptr;
 }
 
 } // namespace

@@ -33,6 +33,7 @@
 #include "Game/Runner/AxisTouchInput.h"
 #include "Game/Screens/Cards/RunSummaryCard.h"
 #include "Game/Screens/Challenges/ChallengeScreen.h"
+#include "Game/Screens/Challenges/EventsPage.h"
 #include "Game/Screens/Collections/CollectionSetScreen.h"
 #include "Game/Screens/Hud/RunHud.h"
 #include "Game/Screens/Manager/GameUIManager.h"
@@ -53,6 +54,7 @@
 #include "Game/Services/Core/DateTimeUtil.h"
 #include "Game/Screens/Challenges/ChallengeTierPanel.h"
 #include "Game/Screens/Menus/ProfileScreen.h"
+#include "Game/Screens/Menus/ProfileTabs.h"
 #include "Game/Screens/Menus/QualityLevelSelector.h"
 #include "Game/Screens/Menus/SelectedItemScreen.h"
 #include "Game/Screens/Menus/TabbedScreen.h"
@@ -118,6 +120,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -199,7 +202,8 @@ const char* const kGameSources[] = {
     "resources/UI/Menus/ActiveEventRow.json",
     "resources/UI/Menus/TabButton.json",
     "resources/UI/Settings/QualityLevelItem.json",
-    "resources/UI/Menus/TabContent.json",
+    "resources/UI/Menus/ProfileStats.json",
+    "resources/UI/Menus/ProfileRecords.json",
     "resources/UI/Menus/CoinsPanel.json",
     "resources/UI/Menus/GemsPanel.json",
     "resources/UI/Menus/TabbedScreen.json",
@@ -235,6 +239,8 @@ const char* const kGameSources[] = {
     "resources/UI/Challenges/StartMarker.json",
     "resources/UI/Challenges/ChallengeLadderSlider.json",
     "resources/UI/Challenges/ChallengeSummaryCard.json",
+    "resources/UI/Challenges/EventRow.json",
+    "resources/UI/Challenges/EventsPage.json",
     "resources/UI/Challenges/ChallengeProgressWidget.json",
     "resources/UI/Challenges/GoalMarker.json",
     "resources/UI/Collections/CollectionSet.json",
@@ -619,6 +625,121 @@ TEST_F(ShippedMenusTest, TheMainMenusEventButtonShowsARunningEventAndOpensTheCha
     Quenmoor::GameRegistry::sessionController = nullptr;
     api::Object::DestroyNow(session);
     System::DateTime::SetClock(nullptr, nullptr);
+}
+
+// The events tab lists the served events, the running one over the coming
+// one, each with its title, caption and the time to its end or start; with
+// none it shows its notice. An event that starts while the tab shows moves
+// up once its countdown runs out.
+TEST_F(ShippedMenusTest, TheChallengesEventsTabListsTheRunningEventsOverTheComingOnes)
+{
+    int64_t now = System::DateTime::Make(2026, 3, 1, 12, 0, 0).get_Ticks();
+    static int64_t* s_Clock = &now;
+    System::DateTime::SetClock([] { return *s_Clock; }, [](int64_t) { return int64_t{0}; });
+    auto* service = zelkor::New<Quenmoor::EventManager>();
+    Quenmoor::GameRegistry::eventService = service;
+    const auto open = [this]() -> Quenmoor::EventsPage*
+    {
+        auto* context = Dravik::JsonObject::New();
+        context->Set(Quenmoor::TabbedScreen::TabKey(), Quenmoor::ChallengesScreen::EventsTabName());
+        auto* screen = zelkor::As<Quenmoor::ChallengesScreen>(m_Ui->OpenScreen(ZSTR("Challenges"), context));
+        Frames(3);
+        EXPECT_TRUE(Alive(screen));
+        if (!Alive(screen) || !Alive(screen->selectedTab.Get()))
+            return nullptr;
+        EXPECT_EQ(screen->selectedTab->tabName->ToUtf8(), "Events");
+        return zelkor::As<Quenmoor::EventsPage>(screen->selectedTab->GetContent());
+    };
+    const auto activeRows = [](Quenmoor::EventsPage* page)
+    {
+        std::vector<Quenmoor::EventRow*> shown;
+        for (const zelkor::EngineRef<Quenmoor::EventRow>& row : *page->rows)
+            if (Alive(row.Get()) && row->get_gameObject()->get_activeSelf())
+                shown.push_back(row.Get());
+        return shown;
+    };
+
+    Quenmoor::EventsPage* page = open();
+    ASSERT_TRUE(Alive(page)) << "the events tab holds no events page";
+    EXPECT_TRUE(activeRows(page).empty());
+    ASSERT_TRUE(Alive(page->placeholder.Get()));
+    EXPECT_TRUE(page->placeholder->get_activeSelf()) << "no event, no notice";
+    m_Ui->HideMenus();
+    Frame();
+
+    const auto served = [&](int64_t id, const char* name, double startHours)
+    {
+        auto* event = zelkor::New<Quenmoor::EventDefinition>(id);
+        event->displayName = System::String::New(name);
+        event->caption = System::String::New(std::string(name) + " caption");
+        event->startTime = service->GetNowFor(event).AddHours(startHours);
+        event->endTime = event->startTime.AddHours(48.0);
+        service->definitions->Add(event);
+    };
+    served(8, "Coming", 30.0 / 3600.0);
+    served(7, "Running", -1.0);
+    page = open();
+    ASSERT_TRUE(Alive(page));
+    std::vector<Quenmoor::EventRow*> rows = activeRows(page);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_FALSE(page->placeholder->get_activeSelf());
+    EXPECT_EQ(rows[0]->titleLabel->get_text()->ToUtf8(), "Running");
+    EXPECT_EQ(rows[0]->descriptionLabel->get_text()->ToUtf8(), "Running caption");
+    EXPECT_EQ(rows[0]->countdown->label->get_text()->ToUtf8(), "Ends in 47:00");
+    EXPECT_EQ(rows[1]->titleLabel->get_text()->ToUtf8(), "Coming");
+    EXPECT_EQ(rows[1]->countdown->label->get_text()->ToUtf8(), "Starts in 30s");
+
+    // Its start passes: both run, the nearest end first.
+    now += System::TimeSpan::kTicksPerSecond * 31;
+    Frames(70);
+    rows = activeRows(page);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->titleLabel->get_text()->ToUtf8(), "Running");
+    EXPECT_EQ(rows[1]->titleLabel->get_text()->ToUtf8(), "Coming");
+    EXPECT_TRUE(rows[1]->running);
+
+    m_Ui->HideMenus();
+    Frame();
+    Quenmoor::GameRegistry::eventService = nullptr;
+    System::DateTime::SetClock(nullptr, nullptr);
+}
+
+// Each profile tab shows the profile's statistics it names: the stats tab
+// the lifetime totals, the records tab the bests of a run, in the
+// statistics screen's format.
+TEST_F(ShippedMenusTest, TheProfilesTabsShowTheLifetimeTotalsAndTheBestsOfARun)
+{
+    Quenmoor::StatTotals* totals = Quenmoor::GameDataManager::localProfile->GetStatTotals();
+    totals->AddStat(3, 12, -1);
+    totals->AddStat(5, 12345, -1);
+    totals->AddStat(12, 98765, -1);
+    auto* profile = zelkor::As<Quenmoor::ProfileScreen>(m_Ui->OpenScreen(ZSTR("Profile"), Dravik::JsonObject::New()));
+    Frames(2);
+    ASSERT_TRUE(Alive(profile));
+    const auto lines = [](Quenmoor::TabButton* tab)
+    {
+        std::map<int32_t, std::string> shown;
+        auto* content = zelkor::As<Quenmoor::ProfileStatsTab>(tab->GetContent());
+        EXPECT_TRUE(Alive(content)) << tab->tabName->ToUtf8() << " shows no statistics";
+        if (Alive(content))
+            for (Quenmoor::ProfileStatLine* line :
+                 *content->get_gameObject()->GetComponentsInChildren<Quenmoor::ProfileStatLine>(true))
+                shown[line->stat] = line->valueLabel->get_text()->ToUtf8();
+        return shown;
+    };
+    Quenmoor::TabButton* stats = profile->FindTab(ZSTR("Stats"));
+    Quenmoor::TabButton* records = profile->FindTab(ZSTR("Records"));
+    ASSERT_TRUE(Alive(stats) && Alive(records));
+    EXPECT_TRUE(stats->IsSelected());
+    EXPECT_EQ(lines(stats), (std::map<int32_t, std::string>{{3, "12"}, {5, "12,345"}, {6, "0"}, {7, "0"}}));
+    profile->OnTabSelected(records);
+    Frame();
+    EXPECT_TRUE(records->contentInstance->get_activeSelf());
+    EXPECT_FALSE(stats->contentInstance->get_activeSelf());
+    EXPECT_EQ(lines(records),
+              (std::map<int32_t, std::string>{{12, "98,765"}, {13, "0"}, {16, "0"}, {14, "0"}, {15, "0"}}));
+    m_Ui->HideMenus();
+    Frame();
 }
 
 TEST_F(ShippedMenusTest, TheMainMenusDailyButtonOpensTheDaysObjectivesWhereACompletedOneIsCollected)
