@@ -138,8 +138,7 @@ void MainMenuScreen::Open(Dravik::JsonObject* context)
     if (dailyCountdown)
         dailyCountdown->Begin();
     // The timed events' definitions come down while the player is on the
-    // menu: one per opening, the one the downloader chooses; each that
-    // arrives may bring the event the button points to.
+    // menu, one after another, nearest first.
     ListenToEventDownloads(true);
     if (EventDownloader* downloader = GameRegistry::eventDownloaderComponent.Get())
         downloader->StartNextDownload();
@@ -191,10 +190,26 @@ void MainMenuScreen::ListenToEventDownloads(bool on)
     EventDownloader* downloader = GameRegistry::eventDownloaderComponent.Get();
     if (!downloader)
         return;
-    auto* handler = EventDownloader::DownloadCallback::Bind<&MainMenuScreen::RefreshEventButton>(this);
+    auto* handler = EventDownloader::DownloadCallback::Bind<&MainMenuScreen::OnEventDownloadFinished>(this);
     downloader->OnDownloadFinished -= handler;
     if (on)
         downloader->OnDownloadFinished += handler;
+}
+
+void MainMenuScreen::OnEventDownloadFinished()
+{
+    RefreshEventButton();
+    // The downloader also reports a start that found nothing to do, so the
+    // next one starts only while no download runs, requests wait, and the
+    // last attempt did not fail on the network (that one waits for a later
+    // opening, after the downloader's retry delay).
+    EventDownloader* downloader = GameRegistry::eventDownloaderComponent.Get();
+    if (!downloader || downloader->retryDelaySeconds > 0.0 || downloader->requests->get_Count() == 0)
+        return;
+    for (EventDownloadRequest* request : *downloader->requests)
+        if (request && request->inProgress)
+            return;
+    downloader->StartNextDownload();
 }
 
 void MainMenuScreen::RefreshEventButton()

@@ -75,6 +75,9 @@ class MainMenuScreen : public ManagedScreen
     void RefreshEventButton();
     void OnEventButton();
     void ListenToEventDownloads(bool on);
+    // A definition that arrived may bring the event the button points to;
+    // while the menu is up, the next pending definition follows it.
+    void OnEventDownloadFinished();
 
     // The entrance slide: one frame, then from the markers' heights.
     static System::Collections::IEnumerator* SlideIn(MainMenuScreen* screen);

@@ -6,6 +6,7 @@
 // shows its error popup.
 #include "Game/Data/Events/EventDownloader.h"
 #include "Game/Data/Events/EventRules.h"
+#include "Game/Services/Core/JsonDict.h"
 #include "Game/Data/ScreensJournal.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Screens/Manager/GameUIManager.h"
@@ -181,6 +182,54 @@ TEST_F(MainMenuEventButtonTest, EachDownloadWhileTheMenuIsOpenRefreshesTheButton
     profile->itemRecords->GetOrAdd(1, At(72.0), nullptr)->SetSeen(true);
     downloader->OnDownloadFinished.Raise();
     EXPECT_EQ(Button(), "Event !") << "closed, the menu no longer listens";
+}
+
+// The definitions come down one after another while the menu is up: each
+// that arrives starts the next, but not while one runs or after a network
+// failure (that waits for a later opening).
+TEST_F(MainMenuEventButtonTest, WhileTheMenuIsOpenEachArrivedDefinitionStartsTheNextPendingOne)
+{
+    auto row = [](int64_t id, double startHours, double endHours) {
+        auto* fields = System::Array<System::String*>::New(3);
+        (*fields)[0] = ZSTR("events");
+        (*fields)[1] = ZSTR("1");
+        (*fields)[2] = System::String::New(
+            "{\"id\":" + std::to_string(id) + ",\"minVersion\":1,\"start\":" +
+            std::to_string(Dravik::JsonDict::ToEpochSeconds(At(startHours))) +
+            ",\"end\":" + std::to_string(Dravik::JsonDict::ToEpochSeconds(At(endHours))) + "}");
+        return fields;
+    };
+    for (int64_t id : {1, 2, 3})
+        downloader->OnConfigurationRow(row(id, 24.0 * double(id - 1), 24.0 * double(id)));
+    auto running = [&] {
+        std::vector<int64_t> ids;
+        for (Quenmoor::EventDownloadRequest* request : *downloader->requests)
+            if (request->inProgress)
+                ids.push_back(request->eventId);
+        return ids;
+    };
+    auto arrive = [&](int64_t id) {
+        Quenmoor::EventDownloadRequest* request = downloader->FindRequest(id);
+        request->inProgress = false;
+        downloader->requests->Remove(request);
+        downloader->OnDownloadFinished.Raise();
+    };
+    menu->Open(nullptr);
+    EXPECT_EQ(running(), std::vector<int64_t>{1}) << "the running event's first";
+    downloader->OnDownloadFinished.Raise();
+    EXPECT_EQ(running(), std::vector<int64_t>{1}) << "one download at a time";
+    arrive(1);
+    EXPECT_EQ(running(), std::vector<int64_t>{2});
+
+    Quenmoor::EventDownloadRequest* second = downloader->FindRequest(2);
+    downloader->OnDownloadFailed(second, ZSTR("u"), ZSTR("timeout"), false);
+    downloader->OnDownloadFinished.Raise();
+    EXPECT_EQ(running(), std::vector<int64_t>{}) << "a network failure waits for the next opening";
+
+    downloader->retryDelaySeconds = 0.0;
+    menu->Close();
+    downloader->OnDownloadFinished.Raise();
+    EXPECT_EQ(running(), std::vector<int64_t>{}) << "closed, the menu starts nothing";
 }
 
 // The menu stays open under the screens opened from it: coming back to it
