@@ -44,6 +44,7 @@
 #include "Game/Runner/TutorialSupport.h"
 #include "Game/Screens/Cards/CardSequenceScreen.h"
 #include "Game/Screens/Challenges/ChallengeLadderNeeds.h"
+#include "Game/Screens/Challenges/LadderBehaviours.h"
 #include "Game/Screens/Characters/CharacterStoreNeeds.h"
 #include "Game/Screens/Menus/OfferSchedule.h"
 #include "Game/Screens/Menus/SetPreviewNeeds.h"
@@ -162,6 +163,7 @@ void ResetGameStatics()
     GameDataTables::ResetForTests();
     ContentCatalog::ResetForTests();
     ChallengeLadderNeeds::ResetForTests();
+    RandomizedSpriteFlipbook::ResetForTests();
     RewardManager::ResetForTests();
     DeviceSettings::ResetForTests();
     RemoteTuning::instance = nullptr;

@@ -28,7 +28,7 @@ struct GameResourcePath
 // table; the session controller its configuration; the set placements their
 // table; the sound manager the two music tracks (by the paths the services
 // object gives) and a clip for every sound id.
-inline constexpr std::array<GameResourcePath, 127> kGameResourcePaths = {{
+inline constexpr std::array<GameResourcePath, 129> kGameResourcePaths = {{
     {"Services/Main", "GameObject"},
     {"Services/Interface", "GameObject"},
     {"Levels/Game", "GameObject"},
@@ -128,6 +128,9 @@ inline constexpr std::array<GameResourcePath, 127> kGameResourcePaths = {{
     {"UI/Settings/QualitySettingsScreen", "GameObject"},
     {"UI/Menus/Credits", "GameObject"},
     {"UI/Menus/Statistics", "GameObject"},
+    // The about screen and its how-to-play card, from the settings.
+    {"UI/Menus/PlainMenu", "GameObject"},
+    {"UI/Menus/EmptyPanel", "GameObject"},
     // The run HUD: the tutorial run's prompt set.
     {"UI/Hud/TutorialPrompts", "GameObject"},
     // The menus the game opens by name: the store, upgrades, profile,

@@ -11,7 +11,7 @@
 #include "Platform/ScriptRuntime/Core/FloatToInt.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/GameObject.h"
-#include "ScriptingAPI/Core/Random.h"
+#include "Platform/ScriptRuntime/System/Random.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Graphics/Camera.h"
 #include "ScriptingAPI/Graphics/Graphics.h"
@@ -62,6 +62,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RandomizedSpriteFlipbook, "", "RandomizedSpriteF
     ZELKOR_FIELD(randomRotation, Public);
     ZELKOR_FIELD(randomStartFrame, Public);
     ZELKOR_FIELD(randomRate, Public);
+    ZELKOR_STATIC_FIELD(generator, Private);
 }
 
 namespace Quenmoor
@@ -240,17 +241,28 @@ void RandomizedSpriteFlipbook::Ctor()
     randomRate = true;
 }
 
+System::Random* RandomizedSpriteFlipbook::generator = nullptr;
+
+System::Random* RandomizedSpriteFlipbook::Generator()
+{
+    if (!generator)
+        generator = zelkor::New<System::Random>(kSeed);
+    return generator;
+}
+
 void RandomizedSpriteFlipbook::Start()
 {
     UISpriteFlipbook::Start();
+    System::Random* random = Generator();
+    // One frame or none leaves nothing to draw from.
     if (randomStartFrame)
-        frameIndex = OrvexEngine::Random::Range(0, get_frameCount() - 1);
+        frameIndex = get_frameCount() > 1 ? random->Next(0, get_frameCount() - 1) : 0;
     if (randomRotation)
         get_transform()->set_localRotation(
-            OrvexEngine::Quaternion::Euler(0.0f, 0.0f, static_cast<float>(OrvexEngine::Random::Range(0, 360))));
+            OrvexEngine::Quaternion::Euler(0.0f, 0.0f, static_cast<float>(random->Next(0, 360))));
     snapToPixels = false;
     if (randomRate)
-        set_framesPerSecond(OrvexEngine::Random::Range(kMinRate, kRateEnd));
+        set_framesPerSecond(random->Next(kMinRate, kRateEnd));
 }
 
 } // namespace Quenmoor

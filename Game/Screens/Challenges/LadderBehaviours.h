@@ -19,6 +19,11 @@ class Camera;
 class Transform;
 } // namespace OrvexEngine
 
+namespace System
+{
+class Random;
+}
+
 namespace Quenmoor
 {
 
@@ -95,9 +100,16 @@ class RandomizedSpriteFlipbook : public UISpriteFlipbook
     static constexpr int32_t kMinRate = 8;
     static constexpr int32_t kRateEnd = 16;
 
+    // Its own generator, made on first use with a fixed seed: the engine's
+    // one feeds the track's choices, which must not shift when a menu shows.
+    static constexpr int32_t kSeed = 177;
+    static System::Random* Generator();
+    static void ResetForTests() { generator = nullptr; }
+
     void Ctor();
     void Start();
 
+    static System::Random* generator;
     bool randomRotation;
     bool randomStartFrame;
     bool randomRate;

@@ -528,9 +528,6 @@ const std::map<std::string, std::string>& NotShipped()
         // Bases: no prefab shows one alone, and no shipped class derives
         // from them yet.
         {"CoverableScreen", "a base of overlay panels no shipped panel uses"},
-        // Screens no shipped button, gesture or rule opens yet.
-        {"EmptyPanelScreen", "an empty panel no screen shows"},
-        {"PlainMenuScreen", "a plain menu no screen links to"},
     };
     return notShipped;
 }

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -154,7 +155,12 @@ TEST_F(LadderBehaviourTest, OnlyTheTallScreenHeightTakesTheWiderFieldOfView)
 
 TEST_F(LadderBehaviourTest, ARandomisedFlipbookStartsAtARateFromEightToFifteenWithoutSnapping)
 {
+    // Its draws come from a generator of its own: the engine's, which the
+    // track draws from, gives the same next value as if none had started.
     api::Random::set_seed(7);
+    const int32_t untouched = api::Random::Range(0, 1000000);
+    api::Random::set_seed(7);
+    std::vector<int32_t> rates;
     for (int i = 0; i < 20; ++i)
     {
         api::GameObject* object = Make("Flipbook");
@@ -167,7 +173,11 @@ TEST_F(LadderBehaviourTest, ARandomisedFlipbookStartsAtARateFromEightToFifteenWi
         EXPECT_FALSE(book->snapToPixels);
         // No frames: the start frame stays where it was.
         EXPECT_EQ(book->frameIndex, 0);
+        rates.push_back(book->get_framesPerSecond());
     }
+    EXPECT_EQ(api::Random::Range(0, 1000000), untouched);
+    // Copies do not run in step.
+    EXPECT_NE(std::count(rates.begin(), rates.end(), rates[0]), 20);
 }
 
 TEST_F(LadderBehaviourTest, AMovesLengthIsClampedAndItsPulseGrowsWithIt)

@@ -8,13 +8,16 @@
 #include "Game/Data/Events/EventManager.h"
 #include "Game/Data/ScreensJournal.h"
 #include "Game/Screens/Challenges/ChallengeLadderHosts.h"
+#include "Game/Screens/Challenges/LadderBehaviours.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/UI/UIAtlas.h"
+#include "ScriptingAPI/Core/Random.h"
 #include "ScriptingAPI/Core/Resources.h"
+#include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Game/Engine/Screens/Challenges/LadderWorld.h"
 #include "Tests/Runtime/RenderLoops/Paths/GoldenFrame.h"
 
@@ -153,6 +156,41 @@ TEST_F(LadderPrefabTest, AThreeTierLadderWithPendingProgressClimbsAsItsGoldenFra
     EXPECT_EQ(Quenmoor::ChallengeLadderNeeds::revealSeenCount, 1);
     EXPECT_FALSE((*panel->rows)[0]->badgeObject->get_activeSelf());
     Quenmoor::GameRegistry::eventService = nullptr;
+}
+
+// Each tier's reward badge twinkles: a randomised flipbook over the four
+// frames the badge's atlas names on the atlas page, each badge at its own
+// rate and turn, drawn from the flipbooks' own generator, so the engine's
+// one, which the track draws from, moves no further for the ladder.
+TEST_F(LadderPrefabTest, EveryBadgeTwinklesAtItsOwnPaceWithoutDrawingFromTheTracksGenerator)
+{
+    Quenmoor::EventDefinition* challenge = MakeChallenge({{10, 0, 0, 250}, {20, 1, 1, 5}, {40, 1, 0, 900}});
+    api::Random::set_seed(11);
+    const int32_t untouched = api::Random::Range(0, 1000000);
+    api::Random::set_seed(11);
+    panel->Bind(challenge, challenge->activeTiers, 25, 12, nullptr);
+    ASSERT_EQ(panel->rows->get_Count(), 3);
+    Frames(2);
+    std::vector<std::pair<int32_t, float>> paces;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        api::GameObject* badge = (*panel->rows)[i]->badgeObject.Get();
+        ASSERT_TRUE(Alive(badge)) << i;
+        auto* twinkle = badge->GetComponentInChildren<Quenmoor::RandomizedSpriteFlipbook>();
+        ASSERT_TRUE(Alive(twinkle)) << "badge " << i << " has no twinkle";
+        EXPECT_EQ(twinkle->get_frameCount(), 4) << i;
+        EXPECT_GE(twinkle->get_framesPerSecond(), 8) << i;
+        EXPECT_LT(twinkle->get_framesPerSecond(), 16) << i;
+        ASSERT_TRUE(Alive(twinkle->sprite.Get()));
+        Quenmoor::UIAtlas* atlas = twinkle->sprite->get_atlas();
+        ASSERT_TRUE(Alive(atlas));
+        for (int frame = 0; frame < 4; ++frame)
+            EXPECT_NE(atlas->GetSprite(System::String::New("twinkle_" + std::to_string(frame))), nullptr) << frame;
+        paces.emplace_back(twinkle->get_framesPerSecond(),
+                           twinkle->get_transform()->get_localRotation().get_eulerAngles().z);
+    }
+    EXPECT_FALSE(paces[0] == paces[1] && paces[1] == paces[2]) << "the badges twinkle in step";
+    EXPECT_EQ(api::Random::Range(0, 1000000), untouched);
 }
 
 TEST_F(LadderPrefabTest, TheSliderButtonSlidesTheLadderInAndOutAndAfterTheFirstShowItsTapAreaSlidesItOut)

@@ -3,14 +3,20 @@
 // reference the prefabs set is found, the credits list is built from the
 // shipped credits text through the resources, the set preview's picker
 // makes its rows from its own template and offers the set its prefab lists,
-// and a region's item icon draws a glyph of the shipped atlas page.
+// a region's item icon draws a glyph of the shipped atlas page, the about
+// screen links to the how-to-play card, whose close leaves it, and the
+// character store's information panel is hidden by its OK button's list.
 #include "Classes/EngineRegistration.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/SaveData.h"
+#include "Game/Screens/Characters/CharacterStoreScreen.h"
+#include "Game/Screens/Menus/ContentScreen.h"
 #include "Game/Screens/Menus/CreditsScreen.h"
+#include "Game/Screens/Menus/LeavingPanelScreen.h"
 #include "Game/Screens/Menus/MinorMenuClasses.h"
 #include "Game/Screens/Menus/SetPreviewTestScreen.h"
 #include "Game/Screens/Menus/StatsScreen.h"
+#include "Game/Screens/Widgets/ItemEntryText.h"
 #include "Game/Screens/Widgets/ItemIcon.h"
 #include "Game/Screens/Widgets/PickerList.h"
 #include "Game/Services/Core/Json.h"
@@ -19,6 +25,7 @@
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Interaction/UIScroller.h"
 #include "Game/UIKit/Interaction/UITableLayout.h"
+#include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/UI/UIAtlas.h"
@@ -86,6 +93,7 @@ const char* const kGameSources[] = {
     "resources/UI/Menus/SetPreviewTest.json",
     "resources/UI/Menus/PlainMenu.json",
     "resources/UI/Menus/EmptyPanel.json",
+    "resources/UI/CharacterStore.json",
     "resources/UI/Atlases/IconAtlas.json",
     "resources/UI/Atlases/IconAtlasExtra.json",
 };
@@ -286,10 +294,48 @@ TEST_F(MenusPrefabTest, ThePlainMenuAndTheEmptyPanelAreFoundByType)
     ASSERT_TRUE(Alive(plain));
     plain->OnLoaded();
     EXPECT_TRUE(Alive(plain->header.Get()));
+    EXPECT_TRUE(Alive(plain->GetComponent<Quenmoor::MarkerBehaviourA>()));
+    // The about screen's page: its title, and its one button leads to the
+    // how-to-play card.
+    EXPECT_EQ(plain->screenTitle->ToUtf8(), "About");
+    auto* link = plain->GetComponentInChildren<Quenmoor::ScreenLinkButton>();
+    ASSERT_TRUE(Alive(link));
+    EXPECT_EQ(link->targetScreen->ToUtf8(), "HowToPlay");
     auto* panel = MakeScreen<Quenmoor::EmptyPanelScreen>("UI/Menus/EmptyPanel");
     ASSERT_TRUE(Alive(panel));
     EXPECT_TRUE(Alive(panel->GetComponent<Quenmoor::MarkerBehaviourA>()));
     EXPECT_TRUE(Alive(panel->GetComponentInChildren<Quenmoor::MarkerBehaviourB>()));
+    // The card's close button is bound to the screen's own leave.
+    auto* close = panel->GetComponentInChildren<Quenmoor::UIPressButton>();
+    ASSERT_TRUE(Alive(close));
+    ASSERT_NE(close->onClick, nullptr);
+    ASSERT_EQ(close->onClick->get_Count(), 1);
+    Quenmoor::EventDelegate* entry = close->onClick->get_Item(0);
+    EXPECT_EQ(entry->get_target(), panel);
+    EXPECT_EQ(entry->get_methodName()->ToUtf8(), Quenmoor::LeavingPanelScreen::LeaveMethodName()->ToUtf8());
+}
+
+// The character store's information panel shows and hides itself for
+// callback lists: its OK button's click list hides it, with no screen
+// behind the press.
+TEST_F(MenusPrefabTest, TheCharacterStoresInformationPanelIsHiddenByItsOkButtonsList)
+{
+    auto* prefab = zelkor::As<api::GameObject>(api::Resources::LoadByPath(ZSTR("UI/CharacterStore")));
+    ASSERT_TRUE(Alive(prefab));
+    api::GameObject* made = api::Object::Instantiate(prefab);
+    m_Made.push_back(made);
+    // Only the panel and its button: the screen's own behaviour stays out.
+    made->GetComponent<Quenmoor::CharacterStoreScreen>()->set_enabled(false);
+    auto* panel = made->GetComponent<Quenmoor::CharacterStoreScreen>()->infoPanel.Get();
+    ASSERT_TRUE(Alive(panel));
+    auto* showHide = panel->GetComponent<Quenmoor::ShowHideBehaviour>();
+    ASSERT_TRUE(Alive(showHide)) << "the information panel carries no show-hide behaviour";
+    showHide->Show();
+    EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
+    Quenmoor::UIPressButton* ok = made->GetComponent<Quenmoor::CharacterStoreScreen>()->infoPanelButton.Get();
+    ASSERT_TRUE(Alive(ok));
+    Quenmoor::EventDelegate::Execute(ok->onClick);
+    EXPECT_FALSE(panel->get_gameObject()->get_activeSelf());
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "Game/Screens/Pause/PausePanels.h"
 #include "Game/Screens/Pause/PauseScreen.h"
 #include "Game/Screens/Run/ResurrectionOfferScreen.h"
+#include "Game/Screens/Widgets/MenuHelpers.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/ButtonEffects.h"
 #include "Game/UIKit/Interaction/CenterScrollViewOnChild.h"
@@ -34,6 +35,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Player/BuiltInResourceTable.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/RuntimeInitialize.h"
@@ -43,6 +45,7 @@
 #include "ScriptingAPI/Core/Time.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Graphics/Camera.h"
+#include "ScriptingAPI/Particles/ParticleSystem.h"
 #include "Tests/Common/CompiledContentEngine.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Game/Engine/GameEngineSuite.h"
@@ -87,6 +90,7 @@ const char* const kGameSources[] = {
     "resources/UI/Atlases/IconAtlas.json",
     "resources/UI/Atlases/IconAtlasExtra.json",
     "resources/UI/Models/IconModel.json",
+    "resources/UI/Models/IconModelMaterial.json",
     "resources/Meshes/Box.json",
     "resources/Materials/Chaser.json",
     "resources/Clips/RewardBox/box_idle.json",
@@ -110,6 +114,7 @@ const char* const kGameSources[] = {
     "resources/UI/DownloadProgress.json",
     "resources/Services/Interface.json",
     "resources/UI/Pause/PauseScreen.json",
+    "resources/Effects/Materials/Spark.json",
     "resources/UI/Pause/PanelFrame.json",
     "resources/UI/Pause/StatRow.json",
     "resources/UI/Pause/Spacer.json",
@@ -139,6 +144,12 @@ std::string ButtonText(Quenmoor::UIPressButton* button)
     if (!Alive(button))
         return "<none>";
     return Text(button->get_gameObject()->GetComponentInChildren<Quenmoor::UILabel>());
+}
+
+// The native system's live particles.
+int Particles(api::ParticleSystem* system)
+{
+    return static_cast<::ParticleSystem*>(system->GetCachedPtr())->GetParticleCount();
 }
 
 float ContentAlpha(Quenmoor::PausePanel* panel)
@@ -317,6 +328,31 @@ TEST_F(PausePrefabTest, ADragShowsEveryPanelAndTheSnapSettlesOnOneWithTheGameClo
     EXPECT_EQ(Quenmoor::PausePanel::GetCurrent(), third);
     for (int32_t i = 0; i < 5; ++i)
         EXPECT_FLOAT_EQ(ContentAlpha((*screen->panels)[i].Get()), i == 2 ? 1.0f : 0.0f) << "panel " << i;
+}
+
+// The decoration beside the row: its menu particle effect holds the motes'
+// system and advances it on the real clock while the game's clock stands;
+// without the effect the paused motes stand still.
+TEST_F(PausePrefabTest, ThePauseScreensMotesRiseOnTheRealClockWhileTheGameClockStands)
+{
+    api::Time::set_timeScale(0.0f);
+    m_Ui->ShowPauseScreen(true);
+    auto* screen = Current<Quenmoor::PauseScreen>();
+    ASSERT_TRUE(Alive(screen));
+    auto* effect = screen->GetComponentInChildren<Quenmoor::MenuParticleEffect>();
+    ASSERT_TRUE(Alive(effect)) << "the pause screen carries no menu particle effect";
+    ASSERT_NE(effect->systems, nullptr);
+    ASSERT_EQ(effect->systems->Length(), 1);
+    api::ParticleSystem* motes = (*effect->systems)[0];
+    ASSERT_TRUE(Alive(motes));
+    EXPECT_EQ(motes->get_gameObject()->get_layer(), 5) << "the interface camera draws layer 5";
+    Frames(60);
+    EXPECT_GT(Particles(motes), 0) << "a second of paused menu emits nothing";
+
+    effect->set_enabled(false);
+    motes->Clear();
+    Frames(60);
+    EXPECT_EQ(Particles(motes), 0) << "the paused game's clock moved the motes by itself";
 }
 
 // The row begins and ends with a spacer, the nearest child to the centre

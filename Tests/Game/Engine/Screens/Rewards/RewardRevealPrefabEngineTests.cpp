@@ -8,11 +8,13 @@
 #include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Screens/Rewards/RewardListRevealScreen.h"
 #include "Game/Screens/Rewards/RewardRevealScreen.h"
+#include "Game/Screens/Pause/RenderQueueFollower.h"
 #include "Game/Screens/Widgets/ItemIcon.h"
 #include "Game/Settings/Screens/PanelClippedRenderer.h"
 #include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
+#include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Game/UIKit/UI/UIAtlas.h"
@@ -30,6 +32,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Graphics/Material.h"
 #include "ScriptingAPI/Graphics/Renderer.h"
 #include "ScriptingAPI/Particles/ParticleSystem.h"
 #include "Tests/Common/CompiledContentEngine.h"
@@ -85,6 +88,7 @@ const char* const kGameSources[] = {
     "resources/UI/Atlases/IconAtlas.json",
     "resources/UI/Atlases/IconAtlasExtra.json",
     "resources/UI/Models/IconModel.json",
+    "resources/UI/Models/IconModelMaterial.json",
     "resources/Meshes/Box.json",
     "resources/Materials/Chaser.json",
     "resources/Clips/RewardBox/box_idle.json",
@@ -401,6 +405,42 @@ TEST_F(RewardRevealPrefabTest, TheListScreenShowsTheBoxItWasAskedForAndTapsThrou
         EXPECT_FALSE(screen->get_gameObject()->get_activeSelf());
         EXPECT_EQ(closedCount, 1);
     }
+}
+
+
+// The fixed model the icon makes at run time comes from its prefab with a
+// render-queue follower on the box: once the model's shadow widget has
+// drawn, the box draws one queue after it, on a material of its own (the
+// chaser's, which the box once shared, keeps its queue).
+TEST_F(RewardRevealPrefabTest, TheIconsFixedModelDrawsJustAfterItsShadowOnItsOwnMaterial)
+{
+    auto* screen = MakeScreen<Quenmoor::RewardListRevealScreen>("UI/RewardListRevealScreen");
+    ASSERT_TRUE(Alive(screen));
+    screen->get_gameObject()->SetActive(true);
+    screen->rewardPanel->SetActive(true);
+    Quenmoor::ItemIcon* view = screen->rewardView.Get();
+    ASSERT_TRUE(Alive(view));
+    view->Setup(zelkor::New<Quenmoor::IconItemRecord>(6, 0, nullptr, nullptr, 0), 0, 128,
+                Quenmoor::ItemIcon::kKeepDepth, 28, 1.0f, false, nullptr, nullptr);
+    ASSERT_TRUE(Alive(view->modelInstance.Get()));
+    auto* follower = view->modelInstance->GetComponentInChildren<Quenmoor::RenderQueueFollower>();
+    ASSERT_TRUE(Alive(follower)) << "the icon's model prefab carries no render-queue follower";
+    Quenmoor::UIElement* shadow = follower->followedWidget.Get();
+    ASSERT_TRUE(Alive(shadow)) << "the follower follows no widget";
+    EXPECT_TRUE(shadow->get_transform()->IsChildOf(view->modelInstance->get_transform()))
+        << "the followed widget lies outside the model";
+    Frames(3);
+    ASSERT_GT(follower->targetQueue, 0) << "the shadow never drew";
+    ASSERT_NE(shadow->drawCall, nullptr);
+    EXPECT_EQ(follower->targetQueue, shadow->drawCall->get_renderQueue() + 1);
+    auto* renderer = follower->GetComponent<api::Renderer>();
+    ASSERT_TRUE(Alive(renderer));
+    api::Material* own = renderer->get_sharedMaterial();
+    EXPECT_EQ(own, follower->ownMaterial.Get());
+    EXPECT_EQ(own->get_renderQueue(), follower->targetQueue);
+    auto* chaser = zelkor::As<api::Material>(api::Resources::LoadByPath(ZSTR("Materials/Chaser")));
+    if (Alive(chaser))
+        EXPECT_NE(chaser->get_renderQueue(), follower->targetQueue);
 }
 
 } // namespace

@@ -174,6 +174,7 @@ const char* const kGameSources[] = {
     "resources/UI/Atlases/InterfaceAtlas.json",
     "resources/UI/Atlases/InterfaceAtlasHD.json",
     "resources/UI/Models/IconModel.json",
+    "resources/UI/Models/IconModelMaterial.json",
     "resources/Meshes/Box.json",
     "resources/Materials/Chaser.json",
     "resources/Clips/RewardBox/box_idle.json",
