@@ -31,26 +31,64 @@ using System::Text::StringBuilder;
 namespace
 {
 
-// Wrap's output: whole runs of the text copied at once into characters
-// kept between calls (a builder would take them one call per character).
+// Wrap's output, built in characters kept between calls. Runs of the text
+// that follow one another are joined and copied at once when something
+// else is written (a run per word cost a call each); output that is the
+// text itself from its start is never copied.
 struct LineOut
 {
     std::u16string& chars;
+    const char16_t* source;
+    int32_t sourceLength;
+    // The run not yet copied: [runFrom, runTo) of the text.
+    int32_t runFrom = 0;
+    int32_t runTo = 0;
+    // The first `same` characters written are the text's own, in place.
+    size_t same = 0;
 
-    void Copy(String* text, int32_t from, int32_t toInclusive)
+    void Flush()
     {
-        if (toInclusive >= from)
-            chars.append(text->Chars() + from, size_t(toInclusive - from + 1));
+        if (runTo == runFrom)
+            return;
+        if (same == chars.size() && size_t(runFrom) == same)
+            same += size_t(runTo - runFrom);
+        chars.append(source + runFrom, size_t(runTo - runFrom));
+        runFrom = runTo = 0;
     }
-    void Append(char16_t ch) { chars.push_back(ch); }
+    void Copy(int32_t from, int32_t toInclusive)
+    {
+        if (toInclusive < from)
+            return;
+        if (runTo != runFrom && from == runTo)
+        {
+            runTo = toInclusive + 1;
+            return;
+        }
+        Flush();
+        runFrom = from;
+        runTo = toInclusive + 1;
+    }
+    void Append(char16_t ch)
+    {
+        Flush();
+        if (same == chars.size() && same < size_t(sourceLength) && source[same] == ch)
+            ++same;
+        chars.push_back(ch);
+    }
     // BreakLine, or TurnTrailingSpaceIntoBreak when the count is kept.
     void Break(bool keepCharacterCount)
     {
+        Flush();
         if (chars.size() >= 2 && UIText::IsSpaceCharacter(chars.back()))
+        {
             chars.back() = u'\n';
+            same = std::min(same, chars.size() - 1);
+        }
         else if (!keepCharacterCount)
             Append(u'\n');
     }
+    // The whole text, written in place and nothing else.
+    bool IsWholeText() const { return chars.empty() && runFrom == 0 && runTo == sourceLength; }
 };
 
 // Wrap's state that a run of words carries on.
@@ -101,7 +139,7 @@ int32_t RunWords(BitmapGlyph* const* lowCodes, float scale, float spacing, bool 
             // left out: the general loop does that.
             if (st.start >= offset || (lastLine && after <= 0))
                 break;
-            out.Copy(text, st.start, offset);
+            out.Copy(st.start, offset);
             st.lineIsEmpty = false;
             st.start = offset + 1;
         }
@@ -166,10 +204,10 @@ bool UIText::Wrap(String* text, String*& result, bool keepCharacterCount)
     const float spacing = charSpacing;
     const float fullWidth = float(wrapWidth);
     lineChars.clear();
-    LineOut out{lineChars};
-
     const int32_t length = text->Length();
     const char16_t* chars = text->Chars();
+    LineOut out{lineChars, chars, length};
+
     int32_t start = 0;
     int32_t lineCount = 1;
     float remaining = fullWidth;
@@ -207,7 +245,7 @@ bool UIText::Wrap(String* text, String*& result, bool keepCharacterCount)
                 break;
             remaining = fullWidth;
             if (start < offset)
-                out.Copy(text, start, offset);
+                out.Copy(start, offset);
             else
                 out.Append(u'\n');
             lineIsEmpty = true;
@@ -240,7 +278,7 @@ bool UIText::Wrap(String* text, String*& result, bool keepCharacterCount)
         if (space && !eastern && start < offset)
         {
             const bool dropSpace = lineCount == maxLines && remaining <= 0;
-            out.Copy(text, start, dropSpace ? offset - 1 : offset);
+            out.Copy(start, dropSpace ? offset - 1 : offset);
             lineIsEmpty = false;
             start = offset + 1;
             previous = ch;
@@ -250,7 +288,7 @@ bool UIText::Wrap(String* text, String*& result, bool keepCharacterCount)
         {
             if (lineIsEmpty || lineCount == maxLines)
             {
-                out.Copy(text, start, offset - 1);
+                out.Copy(start, offset - 1);
                 if (!space && !eastern)
                     fits = false;
                 if (lineCount++ == maxLines)
@@ -296,15 +334,22 @@ bool UIText::Wrap(String* text, String*& result, bool keepCharacterCount)
         }
     }
     if (!stopped && start < offset)
-        out.Copy(text, start, std::min(offset, length) - 1);
+        out.Copy(start, std::min(offset, length) - 1);
     // Unchanged, the text is its own wrapped text (strings do not change).
-    if (lineChars.empty())
-        result = String::Empty();
-    else if (size_t(text->Length()) == lineChars.size() &&
-             std::memcmp(text->Chars(), lineChars.data(), lineChars.size() * sizeof(char16_t)) == 0)
+    if (out.IsWholeText())
         result = text;
     else
-        result = String::FromUtf16(lineChars.data(), int32_t(lineChars.size()));
+    {
+        out.Flush();
+        const size_t n = lineChars.size();
+        if (n == 0)
+            result = String::Empty();
+        else if (size_t(length) == n &&
+                 std::memcmp(chars + out.same, lineChars.data() + out.same, (n - out.same) * sizeof(char16_t)) == 0)
+            result = text;
+        else
+            result = String::FromUtf16(lineChars.data(), int32_t(n));
+    }
     return fits && (offset >= length || lineCount <= std::min(lineLimit, maxLines));
 }
 
@@ -324,7 +369,25 @@ template <bool kMoveY> void ShiftRange(UiKitList<Vector3>* verts, int32_t from, 
     if (from < end)
     {
         Vector3* v = reinterpret_cast<Vector3*>(verts->items->RawData());
-        for (int32_t i = from; i < end; ++i)
+        int32_t i = from;
+#if UIKIT_TEXT_SSE2
+        // Four vertices as three four-float steps. A lane not moved gains
+        // -0, which leaves every value (a zero of either sign included) as
+        // it is, a signalling NaN aside (the layout writes none); a moved
+        // lane is the scalar sum.
+        const float dyOrKeep = kMoveY ? dy : -0.0f;
+        const __m128 add0 = _mm_setr_ps(dx, dyOrKeep, -0.0f, dx);
+        const __m128 add1 = _mm_setr_ps(dyOrKeep, -0.0f, dx, dyOrKeep);
+        const __m128 add2 = _mm_setr_ps(-0.0f, dx, dyOrKeep, -0.0f);
+        for (; i + 4 <= end; i += 4)
+        {
+            float* f = &v[i].x;
+            _mm_storeu_ps(f, _mm_add_ps(_mm_loadu_ps(f), add0));
+            _mm_storeu_ps(f + 4, _mm_add_ps(_mm_loadu_ps(f + 4), add1));
+            _mm_storeu_ps(f + 8, _mm_add_ps(_mm_loadu_ps(f + 8), add2));
+        }
+#endif
+        for (; i < end; ++i)
         {
             v[i].x += dx;
             if (kMoveY)
