@@ -107,8 +107,10 @@ struct WrapState
 // first index that needs the general loop (a line break, a code, a space
 // that starts a line or is dropped, an overflow, anything else), which
 // measures it again exactly as the run would have. Ideographs have not been
-// met (a space still ends a word).
-template <bool kMarkup>
+// met (a space still ends a word). Made for a scale of 1 (the product is
+// the advance itself, 0 exactly when the advance is) and no spacing (a
+// width that is not 0 gains nothing from +0) without those steps.
+template <bool kMarkup, bool kScaled, bool kSpaced>
 int32_t RunWords(BitmapGlyph* const* lowCodes, float scale, float spacing, bool lastLine, String* text, int32_t offset,
                  int32_t length, WrapState& state, LineOut& out)
 {
@@ -123,12 +125,24 @@ int32_t RunWords(BitmapGlyph* const* lowCodes, float scale, float spacing, bool 
         if (!glyph)
             break;
         int32_t width = glyph->advance;
-        if (st.previous != 0)
-            width += TextGlyphs::Kerning(glyph, st.previous);
-        float w = scale * float(width);
-        if (w == 0)
-            break;
-        w += spacing;
+        // The list first: most glyphs have none.
+        if (glyph->kerning && st.previous != 0)
+            width += glyph->GetKerning(st.previous);
+        float w;
+        if (kScaled)
+        {
+            w = scale * float(width);
+            if (w == 0)
+                break;
+        }
+        else
+        {
+            if (width == 0)
+                break;
+            w = float(width);
+        }
+        if (kSpaced)
+            w += spacing;
         const float after = st.remaining - w;
         // Rounded half to even, it is below 0 exactly when below -0.5.
         if (after < -0.5f)
@@ -219,16 +233,22 @@ bool UIText::Wrap(String* text, String*& result, bool keepCharacterCount)
     int32_t offset = 0;
     const float glyphScale = scale;
     const bool wordRuns = glyphs.UsesBitmapFont() && !emoticonsActive;
+    using RunWordsFunction =
+        int32_t (*)(BitmapGlyph* const*, float, float, bool, String*, int32_t, int32_t, WrapState&, LineOut&);
+    static constexpr RunWordsFunction kRunWords[8] = {
+        &RunWords<false, false, false>, &RunWords<false, false, true>, &RunWords<false, true, false>,
+        &RunWords<false, true, true>,   &RunWords<true, false, false>, &RunWords<true, false, true>,
+        &RunWords<true, true, false>,   &RunWords<true, true, true>,
+    };
+    const RunWordsFunction runWords =
+        kRunWords[(markup ? 4 : 0) + (glyphScale != 1.0f ? 2 : 0) + (spacing != 0.0f ? 1 : 0)];
     for (; offset < length; ++offset)
     {
         if (wordRuns && !eastern && glyphs.LowCodes())
         {
             WrapState state{remaining, previous, start, lineIsEmpty};
             const bool lastLine = lineCount == maxLines;
-            offset = markup ? RunWords<true>(glyphs.LowCodes(), glyphScale, spacing, lastLine, text, offset, length,
-                                             state, out)
-                            : RunWords<false>(glyphs.LowCodes(), glyphScale, spacing, lastLine, text, offset, length,
-                                              state, out);
+            offset = runWords(glyphs.LowCodes(), glyphScale, spacing, lastLine, text, offset, length, state, out);
             remaining = state.remaining;
             previous = state.previous;
             start = state.start;
