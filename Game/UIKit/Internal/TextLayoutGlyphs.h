@@ -26,12 +26,13 @@ public:
     {
         return glyph->kerning ? glyph->GetKerning(previous) : 0;
     }
-    // Measure's width of a glyph of the table of the first codes.
+    // Measure's width of a glyph of the table of the first codes. The
+    // kerning list is looked at first: most glyphs have none.
     static float LowCodeWidth(const BitmapGlyph* glyph, int32_t previous, float scale)
     {
         int32_t width = glyph->advance;
-        if (previous != 0)
-            width += Kerning(glyph, previous);
+        if (glyph->kerning && previous != 0)
+            width += glyph->GetKerning(previous);
         return scale * float(width);
     }
 

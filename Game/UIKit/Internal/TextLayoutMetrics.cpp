@@ -266,8 +266,9 @@ namespace
 // MeasureText's loop over characters of the bitmap font's table of the
 // first codes, without symbols: a glyph's width from its record, a missing
 // or empty glyph passed over, exactly as the general loop does. Stops at a
-// line break, a control character or a code past the table.
-template <bool kDirect>
+// line break, a control character or a code past the table, and at a
+// bracket when kBracket.
+template <bool kDirect, bool kBracket>
 int32_t MeasureLowCodes(const UIText::WrapEdge& edge, BitmapGlyph* const* lowCodes, float scale, const char16_t* chars,
                         int32_t i, int32_t length, float& penX, float& penY, float& widest, int32_t& previousCode)
 {
@@ -280,7 +281,7 @@ int32_t MeasureLowCodes(const UIText::WrapEdge& edge, BitmapGlyph* const* lowCod
     for (; i < length; ++i)
     {
         const char16_t ch = chars[i];
-        if (ch < 32 || ch >= BitmapFontData::kLowCodes)
+        if (ch < 32 || ch >= BitmapFontData::kLowCodes || (kBracket && ch == u'['))
             break;
         const BitmapGlyph* glyph = lowCodes[ch];
         if (!glyph)
@@ -305,7 +306,12 @@ Vector2 UIText::MeasureText(String* text)
 {
     if (!text || text->Length() == 0)
         return Vector2(0, 0);
-    if (parseMarkup)
+    // Codes are measured stripped. A bitmap font asks for no glyphs, so
+    // without symbols (one may hold a bracket) its text is not searched for
+    // a bracket first: the first one met strips the text, and a stripped
+    // text is measured again from its start.
+    bool stripAtBracket = parseMarkup && !UsesDynamicFont() && !emoticonsActive;
+    if (parseMarkup && !stripAtBracket)
         text = StripSymbols(text);
     RequestGlyphs(text);
     TextGlyphs glyphs;
@@ -313,7 +319,7 @@ Vector2 UIText::MeasureText(String* text)
     float y = 0;
     float maxWidth = 0;
     int32_t previous = 0;
-    const int32_t length = text->Length();
+    int32_t length = text->Length();
     const char16_t* chars = text->Chars();
     const bool lowRuns = glyphs.UsesBitmapFont() && !glyphs.UsesSymbols();
     const UIText::WrapEdge edge;
@@ -321,12 +327,33 @@ Vector2 UIText::MeasureText(String* text)
     {
         if (lowRuns && glyphs.LowCodes())
         {
-            i = edge.direct ? MeasureLowCodes<true>(edge, glyphs.LowCodes(), glyphs.Scale(), chars, i, length, x, y,
-                                                    maxWidth, previous)
-                            : MeasureLowCodes<false>(edge, glyphs.LowCodes(), glyphs.Scale(), chars, i, length, x, y,
-                                                     maxWidth, previous);
+            BitmapGlyph* const* low = glyphs.LowCodes();
+            const float s = glyphs.Scale();
+            if (stripAtBracket)
+                i = edge.direct ? MeasureLowCodes<true, true>(edge, low, s, chars, i, length, x, y, maxWidth, previous)
+                                : MeasureLowCodes<false, true>(edge, low, s, chars, i, length, x, y, maxWidth, previous);
+            else
+                i = edge.direct ? MeasureLowCodes<true, false>(edge, low, s, chars, i, length, x, y, maxWidth, previous)
+                                : MeasureLowCodes<false, false>(edge, low, s, chars, i, length, x, y, maxWidth, previous);
             if (i >= length)
                 break;
+        }
+        if (stripAtBracket && chars[i] == u'[')
+        {
+            stripAtBracket = false;
+            String* stripped = StripSymbols(text);
+            if (stripped != text)
+            {
+                text = stripped;
+                length = text->Length();
+                chars = text->Chars();
+                x = 0;
+                y = 0;
+                maxWidth = 0;
+                previous = 0;
+                i = -1;
+                continue;
+            }
         }
         const char16_t ch = chars[i];
         if (ch == u'\n')

@@ -31,26 +31,64 @@ using System::Text::StringBuilder;
 namespace
 {
 
-// Wrap's output: whole runs of the text copied at once into characters
-// kept between calls (a builder would take them one call per character).
+// Wrap's output, built in characters kept between calls. Runs of the text
+// that follow one another are joined and copied at once when something
+// else is written (a run per word cost a call each); output that is the
+// text itself from its start is never copied.
 struct LineOut
 {
     std::u16string& chars;
+    const char16_t* source;
+    int32_t sourceLength;
+    // The run not yet copied: [runFrom, runTo) of the text.
+    int32_t runFrom = 0;
+    int32_t runTo = 0;
+    // The first `same` characters written are the text's own, in place.
+    size_t same = 0;
 
-    void Copy(String* text, int32_t from, int32_t toInclusive)
+    void Flush()
     {
-        if (toInclusive >= from)
-            chars.append(text->Chars() + from, size_t(toInclusive - from + 1));
+        if (runTo == runFrom)
+            return;
+        if (same == chars.size() && size_t(runFrom) == same)
+            same += size_t(runTo - runFrom);
+        chars.append(source + runFrom, size_t(runTo - runFrom));
+        runFrom = runTo = 0;
     }
-    void Append(char16_t ch) { chars.push_back(ch); }
+    void Copy(int32_t from, int32_t toInclusive)
+    {
+        if (toInclusive < from)
+            return;
+        if (runTo != runFrom && from == runTo)
+        {
+            runTo = toInclusive + 1;
+            return;
+        }
+        Flush();
+        runFrom = from;
+        runTo = toInclusive + 1;
+    }
+    void Append(char16_t ch)
+    {
+        Flush();
+        if (same == chars.size() && same < size_t(sourceLength) && source[same] == ch)
+            ++same;
+        chars.push_back(ch);
+    }
     // BreakLine, or TurnTrailingSpaceIntoBreak when the count is kept.
     void Break(bool keepCharacterCount)
     {
+        Flush();
         if (chars.size() >= 2 && UIText::IsSpaceCharacter(chars.back()))
+        {
             chars.back() = u'\n';
+            same = std::min(same, chars.size() - 1);
+        }
         else if (!keepCharacterCount)
             Append(u'\n');
     }
+    // The whole text, written in place and nothing else.
+    bool IsWholeText() const { return chars.empty() && runFrom == 0 && runTo == sourceLength; }
 };
 
 // Wrap's state that a run of words carries on.
@@ -69,8 +107,10 @@ struct WrapState
 // first index that needs the general loop (a line break, a code, a space
 // that starts a line or is dropped, an overflow, anything else), which
 // measures it again exactly as the run would have. Ideographs have not been
-// met (a space still ends a word).
-template <bool kMarkup>
+// met (a space still ends a word). Made for a scale of 1 (the product is
+// the advance itself, 0 exactly when the advance is) and no spacing (a
+// width that is not 0 gains nothing from +0) without those steps.
+template <bool kMarkup, bool kScaled, bool kSpaced>
 int32_t RunWords(BitmapGlyph* const* lowCodes, float scale, float spacing, bool lastLine, String* text, int32_t offset,
                  int32_t length, WrapState& state, LineOut& out)
 {
@@ -85,12 +125,24 @@ int32_t RunWords(BitmapGlyph* const* lowCodes, float scale, float spacing, bool 
         if (!glyph)
             break;
         int32_t width = glyph->advance;
-        if (st.previous != 0)
-            width += TextGlyphs::Kerning(glyph, st.previous);
-        float w = scale * float(width);
-        if (w == 0)
-            break;
-        w += spacing;
+        // The list first: most glyphs have none.
+        if (glyph->kerning && st.previous != 0)
+            width += glyph->GetKerning(st.previous);
+        float w;
+        if (kScaled)
+        {
+            w = scale * float(width);
+            if (w == 0)
+                break;
+        }
+        else
+        {
+            if (width == 0)
+                break;
+            w = float(width);
+        }
+        if (kSpaced)
+            w += spacing;
         const float after = st.remaining - w;
         // Rounded half to even, it is below 0 exactly when below -0.5.
         if (after < -0.5f)
@@ -101,7 +153,7 @@ int32_t RunWords(BitmapGlyph* const* lowCodes, float scale, float spacing, bool 
             // left out: the general loop does that.
             if (st.start >= offset || (lastLine && after <= 0))
                 break;
-            out.Copy(text, st.start, offset);
+            out.Copy(st.start, offset);
             st.lineIsEmpty = false;
             st.start = offset + 1;
         }
@@ -166,10 +218,10 @@ bool UIText::Wrap(String* text, String*& result, bool keepCharacterCount)
     const float spacing = charSpacing;
     const float fullWidth = float(wrapWidth);
     lineChars.clear();
-    LineOut out{lineChars};
-
     const int32_t length = text->Length();
     const char16_t* chars = text->Chars();
+    LineOut out{lineChars, chars, length};
+
     int32_t start = 0;
     int32_t lineCount = 1;
     float remaining = fullWidth;
@@ -181,16 +233,22 @@ bool UIText::Wrap(String* text, String*& result, bool keepCharacterCount)
     int32_t offset = 0;
     const float glyphScale = scale;
     const bool wordRuns = glyphs.UsesBitmapFont() && !emoticonsActive;
+    using RunWordsFunction =
+        int32_t (*)(BitmapGlyph* const*, float, float, bool, String*, int32_t, int32_t, WrapState&, LineOut&);
+    static constexpr RunWordsFunction kRunWords[8] = {
+        &RunWords<false, false, false>, &RunWords<false, false, true>, &RunWords<false, true, false>,
+        &RunWords<false, true, true>,   &RunWords<true, false, false>, &RunWords<true, false, true>,
+        &RunWords<true, true, false>,   &RunWords<true, true, true>,
+    };
+    const RunWordsFunction runWords =
+        kRunWords[(markup ? 4 : 0) + (glyphScale != 1.0f ? 2 : 0) + (spacing != 0.0f ? 1 : 0)];
     for (; offset < length; ++offset)
     {
         if (wordRuns && !eastern && glyphs.LowCodes())
         {
             WrapState state{remaining, previous, start, lineIsEmpty};
             const bool lastLine = lineCount == maxLines;
-            offset = markup ? RunWords<true>(glyphs.LowCodes(), glyphScale, spacing, lastLine, text, offset, length,
-                                             state, out)
-                            : RunWords<false>(glyphs.LowCodes(), glyphScale, spacing, lastLine, text, offset, length,
-                                              state, out);
+            offset = runWords(glyphs.LowCodes(), glyphScale, spacing, lastLine, text, offset, length, state, out);
             remaining = state.remaining;
             previous = state.previous;
             start = state.start;
@@ -207,7 +265,7 @@ bool UIText::Wrap(String* text, String*& result, bool keepCharacterCount)
                 break;
             remaining = fullWidth;
             if (start < offset)
-                out.Copy(text, start, offset);
+                out.Copy(start, offset);
             else
                 out.Append(u'\n');
             lineIsEmpty = true;
@@ -240,7 +298,7 @@ bool UIText::Wrap(String* text, String*& result, bool keepCharacterCount)
         if (space && !eastern && start < offset)
         {
             const bool dropSpace = lineCount == maxLines && remaining <= 0;
-            out.Copy(text, start, dropSpace ? offset - 1 : offset);
+            out.Copy(start, dropSpace ? offset - 1 : offset);
             lineIsEmpty = false;
             start = offset + 1;
             previous = ch;
@@ -250,7 +308,7 @@ bool UIText::Wrap(String* text, String*& result, bool keepCharacterCount)
         {
             if (lineIsEmpty || lineCount == maxLines)
             {
-                out.Copy(text, start, offset - 1);
+                out.Copy(start, offset - 1);
                 if (!space && !eastern)
                     fits = false;
                 if (lineCount++ == maxLines)
@@ -296,15 +354,22 @@ bool UIText::Wrap(String* text, String*& result, bool keepCharacterCount)
         }
     }
     if (!stopped && start < offset)
-        out.Copy(text, start, std::min(offset, length) - 1);
+        out.Copy(start, std::min(offset, length) - 1);
     // Unchanged, the text is its own wrapped text (strings do not change).
-    if (lineChars.empty())
-        result = String::Empty();
-    else if (size_t(text->Length()) == lineChars.size() &&
-             std::memcmp(text->Chars(), lineChars.data(), lineChars.size() * sizeof(char16_t)) == 0)
+    if (out.IsWholeText())
         result = text;
     else
-        result = String::FromUtf16(lineChars.data(), int32_t(lineChars.size()));
+    {
+        out.Flush();
+        const size_t n = lineChars.size();
+        if (n == 0)
+            result = String::Empty();
+        else if (size_t(length) == n &&
+                 std::memcmp(chars + out.same, lineChars.data() + out.same, (n - out.same) * sizeof(char16_t)) == 0)
+            result = text;
+        else
+            result = String::FromUtf16(lineChars.data(), int32_t(n));
+    }
     return fits && (offset >= length || lineCount <= std::min(lineLimit, maxLines));
 }
 
@@ -324,7 +389,25 @@ template <bool kMoveY> void ShiftRange(UiKitList<Vector3>* verts, int32_t from, 
     if (from < end)
     {
         Vector3* v = reinterpret_cast<Vector3*>(verts->items->RawData());
-        for (int32_t i = from; i < end; ++i)
+        int32_t i = from;
+#if UIKIT_TEXT_SSE2
+        // Four vertices as three four-float steps. A lane not moved gains
+        // -0, which leaves every value (a zero of either sign included) as
+        // it is, a signalling NaN aside (the layout writes none); a moved
+        // lane is the scalar sum.
+        const float dyOrKeep = kMoveY ? dy : -0.0f;
+        const __m128 add0 = _mm_setr_ps(dx, dyOrKeep, -0.0f, dx);
+        const __m128 add1 = _mm_setr_ps(dyOrKeep, -0.0f, dx, dyOrKeep);
+        const __m128 add2 = _mm_setr_ps(-0.0f, dx, dyOrKeep, -0.0f);
+        for (; i + 4 <= end; i += 4)
+        {
+            float* f = &v[i].x;
+            _mm_storeu_ps(f, _mm_add_ps(_mm_loadu_ps(f), add0));
+            _mm_storeu_ps(f + 4, _mm_add_ps(_mm_loadu_ps(f + 4), add1));
+            _mm_storeu_ps(f + 8, _mm_add_ps(_mm_loadu_ps(f + 8), add2));
+        }
+#endif
+        for (; i < end; ++i)
         {
             v[i].x += dx;
             if (kMoveY)

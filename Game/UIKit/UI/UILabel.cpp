@@ -86,6 +86,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UILabel, "", "UILabel", "Game")
     ZELKOR_FIELD(printedFontSize, Public).NotSerialized();
     ZELKOR_FIELD(lastWidth, Public).NotSerialized();
     ZELKOR_FIELD(lastHeight, Public).NotSerialized();
+    ZELKOR_FIELD(lastTextWrapped, Public).NotSerialized();
     ZELKOR_METHOD(set_text);
     ZELKOR_METHOD(ShowCurrentBarValue);
     ZELKOR_METHOD(ShowCurrentBarPercent);
@@ -707,12 +708,15 @@ void UILabel::LayoutText(bool legacy, bool full)
                 UIText::scale = dynamic ? fitScale : float(fontSize) / float(defaultSize) * fitScale;
             }
             UIText::ComputeFinalMetrics(false);
-            // A line that fits as it stands is measured as it is checked.
+            // A line that fits as it stands is measured as it is checked. A
+            // label whose last text wrapped wraps first: the check would stop
+            // part way along, and both ways give the same text and size.
             Vector2 lineSize;
-            const bool oneLine = UIText::MeasureFittingLine(text, lineSize);
+            const bool oneLine = !lastTextWrapped && UIText::MeasureFittingLine(text, lineSize);
             String* result = oneLine ? text : nullptr;
             const bool fits = oneLine || UIText::Wrap(text, result, true);
             wrappedText = result ? result : String::Empty();
+            lastTextWrapped = wrappedText != text;
             if (overflowMethod == Overflow::ShrinkContent && !fits)
             {
                 if (ps <= 2)

@@ -233,6 +233,8 @@ class UILabel : public UIElement
     int32_t printedFontSize;
     int32_t lastWidth;
     int32_t lastHeight;
+    // Whether the last layout's text came back changed from the wrap.
+    bool lastTextWrapped;
 
 private:
     void EnsureProcessed();

@@ -824,3 +824,108 @@ TEST_F(TextLayoutTest, TheVisibleTailFromAnIndexIsTheTailOfTheTextCutThere)
                         }
                     });
 }
+
+TEST_F(TextLayoutTest, MeasuringMarkupGivesTheSizeOfTheStrippedText)
+{
+    // The codes are stripped where the first bracket is met, not looked for
+    // first: the size is the stripped text's, bit for bit, wherever the
+    // bracket stands (a pair split by a code included).
+    const std::u16string marked[] = {
+        u"[ff0000]red",      u"ab [b]bold[/b] cd", u"x[y",   u"[",        u"no codes at all",
+        u"ab\xD83D[b]\xDE00", u"a\n[i]b[/i]\nc",    u"[[b]]", u"Wo[-]ji ", u"\u4E00[u]\u4E01[/u]",
+    };
+    ForEachEdgeCase(font, [](const std::u16string&, const ::testing::Message&) {});
+    for (const EdgeSettings& set : kEdgeSettings)
+        for (const std::u16string& text : marked)
+        {
+            UIText::scale = set.scale;
+            UIText::extraCharSpacing = set.spacing;
+            UIText::boxWidth = UIText::wrapWidth = set.width;
+            UIText::parseMarkup = true;
+            UIText::ComputeFinalMetrics();
+            String* source = U(text);
+            const Vector2 measured = UIText::MeasureText(source);
+            String* stripped = UIText::StripSymbols(source);
+            UIText::parseMarkup = false;
+            UIText::ComputeFinalMetrics();
+            const Vector2 plain = UIText::MeasureText(stripped);
+            const std::string where = "scale " + std::to_string(set.scale) + ", width " + std::to_string(set.width) +
+                                      ", text " + source->ToUtf8();
+            EXPECT_EQ(std::bit_cast<uint32_t>(measured.x), std::bit_cast<uint32_t>(plain.x)) << where;
+            EXPECT_EQ(std::bit_cast<uint32_t>(measured.y), std::bit_cast<uint32_t>(plain.y)) << where;
+        }
+}
+
+TEST_F(TextLayoutTest, AWrapThatMovesNothingGivesTheTextItself)
+{
+    UIText::wrapWidth = 45;
+    struct Case
+    {
+        std::u16string_view text;
+        bool keep;
+        std::u16string_view wrapped;
+        bool itself;
+    };
+    const Case cases[] = {
+        {u"abc", false, u"abc", true},
+        {u"abc def", true, u"abc\ndef", false},
+        {u"abc def", false, u"abc\ndef", false},
+        {u"ab\n\ncd", false, u"ab\n\ncd", true},
+        {u"\nab", false, u"\nab", true},
+        {u"abcdefgh", false, u"abcd\nefgh", false},
+        {u"ab cd ef gh", false, u"ab\ncd\nef\ngh", false},
+    };
+    for (const Case& c : cases)
+    {
+        String* source = U(c.text);
+        String* result = nullptr;
+        UIText::Wrap(source, result, c.keep);
+        EXPECT_EQ(std::u16string(result->View()), c.wrapped) << source->ToUtf8();
+        EXPECT_EQ(result == source, c.itself) << source->ToUtf8();
+    }
+}
+
+TEST_F(TextLayoutTest, ShiftingMovesEveryVertexAsTheScalarSumsDo)
+{
+    // Four vertices at a time in lanes: each moved value the scalar sum,
+    // each other value (zeros of either sign) its own bits.
+    const float values[] = {0.0f, -0.0f, 1.5f, -3.25f, 1e-40f, 123456.79f, -0.1f};
+    const float moves[][2] = {{0.0f, 0.0f}, {-0.0f, 2.5f}, {0.1f, -0.0f}, {-7.0f, 1e-40f}};
+    for (int32_t count : {0, 1, 3, 4, 5, 8, 11, 13})
+        for (int32_t from : {0, 1, 2, 5})
+            for (const auto& move : moves)
+                for (bool moveY : {false, true})
+                {
+                    verts->Clear();
+                    std::vector<Vector3> expected;
+                    for (int32_t k = 0; k < count; ++k)
+                    {
+                        const Vector3 v(values[k % 7], values[(k + 3) % 7], values[(k + 5) % 7]);
+                        verts->Add(v);
+                        Vector3 e = v;
+                        if (k >= from)
+                        {
+                            e.x += move[0];
+                            if (moveY)
+                                e.y += move[1];
+                        }
+                        expected.push_back(e);
+                    }
+                    if (moveY)
+                        UIText::ShiftXY(verts, from, count, move[0], move[1]);
+                    else
+                        UIText::ShiftX(verts, from, count, move[0]);
+                    for (int32_t k = 0; k < count; ++k)
+                    {
+                        const Vector3 got = (*verts)[k];
+                        const std::string where = "count " + std::to_string(count) + ", from " + std::to_string(from) +
+                                                  ", vertex " + std::to_string(k);
+                        EXPECT_EQ(std::bit_cast<uint32_t>(got.x), std::bit_cast<uint32_t>(expected[size_t(k)].x))
+                            << where;
+                        EXPECT_EQ(std::bit_cast<uint32_t>(got.y), std::bit_cast<uint32_t>(expected[size_t(k)].y))
+                            << where;
+                        EXPECT_EQ(std::bit_cast<uint32_t>(got.z), std::bit_cast<uint32_t>(expected[size_t(k)].z))
+                            << where;
+                    }
+                }
+}

@@ -158,6 +158,26 @@ TEST_F(LabelTest, ShrinkContentStepsTwoPointsDownAndKeepsTheLastWrapWhenNothingF
     }
 }
 
+TEST_F(LabelTest, TextsThatWrapAndTextsThatFitAfterEachOtherLayOutAsOnAFreshLabel)
+{
+    // A label whose last text wrapped wraps the next one first; one whose
+    // last text fitted checks the line first: the text and size are those a
+    // fresh label gives either way.
+    UIFont* font = Font();
+    const char* texts[] = {"one line", "a text long enough to take two lines", "fits", "",
+                           "again two lines of text here", "again two lines of text here", "short"};
+    UILabel* label = Label(font, "start", 120, 40);
+    for (const char* text : texts)
+    {
+        label->set_text(String::New(text));
+        label->LayoutText();
+        UILabel* fresh = Label(font, text, 120, 40);
+        fresh->LayoutText();
+        EXPECT_EQ(label->wrappedText->ToUtf8(), fresh->wrappedText->ToUtf8()) << text;
+        EXPECT_EQ(label->measuredSize, fresh->measuredSize) << text;
+    }
+}
+
 TEST_F(LabelTest, GrowBothRoundsTheMeasuredSizeUpToEvenPixels)
 {
     // A 15-pixel font whose three glyphs with 3.7 spacing measure 37.4 wide.
