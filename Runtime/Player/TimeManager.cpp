@@ -2,9 +2,11 @@
 
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/ObjectModel/Objects/ManagerTableWrites.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace
@@ -180,11 +182,53 @@ template <class TransferFunction> void TimeManager::Transfer(TransferFunction& t
 
 ORVEX_IMPLEMENT_TRANSFER(TimeManager)
 
-TimeManager* GetTimeManager()
+namespace
+{
+TimeManager* LookUpTimeManager()
 {
     GameManager* manager = GetGameManager(kTimeManager);
     return manager != nullptr && manager->IsDerivedFromClass(kClassIDTimeManager) ? static_cast<TimeManager*>(manager)
                                                                                   : nullptr;
+}
+
+// The slot's manager as last checked, with the table's write count it was
+// checked at: every clock read takes it while the count stands. One thread
+// fills it at a time, and only from a look-up the table did not change under.
+constexpr uint32_t kNotChecked = ~0u;
+std::atomic<uint32_t> s_CheckedAtWrites{kNotChecked};
+std::atomic<TimeManager*> s_CheckedManager{nullptr};
+std::atomic<bool> s_CheckFilling{false};
+
+// Out of line, so the clock reads' checked path stays a few loads.
+[[gnu::noinline]] TimeManager* CheckTimeManager(uint32_t writes)
+{
+    TimeManager* manager = LookUpTimeManager();
+    if (writes == kNotChecked || GetManagerTableWrites() != writes ||
+        s_CheckFilling.exchange(true, std::memory_order_acquire))
+        return manager;
+    s_CheckedAtWrites.store(kNotChecked, std::memory_order_relaxed);
+    s_CheckedManager.store(manager, std::memory_order_release);
+    s_CheckedAtWrites.store(writes, std::memory_order_release);
+    s_CheckFilling.store(false, std::memory_order_release);
+    return manager;
+}
+
+inline TimeManager* CheckedTimeManager()
+{
+    const uint32_t writes = GetManagerTableWrites();
+    if (s_CheckedAtWrites.load(std::memory_order_acquire) == writes)
+    {
+        TimeManager* manager = s_CheckedManager.load(std::memory_order_acquire);
+        if (s_CheckedAtWrites.load(std::memory_order_relaxed) == writes)
+            return manager;
+    }
+    return CheckTimeManager(writes);
+}
+} // namespace
+
+TimeManager* GetTimeManager()
+{
+    return CheckedTimeManager();
 }
 
 namespace
@@ -192,13 +236,13 @@ namespace
 const TimeClock& CurrentClock()
 {
     static const TimeClock stopped;
-    const TimeManager* manager = GetTimeManager();
+    const TimeManager* manager = CheckedTimeManager();
     return manager != nullptr ? manager->GetCurrentClock() : stopped;
 }
 
 template <class Value, class Read> Value ReadManager(Read read)
 {
-    const TimeManager* manager = GetTimeManager();
+    const TimeManager* manager = CheckedTimeManager();
     return manager != nullptr ? read(*manager) : Value();
 }
 } // namespace

@@ -52,6 +52,9 @@ double Now()
 PrizeWheelScreen* g_Wheel = nullptr;
 // The reel positions of one wheel pass, for the direct writes.
 std::vector<float> g_Positions;
+// The wheel's tweens, found once after the noting pass (every spin has
+// begun each of them by then), so arming a spin does not search for them.
+System::Array<Quenmoor::UITweenBase*>* g_Tweens = nullptr;
 
 Quenmoor::UILabel* Widget(const char* name, api::GameObject* parent)
 {
@@ -97,7 +100,7 @@ PrizeWheelScreen* MakeWheel()
 void EndTweens()
 {
     System::Array<Quenmoor::UITweenBase*>* tweens =
-        g_Wheel->get_gameObject()->GetComponentsInChildren<Quenmoor::UITweenBase>(true);
+        g_Tweens ? g_Tweens : g_Wheel->get_gameObject()->GetComponentsInChildren<Quenmoor::UITweenBase>(true);
     for (int32_t i = 0; tweens && i < tweens->Length(); ++i)
         (*tweens)[i]->finishedCallbacks->Clear();
 }
@@ -168,6 +171,7 @@ bool StartRig()
         g_Wheel->Update();
         g_Positions.push_back(g_Wheel->reelTexture->get_uvRect().y);
     }
+    g_Tweens = g_Wheel->get_gameObject()->GetComponentsInChildren<Quenmoor::UITweenBase>(true);
     return true;
 }
 

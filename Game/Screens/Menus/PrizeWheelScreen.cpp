@@ -228,9 +228,33 @@ bool PrizeWheelScreen::ApplyPendingState()
 
 void PrizeWheelScreen::Update()
 {
-    if (ApplyPendingState())
+    if (pendingState != -1)
+    {
+        ApplyPendingState();
         return;
-    RunUpdate(currentState);
+    }
+    // A switch, so the spinning frame's handler is inlined here instead of
+    // called through a table of member pointers.
+    switch (currentState)
+    {
+    case 3:
+        UpdateSpin();
+        break;
+    case 4:
+        UpdateBeginBrake();
+        break;
+    case 5:
+        UpdateBrake();
+        break;
+    case 6:
+        UpdateCrawl();
+        break;
+    case 7:
+        UpdateLand();
+        break;
+    default:
+        break;
+    }
 }
 
 void PrizeWheelScreen::RunEnter(int32_t state, int32_t previous)
@@ -248,23 +272,6 @@ void PrizeWheelScreen::RunEnter(int32_t state, int32_t previous)
                                                           &PrizeWheelScreen::EnterFadeOutForRespin};
     if (state >= 0 && state < kStateCount && kEnter[state])
         (this->*kEnter[state])(previous);
-}
-
-void PrizeWheelScreen::RunUpdate(int32_t state)
-{
-    static constexpr Handler kUpdate[kStateCount] = {nullptr,
-                                                     nullptr,
-                                                     nullptr,
-                                                     &PrizeWheelScreen::UpdateSpin,
-                                                     &PrizeWheelScreen::UpdateBeginBrake,
-                                                     &PrizeWheelScreen::UpdateBrake,
-                                                     &PrizeWheelScreen::UpdateCrawl,
-                                                     &PrizeWheelScreen::UpdateLand,
-                                                     nullptr,
-                                                     nullptr,
-                                                     nullptr};
-    if (state >= 0 && state < kStateCount && kUpdate[state])
-        (this->*kUpdate[state])();
 }
 
 void PrizeWheelScreen::EnterFadeIn(int32_t)
@@ -322,7 +329,9 @@ void PrizeWheelScreen::EnterFadeOutForRespin(int32_t)
     TweenAlpha::Begin(buttonsGroup->get_gameObject(), 0.25f, 0.0f)->easing = TweenEasing::EaseInOut;
 }
 
-void PrizeWheelScreen::UpdateSpin()
+// The turning reel's handlers take the scroll, the tick tracking and the
+// reel write inlined: each runs once a frame.
+[[gnu::flatten]] void PrizeWheelScreen::UpdateSpin()
 {
     float t = FrameTime();
     ScrollReelAt(speed * t, false, t);
@@ -337,7 +346,7 @@ void PrizeWheelScreen::UpdateBeginBrake()
     pendingState = 5;
 }
 
-void PrizeWheelScreen::UpdateBrake()
+[[gnu::flatten]] void PrizeWheelScreen::UpdateBrake()
 {
     float t = FrameTime();
     speed -= deceleration * t;
@@ -363,7 +372,7 @@ void PrizeWheelScreen::UpdateBrake()
     pendingState = 6;
 }
 
-void PrizeWheelScreen::UpdateCrawl()
+[[gnu::flatten]] void PrizeWheelScreen::UpdateCrawl()
 {
     float t = FrameTime();
     ScrollReelAt(speed * t, true, t);
@@ -572,13 +581,14 @@ void PrizeWheelScreen::TrackSliceTicks(float delta, float frame)
 
 void PrizeWheelScreen::PlaceIndicators(float factor)
 {
+    // The widgets' own cached transforms: the crawl places both every frame.
     auto place = [factor](UIElement* indicator, UIElement* rest, UIElement* armed)
     {
         if (!indicator || !rest || !armed)
             return;
-        Vector3 r = rest->get_transform()->get_localPosition();
-        Vector3 a = armed->get_transform()->get_localPosition();
-        indicator->get_transform()->set_localPosition(r * (1.0f - factor) + a * factor);
+        Vector3 r = rest->get_ownTransform()->get_localPosition();
+        Vector3 a = armed->get_ownTransform()->get_localPosition();
+        indicator->get_ownTransform()->set_localPosition(r * (1.0f - factor) + a * factor);
     };
     place(firstIndicator.Get(), firstIndicatorRestAnchor.Get(), firstIndicatorArmedAnchor.Get());
     place(secondIndicator.Get(), secondIndicatorRestAnchor.Get(), secondIndicatorArmedAnchor.Get());

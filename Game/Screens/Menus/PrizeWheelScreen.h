@@ -142,11 +142,9 @@ class PrizeWheelScreen : public ManagedScreen
     int32_t sourceValue;
 
 private:
-    using Handler = void (PrizeWheelScreen::*)();
     using ChangeHandler = void (PrizeWheelScreen::*)(int32_t);
     static float FrameTime();
     void RunEnter(int32_t state, int32_t previous);
-    void RunUpdate(int32_t state);
     void EnterFadeIn(int32_t);
     void EnterArm(int32_t);
     void EnterWaitForDrag(int32_t);

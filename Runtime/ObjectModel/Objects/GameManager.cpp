@@ -4,11 +4,14 @@
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
+#include "Runtime/ObjectModel/Objects/ManagerTableWrites.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Objects/WakeAfterLoadQueue.h"
 
 #include <algorithm>
 #include <mutex>
+
+std::atomic<uint32_t> g_ManagerTableWrites{0};
 
 namespace
 {
@@ -55,6 +58,11 @@ constexpr ManagerTable MakeEmptyTable()
 }
 
 ManagerTable s_ManagerTable = MakeEmptyTable();
+
+void NoteTableWritten()
+{
+    g_ManagerTableWrites.fetch_add(1, std::memory_order_release);
+}
 
 // Every constructed manager; managers are made and destroyed on the loading
 // and batch-deletion threads too.
@@ -118,11 +126,17 @@ void CollectLiveManagers(dynamic_array<Object*>& managers)
 
 void GameManager::MainThreadCleanup()
 {
+    bool cleared = false;
     for (GameManager*& slot : s_ManagerTable.managers)
     {
         if (slot == this)
+        {
             slot = nullptr;
+            cleared = true;
+        }
     }
+    if (cleared)
+        NoteTableWritten();
 }
 
 const char* GetManagerSlotClassName(int slot)
@@ -160,8 +174,10 @@ bool HasGameManager(int slot)
 
 void SetGameManager(int slot, GameManager* manager)
 {
-    if (IsSlot(slot))
-        s_ManagerTable.managers[slot] = manager;
+    if (!IsSlot(slot))
+        return;
+    s_ManagerTable.managers[slot] = manager;
+    NoteTableWritten();
 }
 
 Object* FindManagerInList(const ManagerList& managers, int classID)
@@ -189,6 +205,7 @@ std::string PreloadGlobalManagers(const ManagerList& managers)
         const bool fits =
             found != nullptr && found->IsDerivedFromClass(classID) && found->IsDerivedFromClass(kClassIDGameManager);
         s_ManagerTable.managers[slot] = fits ? static_cast<GameManager*>(found) : nullptr;
+        NoteTableWritten();
         if (!fits)
             return Format("Could..... not preload global game manager #%i   i=%i", slot, position);
     }
@@ -206,6 +223,7 @@ std::string FindLoadedGlobalManagers(uint32_t slotMask)
             continue;
         GameManager*& entry = s_ManagerTable.managers[slot];
         entry = nullptr;
+        NoteTableWritten();
         const int classID = s_ManagerTable.classIDs[slot];
         if (classID == -1)
             continue;
@@ -220,7 +238,10 @@ std::string FindLoadedGlobalManagers(uint32_t slotMask)
             }
         }
         if (count == 1)
+        {
             entry = static_cast<GameManager*>(match);
+            NoteTableWritten();
+        }
         else if (slot < kGlobalManagerCount)
             error += (count == 0 ? " Missing " : " Too many instances of ") + std::string(kSlotClassNames[slot]);
     }
@@ -277,6 +298,7 @@ void LoadLevelManagers(WakeAfterLoadQueue& queue)
         if (classID == -1)
         {
             entry = nullptr;
+            NoteTableWritten();
             continue;
         }
         // Exact classes here; the lowest instance ID is kept of duplicates.
@@ -290,5 +312,6 @@ void LoadLevelManagers(WakeAfterLoadQueue& queue)
         if (count > 1)
             LogError(Format("Multiple managers are loaded of type: %s", kSlotClassNames[slot]).c_str());
         entry = kept != nullptr ? static_cast<GameManager*>(kept) : CreateGameManager(classID);
+        NoteTableWritten();
     }
 }

@@ -1,5 +1,7 @@
 #include "Runtime/Player/TimeManager.h"
 
+#include "Runtime/Player/InputManager.h"
+
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
 
@@ -227,6 +229,40 @@ TEST_F(TimeManagerTest, TheStoredFormIsThreeFloatsInOrder)
     EXPECT_EQ(HexOf(WriteEntry(*time)), HexOf(expected));
     Bytes shortData = ByteBuilder().F32(0.5f).bytes;
     EXPECT_EQ(ReadEntry(*time, shortData), size_t(-1));
+}
+
+// The clock keeps the slot's checked manager between reads; every change of
+// the slot must reach the next read.
+TEST_F(TimeManagerTest, TheClockFollowsTheSlotAsItsManagerIsReplacedClearedOrDestroyed)
+{
+    FrameAt(1.0);
+    ASSERT_EQ(GetTimeManager(), time);
+    EXPECT_EQ(GetFrameCount(), 1);
+
+    auto* second = static_cast<TimeManager*>(CreateGameManager(TimeManager::kClassID));
+    ASSERT_NE(second, nullptr);
+    SetGameManager(kTimeManager, second);
+    EXPECT_EQ(GetTimeManager(), second);
+    EXPECT_EQ(GetFrameCount(), 0) << "the new manager's clock";
+
+    GameManager* input = CreateGameManager(kClassIDInputManager);
+    ASSERT_NE(input, nullptr);
+    SetGameManager(kTimeManager, input);
+    EXPECT_EQ(GetTimeManager(), nullptr) << "a manager of another class";
+    EXPECT_EQ(GetUnscaledDeltaTime(), 0.0);
+
+    SetGameManager(kTimeManager, nullptr);
+    EXPECT_EQ(GetTimeManager(), nullptr);
+    SetGameManager(kTimeManager, time);
+    EXPECT_EQ(GetTimeManager(), time);
+    EXPECT_EQ(GetFrameCount(), 1);
+
+    DestroyOneObject(time);
+    time = nullptr;
+    EXPECT_EQ(GetTimeManager(), nullptr) << "a destroyed manager leaves its slot";
+    EXPECT_EQ(GetCurTime(), 0.0);
+    DestroyOneObject(second);
+    DestroyOneObject(input);
 }
 
 TEST(TimeManagerAbsent, EveryClockReadsZero)

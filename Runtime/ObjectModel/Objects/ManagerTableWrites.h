@@ -1,0 +1,13 @@
+#pragma once
+// A count of the writes of the manager table's slots (GameManager.h): it
+// moves on after every write, so a caller may keep what it checked of a
+// slot's manager until the count moves.
+#include <atomic>
+#include <cstdint>
+
+extern std::atomic<uint32_t> g_ManagerTableWrites;
+
+inline uint32_t GetManagerTableWrites()
+{
+    return g_ManagerTableWrites.load(std::memory_order_acquire);
+}
