@@ -440,7 +440,9 @@ TEST_F(RewardRevealPrefabTest, TheIconsFixedModelDrawsJustAfterItsShadowOnItsOwn
     EXPECT_EQ(own->get_renderQueue(), follower->targetQueue);
     auto* chaser = zelkor::As<api::Material>(api::Resources::LoadByPath(ZSTR("Materials/Chaser")));
     if (Alive(chaser))
+    {
         EXPECT_NE(chaser->get_renderQueue(), follower->targetQueue);
+    }
 }
 
 } // namespace
