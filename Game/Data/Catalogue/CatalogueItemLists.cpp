@@ -400,6 +400,11 @@ bool GameDataManager::ReloadItemConfiguration()
     ResetItemLists();
     ApplyItemListRows();
     RebuildGroups(true);
+    // The rebuilt catalogue holds placeholders: the characters beside the
+    // selected one load again, as after the configuration's first load, or
+    // the character store's cards would lose their models.
+    if (FindProfileById(1))
+        PreloadAroundSelected(false);
     return CommandRowRegistry::Refresh();
 }
 

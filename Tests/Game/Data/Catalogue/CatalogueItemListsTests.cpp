@@ -244,4 +244,23 @@ TEST_F(CatalogueItemListsTest, ReloadingChangesNothingDuringARun)
     EXPECT_TRUE(Quenmoor::RemoteConfigJournal().Contains("CommandRowRegistry.Refresh"));
 }
 
+// The reload rebuilds the catalogue as placeholders: the characters beside
+// the selected one are asked for again, not the selected one alone, so the
+// character store's cards get their models back.
+TEST_F(CatalogueItemListsTest, AReloadAsksAgainForTheCharactersBesideTheSelectedOne)
+{
+    for (int32_t id = 0; id < 3; ++id)
+        AddOwned(id);
+    profile->selectedItemId = 0;
+
+    EXPECT_TRUE(manager->ReloadItemConfiguration());
+
+    for (int32_t id = 0; id < 3; ++id)
+    {
+        Quenmoor::CatalogueObject* object = GameDataManager::FindCatalogObject(id);
+        ASSERT_NE(object, nullptr) << id;
+        EXPECT_GE(object->requestCount, 1) << id << " is not asked for";
+    }
+}
+
 } // namespace

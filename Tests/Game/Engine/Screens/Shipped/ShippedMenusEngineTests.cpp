@@ -14,8 +14,10 @@
 // separators out in one row pitch, the run HUD's small parts are the widget
 // family's and do their work, and the final card makes its challenge-friends
 // panel hidden. The back key leaves every screen with a back button for the
-// screen the player came from.
+// screen the player came from. A character store's card shows its model.
 #include "Classes/EngineRegistration.h"
+#include "Game/Content/Catalogue/CatalogueObject.h"
+#include "Game/Content/Catalogue/ContentItem.h"
 #include "Game/Content/Packs/CollectionCatalogue.h"
 #include "Game/Content/Packs/PackDefinitions.h"
 #include "Game/Content/Tables/UpgradeTable.h"
@@ -32,6 +34,7 @@
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Runner/AxisTouchInput.h"
 #include "Game/Screens/Cards/RunSummaryCard.h"
+#include "Game/Screens/Characters/CharacterCard.h"
 #include "Game/Screens/Challenges/ChallengeScreen.h"
 #include "Game/Screens/Challenges/EventsPage.h"
 #include "Game/Screens/Collections/CollectionSetScreen.h"
@@ -108,6 +111,9 @@
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Graphics/Camera.h"
+#include "ScriptingAPI/Graphics/Material.h"
+#include "ScriptingAPI/Graphics/Mesh.h"
+#include "ScriptingAPI/Graphics/Renderer.h"
 #include "ScriptingAPI/Physics/Physics.h"
 #include "Tests/Common/CompiledContentEngine.h"
 #include "Tests/Common/EngineTestSupport.h"
@@ -1199,6 +1205,103 @@ TEST_F(ShippedMenusTest, TheListRevealsModelLayerIsDrawnByTheInterfacesCamera)
             continue;
         EXPECT_EQ(camera->get_cullingMask() & layerBit, 0) << camera->get_gameObject()->get_name()->ToUtf8();
     }
+}
+
+// A character's card in the shipped store shows its model: a live renderer
+// standing inside the card's frame at a size the player sees, on a layer an
+// interface camera draws, in front of the card's frame.
+TEST_F(ShippedMenusTest, TheCharacterStoresCardShowsItsModelInsideTheCardWhereACameraDrawsIt)
+{
+    Quenmoor::GameDataManager* data = Quenmoor::GameDataManager::instance;
+    data->isInitialized = true;
+    data->catalogueObjects = Quenmoor::GameDataManager::CatalogueList::New();
+    auto* item = zelkor::New<Quenmoor::ContentItem>();
+    item->contentId = 0;
+    data->saveData->keyedEntries->Add(item);
+    Quenmoor::GameDataManager::localProfile->CreateDefaultOwnedItems();
+    // A runner shaped as the shipped ones: a body 1.8 high standing on its pivot.
+    auto* model = zelkor::New<api::GameObject>(ZSTR("Model"));
+    auto* body = zelkor::New<api::GameObject>(ZSTR("Body"));
+    body->get_transform()->SetParent(model->get_transform(), false);
+    body->get_transform()->set_localPosition(api::Vector3(0, 0.9f, 0));
+    body->get_transform()->set_localScale(api::Vector3(0.6f, 1.8f, 0.6f));
+    body->AddComponent<api::MeshFilter>()->set_mesh(
+        zelkor::As<api::Mesh>(api::Resources::LoadByPath(ZSTR("Meshes/Box"))));
+    body->AddComponent<api::MeshRenderer>()->set_sharedMaterial(
+        zelkor::As<api::Material>(api::Resources::LoadByPath(ZSTR("Materials/Chaser"))));
+    model->SetActive(false);
+    auto* prefab = zelkor::New<api::GameObject>(ZSTR("CataloguePrefab"));
+    auto* variant = zelkor::New<Quenmoor::CatalogueVariant>();
+    variant->variantName = ZSTR("Plain");
+    variant->variantModel = model;
+    prefab->AddComponent<Quenmoor::CatalogueObject>()->variants->Add(variant);
+    data->InstallCatalogueObject(0, prefab);
+
+    Quenmoor::ManagedScreen* store = m_Ui->OpenScreen(ZSTR("CharacterStore"), nullptr);
+    Frames(3);
+    ASSERT_TRUE(Alive(store));
+    Quenmoor::CharacterCard* card = store->GetComponentInChildren<Quenmoor::CharacterCard>();
+    ASSERT_TRUE(Alive(card));
+    ASSERT_TRUE(Alive(card->currentPreview.Get())) << "no model instantiated on the card";
+    auto* renderer = card->currentPreview->GetComponentInChildren<api::Renderer>();
+    ASSERT_TRUE(Alive(renderer));
+    api::Transform* frame = FindBelow(card->get_transform(), "Frame");
+    ASSERT_NE(frame, nullptr);
+    auto* frameSprite = frame->GetComponent<Quenmoor::UIAtlasSprite>();
+    // The last enabled interface camera whose mask holds the layer: what it
+    // draws covers what earlier cameras drew (it clears their depth).
+    auto* cameras = m_Interface->GetComponentsInChildren<api::Camera>(false);
+    const auto drawnBy = [cameras](int32_t layer) -> api::Camera* {
+        api::Camera* last = nullptr;
+        for (int32_t i = 0; cameras && i < cameras->get_Length(); ++i)
+        {
+            api::Camera* camera = (*cameras)[i];
+            if (camera->get_enabled() && (camera->get_cullingMask() & (1 << layer)) != 0 &&
+                (!last || camera->get_depth() > last->get_depth()))
+                last = camera;
+        }
+        return last;
+    };
+    const auto expectShown = [&] {
+        EXPECT_TRUE(renderer->get_gameObject()->get_activeInHierarchy());
+        const api::Bounds bounds = renderer->get_bounds();
+        const api::Vector3 low = frame->InverseTransformPoint(bounds.get_min());
+        const api::Vector3 high = frame->InverseTransformPoint(bounds.get_max());
+        const float halfWidth = frameSprite->get_width() * 0.5f;
+        const float halfHeight = frameSprite->get_height() * 0.5f;
+        EXPECT_GE(high.y - low.y, frameSprite->get_height() * 0.3f) << "the model is too small to see";
+        EXPECT_GE(low.x, -halfWidth);
+        EXPECT_LE(high.x, halfWidth);
+        EXPECT_GE(low.y, -halfHeight);
+        EXPECT_LE(high.y, halfHeight);
+        const int32_t layer = renderer->get_gameObject()->get_layer();
+        api::Camera* modelCamera = drawnBy(layer);
+        api::Camera* frameCamera = drawnBy(frame->get_gameObject()->get_layer());
+        ASSERT_NE(modelCamera, nullptr) << "no interface camera draws the model's layer " << layer;
+        ASSERT_NE(frameCamera, nullptr);
+        // One camera keeps the model in front by the sprites' depth test.
+        if (modelCamera != frameCamera)
+        {
+            EXPECT_GT(modelCamera->get_depth(), frameCamera->get_depth()) << "the card is drawn over the model";
+        }
+    };
+    {
+        SCOPED_TRACE("opened");
+        expectShown();
+    }
+    // A redraw of the card (a purchase, a reload) puts its parts on its own
+    // layers again.
+    card->Refresh(false);
+    Frame();
+    {
+        SCOPED_TRACE("redrawn");
+        expectShown();
+    }
+
+    m_Ui->HideMenus();
+    Frame();
+    api::Object::DestroyNow(prefab);
+    api::Object::DestroyNow(model);
 }
 
 // The back key, from the window's Escape through the runner's input and the
