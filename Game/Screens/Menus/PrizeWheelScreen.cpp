@@ -228,11 +228,8 @@ bool PrizeWheelScreen::ApplyPendingState()
 
 void PrizeWheelScreen::Update()
 {
-    if (pendingState != -1)
-    {
-        ApplyPendingState();
+    if (ApplyPendingState())
         return;
-    }
     // A switch, so the spinning frame's handler is inlined here instead of
     // called through a table of member pointers.
     switch (currentState)
