@@ -40,12 +40,17 @@ bool ParticleSystem::CanUseClosedForm() const
 
 void ParticleSystem::UpdateBounds()
 {
+    ComputeBounds();
+    PushBoundsToRenderer();
+}
+
+void ParticleSystem::ComputeBounds()
+{
     ++m_BoundsUpdates;
     MinMaxAABB& box = m_State.closedFormBounds;
     if (m_Particles.Count() == 0)
     {
         box = MinMaxAABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
-        PushBoundsToRenderer();
         return;
     }
     box.Init();
@@ -90,11 +95,11 @@ void ParticleSystem::UpdateBounds()
     margin = std::max(margin, 0.0f);
     box.m_Min -= Vector3f(margin, margin, margin);
     box.m_Max += Vector3f(margin, margin, margin);
-    PushBoundsToRenderer();
 }
 
 void ParticleSystem::PushBoundsToRenderer()
 {
+    m_BoundsToPush = false;
     GameObject* go = GetGameObjectPtr();
     if (go == nullptr)
         return;

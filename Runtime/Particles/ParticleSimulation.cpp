@@ -318,12 +318,13 @@ void ParticleSystem::SimulationStep(float dt, bool fixedStepping, int rayBudget,
             MergeStaged();
             // Spherical zones test the system's current extent.
             if (!closedForm && m_ExternalForces->enabled && m_State.pendingTime >= s)
-                UpdateBounds();
+                ComputeBounds();
         }
         if (closedForm)
             EvaluateClosedForm();
     }
-    UpdateBounds();
+    ComputeBounds();
+    m_BoundsToPush = true;
 }
 
 void ParticleSystem::PostUpdate()
@@ -347,8 +348,8 @@ void ParticleSystem::PostUpdate()
     CollisionModule::PostUpdate(m_State);
     ExternalForcesModule::ReleaseSources(m_State);
     MergeStaged();
-    // The renderer's bounds follow once the renderer is built (no renderer
-    // exists until then).
+    if (m_BoundsToPush)
+        PushBoundsToRenderer();
 }
 
 void ParticleSystem::EmitSubEmitterEvent(const SubEmitterEvent& event, bool intoStaging)

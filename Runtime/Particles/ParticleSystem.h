@@ -125,7 +125,11 @@ public:
     // Run after every read; code that changes modules by hand calls it too.
     void UpdateClosedFormCapable() { m_State.closedFormCapable = ComputeClosedFormCapable(); }
     bool CanUseClosedForm() const;
+    // The box and the renderer's bounds at once; the main thread's form.
     void UpdateBounds();
+    // The box alone: the simulation step runs on a worker, which must not
+    // touch the renderer or the scene, so its box goes out in PostUpdate.
+    void ComputeBounds();
     // Hands the box to the game object's particle renderer.
     void PushBoundsToRenderer();
     const MinMaxAABB& GetBounds() const { return m_State.closedFormBounds; }
@@ -183,6 +187,7 @@ private:
     std::unique_ptr<SubModule> m_Sub;
     int m_ActiveIndex;
     int m_BoundsUpdates;
+    bool m_BoundsToPush = false;
 };
 
 // The time manager's fixed delta time; 0.02 when there is none (tools,

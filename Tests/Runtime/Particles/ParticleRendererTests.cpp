@@ -305,6 +305,23 @@ TEST_F(ParticleRendererTest, ResetAddsARendererWithoutMaterial)
     EXPECT_NEAR(renderer->GetLocalBounds().m_Center.x, 4.0f, 1e-5f);
 }
 
+TEST_F(ParticleRendererTest, AFramesStepLeavesTheRendererAloneUntilTheJobsAreSynced)
+{
+    // The step runs on a worker while the main thread moves renderers: the
+    // renderer (and the scene's dirty list behind it) is written only once
+    // the frame's jobs are synced.
+    ParticleSystem* system = NewSystem("fx", 1, Vector3f(4, 0, 0));
+    system->GetEmissionModule().rate.SetScalar(0.0f);
+    system->GetInitialModule().startLifetime.SetScalar(5.0f);
+    system->Play();
+    ParticleSystemRenderer* renderer = RendererOf(*system);
+    renderer->SetLocalBounds(AABB(Vector3f(-9, 0, 0), Vector3f(1, 1, 1)));
+    BeginParticleFrameWithDelta(0.02f);
+    EXPECT_NEAR(renderer->GetLocalBounds().m_Center.x, -9.0f, 1e-5f);
+    EndParticleFrameWithDelta(0.02f);
+    EXPECT_NEAR(renderer->GetLocalBounds().m_Center.x, 4.0f, 1e-5f);
+}
+
 TEST_F(ParticleRendererTest, ChildrenWithoutARendererDrawWithTheParent)
 {
     ParticleSystem* parent = NewSystem("parent", 2, Vector3f(0, 0, -10));
