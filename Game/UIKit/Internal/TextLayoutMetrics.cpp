@@ -267,8 +267,9 @@ namespace
 // first codes, without symbols: a glyph's width from its record, a missing
 // or empty glyph passed over, exactly as the general loop does. Stops at a
 // line break, a control character or a code past the table, and at a
-// bracket when kBracket.
-template <bool kDirect, bool kBracket>
+// bracket when kBracket. kUnit is a scale of 1 and no spacing: the width
+// is the advance itself, which +0 leaves as it is once it is not 0.
+template <bool kDirect, bool kBracket, bool kUnit>
 int32_t MeasureLowCodes(const UIText::WrapEdge& edge, BitmapGlyph* const* lowCodes, float scale, const char16_t* chars,
                         int32_t i, int32_t length, float& penX, float& penY, float& widest, int32_t& previousCode)
 {
@@ -286,10 +287,23 @@ int32_t MeasureLowCodes(const UIText::WrapEdge& edge, BitmapGlyph* const* lowCod
         const BitmapGlyph* glyph = lowCodes[ch];
         if (!glyph)
             continue;
-        float w = TextGlyphs::LowCodeWidth(glyph, previous, scale);
-        if (w == 0)
-            continue;
-        w += spacing;
+        float w;
+        if (kUnit)
+        {
+            int32_t width = glyph->advance;
+            if (glyph->kerning && previous != 0)
+                width += glyph->GetKerning(previous);
+            if (width == 0)
+                continue;
+            w = float(width);
+        }
+        else
+        {
+            w = TextGlyphs::LowCodeWidth(glyph, previous, scale);
+            if (w == 0)
+                continue;
+            w += spacing;
+        }
         previous = ch;
         PlaceMeasured(edge.PastAs<kDirect>(x + w), w, spacing, step, x, y, maxWidth);
     }
@@ -329,12 +343,17 @@ Vector2 UIText::MeasureText(String* text)
         {
             BitmapGlyph* const* low = glyphs.LowCodes();
             const float s = glyphs.Scale();
-            if (stripAtBracket)
-                i = edge.direct ? MeasureLowCodes<true, true>(edge, low, s, chars, i, length, x, y, maxWidth, previous)
-                                : MeasureLowCodes<false, true>(edge, low, s, chars, i, length, x, y, maxWidth, previous);
-            else
-                i = edge.direct ? MeasureLowCodes<true, false>(edge, low, s, chars, i, length, x, y, maxWidth, previous)
-                                : MeasureLowCodes<false, false>(edge, low, s, chars, i, length, x, y, maxWidth, previous);
+            using Run = int32_t (*)(const UIText::WrapEdge&, BitmapGlyph* const*, float, const char16_t*, int32_t,
+                                    int32_t, float&, float&, float&, int32_t&);
+            static constexpr Run kRuns[8] = {
+                &MeasureLowCodes<false, false, false>, &MeasureLowCodes<false, false, true>,
+                &MeasureLowCodes<false, true, false>,  &MeasureLowCodes<false, true, true>,
+                &MeasureLowCodes<true, false, false>,  &MeasureLowCodes<true, false, true>,
+                &MeasureLowCodes<true, true, false>,   &MeasureLowCodes<true, true, true>,
+            };
+            const bool unit = s == 1.0f && charSpacing == 0.0f;
+            const Run run = kRuns[(edge.direct ? 4 : 0) + (stripAtBracket ? 2 : 0) + (unit ? 1 : 0)];
+            i = run(edge, low, s, chars, i, length, x, y, maxWidth, previous);
             if (i >= length)
                 break;
         }
