@@ -1,7 +1,8 @@
 // The text layout: 1,000 two-line label texts wrapped and printed to glyph
 // quads with a bitmap font (every glyph 10 wide, the lines 200 wide), beside
-// a plain loop that places one quad per glyph from the same advances and
-// breaks at the same indices, and beside the engine's text generator
+// a plain greedy word wrap that prints the same quads from a glyph table of
+// its own, beside a plain loop that is handed the breaks and advances (it
+// wraps nothing), and beside the engine's text generator
 // populating the same texts uncached with a dynamic font. The engine runs on
 // the track_pieces fixture in a child process (the font is a component);
 // the child times each pass and sends the nanoseconds and the collected
@@ -57,6 +58,18 @@ std::vector<api::Vector3> g_PlainVerts;
 std::vector<api::Vector2> g_PlainUvs;
 std::vector<api::Color32> g_PlainColours;
 
+// The plain wrap's font: per code its advance and texel cell.
+struct PlainGlyph
+{
+    int32_t advance = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+PlainGlyph g_PlainFont[128];
+constexpr float kTexture = 256;
+
 void Fill(Quenmoor::BitmapFontData* data)
 {
     data->textureWidth = 256;
@@ -69,6 +82,7 @@ void Fill(Quenmoor::BitmapFontData* data)
         glyph->width = 10;
         glyph->height = 16;
         glyph->advance = 10;
+        g_PlainFont[code] = PlainGlyph{10, glyph->x, glyph->y, 10, 16};
     }
 }
 
@@ -179,6 +193,108 @@ void Plain()
     }
 }
 
+// A greedy word wrap written plainly, printing as it goes: a word that
+// would pass the line's width starts the next line (the space before it is
+// not printed); each glyph's quad, texture cell and colour from the table.
+// Its breaks and quads are the layout's (checked once at the start).
+size_t PlainWrapText(const char16_t* chars, int32_t length, std::vector<int32_t>* breaks)
+{
+    const api::Color32 white(255, 255, 255, 255);
+    const float lineWidth = float(kLineWidth);
+    float x = 0;
+    float y = 0;
+    size_t v = 0;
+    int32_t k = 0;
+    while (k < length)
+    {
+        int32_t end = k;
+        float wordWidth = 0;
+        while (end < length && chars[end] != u' ')
+            wordWidth += float(g_PlainFont[chars[end] & 127].advance), ++end;
+        if (x > 0 && x + wordWidth > lineWidth)
+        {
+            // The space before the word becomes the break.
+            if (breaks)
+                breaks->push_back(k - 1);
+            x = 0;
+            y -= kLineStep;
+        }
+        for (; k < end; ++k)
+        {
+            if (v + 4 > g_PlainVerts.size())
+                return v;
+            const PlainGlyph& g = g_PlainFont[chars[k] & 127];
+            const float right = x + float(g.width);
+            const float bottom = y - float(g.height);
+            g_PlainVerts[v + 0] = api::Vector3(x, bottom, 0);
+            g_PlainVerts[v + 1] = api::Vector3(x, y, 0);
+            g_PlainVerts[v + 2] = api::Vector3(right, y, 0);
+            g_PlainVerts[v + 3] = api::Vector3(right, bottom, 0);
+            const float u0 = float(g.x) / kTexture;
+            const float u1 = float(g.x + g.width) / kTexture;
+            const float v0 = 1 - float(g.y + g.height) / kTexture;
+            const float v1 = 1 - float(g.y) / kTexture;
+            g_PlainUvs[v + 0] = api::Vector2(u0, v0);
+            g_PlainUvs[v + 1] = api::Vector2(u0, v1);
+            g_PlainUvs[v + 2] = api::Vector2(u1, v1);
+            g_PlainUvs[v + 3] = api::Vector2(u1, v0);
+            for (int c = 0; c < 4; ++c)
+                g_PlainColours[v + c] = white;
+            v += 4;
+            x += float(g.advance);
+        }
+        // The space after the word, advanced over and not printed.
+        if (k < length)
+        {
+            x += float(g_PlainFont[32].advance);
+            ++k;
+        }
+    }
+    return v;
+}
+
+void PlainWrap()
+{
+    for (int i = 0; i < kTexts; ++i)
+    {
+        System::String* text = (*g_Texts)[i];
+        const size_t v = PlainWrapText(text->Chars(), text->Length(), nullptr);
+        benchmark::DoNotOptimize(v);
+    }
+}
+
+// The plain wrap breaks where the layout does and prints its quads.
+bool PlainWrapMatchesTheLayout()
+{
+    for (int i = 0; i < kTexts; ++i)
+    {
+        System::String* text = (*g_Texts)[i];
+        std::vector<int32_t> breaks;
+        const size_t v = PlainWrapText(text->Chars(), text->Length(), &breaks);
+        g_Verts->Clear();
+        g_Uvs->Clear();
+        g_Colours->Clear();
+        System::String* wrapped = nullptr;
+        UIText::Wrap(text, wrapped);
+        UIText::FillGeometry(wrapped, g_Verts, g_Uvs, g_Colours);
+        bool same = breaks == g_Breaks[size_t(i)] && v == size_t(g_Verts->count);
+        for (size_t k = 0; same && k < v; ++k)
+        {
+            const api::Vector3 a = g_PlainVerts[k];
+            const api::Vector3 b = (*g_Verts)[int32_t(k)];
+            const api::Vector2 ua = g_PlainUvs[k];
+            const api::Vector2 ub = (*g_Uvs)[int32_t(k)];
+            same = a.x == b.x && a.y == b.y && a.z == b.z && ua.x == ub.x && ua.y == ub.y;
+        }
+        if (!same)
+        {
+            std::fprintf(stderr, "bench_game: the plain wrap differs from the layout at text %d\n", i);
+            return false;
+        }
+    }
+    return true;
+}
+
 // The engine's generator over the same texts, uncached, wrapping at the
 // same width.
 void Generator()
@@ -199,10 +315,11 @@ void Generator()
 
 bool StartAndSettle()
 {
-    if (!StartRig())
+    if (!StartRig() || !PlainWrapMatchesTheLayout())
         return false;
     Layout();
     Plain();
+    PlainWrap();
     Generator();
     return true;
 }
@@ -211,7 +328,10 @@ void Serve(int commands, int answers)
 {
     gamebench::ServePasses(commands, answers, &StartAndSettle,
                            [](char command) -> void (*)() {
-                               return command == 'l' ? &Layout : command == 'p' ? &Plain : &Generator;
+                               return command == 'l'   ? &Layout
+                                      : command == 'p' ? &Plain
+                                      : command == 'w' ? &PlainWrap
+                                                       : &Generator;
                            });
 }
 
@@ -231,6 +351,12 @@ void TextLayout_WrapAndPrint1000LabelTexts(benchmark::State& state)
     Run(state, 'l');
 }
 BENCHMARK(TextLayout_WrapAndPrint1000LabelTexts)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void TextLayout_PlainWrapAndQuads1000LabelTexts(benchmark::State& state)
+{
+    Run(state, 'w');
+}
+BENCHMARK(TextLayout_PlainWrapAndQuads1000LabelTexts)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void TextLayout_PlainQuads1000LabelTexts(benchmark::State& state)
 {

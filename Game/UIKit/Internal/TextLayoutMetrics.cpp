@@ -267,8 +267,9 @@ namespace
 // first codes, without symbols: a glyph's width from its record, a missing
 // or empty glyph passed over, exactly as the general loop does. Stops at a
 // line break, a control character or a code past the table, and at a
-// bracket when kBracket.
-template <bool kDirect, bool kBracket>
+// bracket when kBracket. kUnit is a scale of 1 and no spacing: the width
+// is the advance itself, which +0 leaves as it is once it is not 0.
+template <bool kDirect, bool kBracket, bool kUnit>
 int32_t MeasureLowCodes(const UIText::WrapEdge& edge, BitmapGlyph* const* lowCodes, float scale, const char16_t* chars,
                         int32_t i, int32_t length, float& penX, float& penY, float& widest, int32_t& previousCode)
 {
@@ -286,10 +287,23 @@ int32_t MeasureLowCodes(const UIText::WrapEdge& edge, BitmapGlyph* const* lowCod
         const BitmapGlyph* glyph = lowCodes[ch];
         if (!glyph)
             continue;
-        float w = TextGlyphs::LowCodeWidth(glyph, previous, scale);
-        if (w == 0)
-            continue;
-        w += spacing;
+        float w;
+        if (kUnit)
+        {
+            int32_t width = glyph->advance;
+            if (glyph->kerning && previous != 0)
+                width += glyph->GetKerning(previous);
+            if (width == 0)
+                continue;
+            w = float(width);
+        }
+        else
+        {
+            w = TextGlyphs::LowCodeWidth(glyph, previous, scale);
+            if (w == 0)
+                continue;
+            w += spacing;
+        }
         previous = ch;
         PlaceMeasured(edge.PastAs<kDirect>(x + w), w, spacing, step, x, y, maxWidth);
     }
@@ -329,12 +343,17 @@ Vector2 UIText::MeasureText(String* text)
         {
             BitmapGlyph* const* low = glyphs.LowCodes();
             const float s = glyphs.Scale();
-            if (stripAtBracket)
-                i = edge.direct ? MeasureLowCodes<true, true>(edge, low, s, chars, i, length, x, y, maxWidth, previous)
-                                : MeasureLowCodes<false, true>(edge, low, s, chars, i, length, x, y, maxWidth, previous);
-            else
-                i = edge.direct ? MeasureLowCodes<true, false>(edge, low, s, chars, i, length, x, y, maxWidth, previous)
-                                : MeasureLowCodes<false, false>(edge, low, s, chars, i, length, x, y, maxWidth, previous);
+            using Run = int32_t (*)(const UIText::WrapEdge&, BitmapGlyph* const*, float, const char16_t*, int32_t,
+                                    int32_t, float&, float&, float&, int32_t&);
+            static constexpr Run kRuns[8] = {
+                &MeasureLowCodes<false, false, false>, &MeasureLowCodes<false, false, true>,
+                &MeasureLowCodes<false, true, false>,  &MeasureLowCodes<false, true, true>,
+                &MeasureLowCodes<true, false, false>,  &MeasureLowCodes<true, false, true>,
+                &MeasureLowCodes<true, true, false>,   &MeasureLowCodes<true, true, true>,
+            };
+            const bool unit = s == 1.0f && charSpacing == 0.0f;
+            const Run run = kRuns[(edge.direct ? 4 : 0) + (stripAtBracket ? 2 : 0) + (unit ? 1 : 0)];
+            i = run(edge, low, s, chars, i, length, x, y, maxWidth, previous);
             if (i >= length)
                 break;
         }
@@ -400,13 +419,24 @@ namespace
 // reads and the one before each are of the table of the first codes: such a
 // character's width (0 without a glyph) depends on it and the one before it
 // only, so the walk takes the widths the forward pass would have listed, in
-// the order it would take them off. -1 when the walk meets another.
+// the order it would take them off. -1 when the walk meets another. kUnit
+// as in MeasureLowCodes.
+template <bool kUnit>
 int32_t WalkBackLowCodes(BitmapGlyph* const* lowCodes, float scale, float spacing, const char16_t* chars, int32_t from,
                          int32_t length, float width)
 {
     auto entry = [&](char16_t ch, char16_t before)
     {
         const BitmapGlyph* glyph = lowCodes[ch];
+        if (kUnit)
+        {
+            if (!glyph)
+                return 0.0f;
+            int32_t units = glyph->advance;
+            if (glyph->kerning && before != 0)
+                units += glyph->GetKerning(before);
+            return float(units);
+        }
         const float w = glyph ? TextGlyphs::LowCodeWidth(glyph, before, scale) : 0.0f;
         return w != 0 ? w + spacing : 0.0f;
     };
@@ -434,6 +464,59 @@ int32_t WalkBackLowCodes(BitmapGlyph* const* lowCodes, float scale, float spacin
 
 } // namespace
 
+namespace
+{
+
+// MeasureFittingLine's walk; kUnit as in MeasureLowCodes. False where the
+// text is not one fitting line of plain glyphs; the pen's end otherwise.
+template <bool kUnit, bool kDirect>
+bool WalkFittingLine(BitmapGlyph* const* lowCodes, float scale, float spacing, bool markup, bool lastLine,
+                     const UIText::WrapEdge& edge, const char16_t* chars, int32_t length, float remaining, float& pen)
+{
+    float x = 0;
+    int32_t previous = 0;
+    for (int32_t i = 0; i < length; ++i)
+    {
+        const char16_t ch = chars[i];
+        if (ch < 32 || ch >= BitmapFontData::kLowCodes || (markup && ch == u'['))
+            return false;
+        const BitmapGlyph* glyph = lowCodes[ch];
+        if (!glyph)
+            return false;
+        float w;
+        if (kUnit)
+        {
+            int32_t width = glyph->advance;
+            if (glyph->kerning && previous != 0)
+                width += glyph->GetKerning(previous);
+            if (width == 0)
+                return false;
+            w = float(width);
+        }
+        else
+        {
+            w = TextGlyphs::LowCodeWidth(glyph, previous, scale);
+            if (w == 0)
+                return false;
+            w += spacing;
+        }
+        const float after = remaining - w;
+        if (after < -0.5f || edge.PastAs<kDirect>(x + w))
+            return false;
+        // A space that starts a word, or ends the last line where it would
+        // be dropped, is Wrap's to place.
+        if (ch == u' ' && (i == 0 || previous == u' ' || (lastLine && after <= 0)))
+            return false;
+        remaining = after;
+        x += w;
+        previous = ch;
+    }
+    pen = x;
+    return true;
+}
+
+} // namespace
+
 bool UIText::MeasureFittingLine(String* text, Vector2& size)
 {
     const int32_t lines = WrapLineCount();
@@ -452,32 +535,17 @@ bool UIText::MeasureFittingLine(String* text, Vector2& size)
     const char16_t* chars = text->Chars();
     // Wrap takes each width off what remains of the line, MeasureText adds
     // it to the pen: a glyph that passes either's edge is theirs to place.
-    float remaining = float(wrapWidth);
+    const float remaining = float(wrapWidth);
     float x = 0;
-    int32_t previous = 0;
-    for (int32_t i = 0; i < length; ++i)
-    {
-        const char16_t ch = chars[i];
-        if (ch < 32 || ch >= BitmapFontData::kLowCodes || (markup && ch == u'['))
-            return false;
-        const BitmapGlyph* glyph = lowCodes[ch];
-        if (!glyph)
-            return false;
-        float w = TextGlyphs::LowCodeWidth(glyph, previous, scale);
-        if (w == 0)
-            return false;
-        w += spacing;
-        const float after = remaining - w;
-        if (after < -0.5f || edge.Past(x + w))
-            return false;
-        // A space that starts a word, or ends the last line where it would
-        // be dropped, is Wrap's to place.
-        if (ch == u' ' && (i == 0 || previous == u' ' || (lastLine && after <= 0)))
-            return false;
-        remaining = after;
-        x += w;
-        previous = ch;
-    }
+    using Walk = bool (*)(BitmapGlyph* const*, float, float, bool, bool, const WrapEdge&, const char16_t*, int32_t,
+                          float, float&);
+    static constexpr Walk kWalks[4] = {&WalkFittingLine<false, false>, &WalkFittingLine<false, true>,
+                                       &WalkFittingLine<true, false>, &WalkFittingLine<true, true>};
+    const bool unit = scale == 1.0f && spacing == 0.0f;
+    const bool fits = kWalks[(unit ? 2 : 0) + (edge.direct ? 1 : 0)](lowCodes, scale, spacing, markup, lastLine, edge,
+                                                                     chars, length, remaining, x);
+    if (!fits)
+        return false;
     size = Vector2(x > 0 ? x - spacing : 0.0f, 0.0f + lineStep);
     return true;
 }
@@ -497,7 +565,8 @@ int32_t UIText::FindVisibleTailStart(String* text, int32_t from)
     if (lowRuns && glyphs.LowCodes())
     {
         const int32_t start =
-            WalkBackLowCodes(glyphs.LowCodes(), glyphs.Scale(), charSpacing, chars, from, length, float(wrapWidth));
+            (glyphs.Scale() == 1.0f && charSpacing == 0.0f ? &WalkBackLowCodes<true> : &WalkBackLowCodes<false>)(
+                glyphs.LowCodes(), glyphs.Scale(), charSpacing, chars, from, length, float(wrapWidth));
         if (start >= 0)
             return start - from;
     }

@@ -81,8 +81,10 @@ void MarkSelection(UiKitList<Vector3>* highlight, int32_t i, int32_t selStart, i
 // without the symbol, pair and code questions, on locals: the caret placed
 // where it falls, the selection's edges marked with a highlight. Stops at a
 // line break, a control character, a markup bracket, a code past the table
-// or a glyph past the line's end, which the general step takes.
-template <bool kHighlight, bool kDirect>
+// or a glyph past the line's end, which the general step takes. kUnit is a
+// scale of 1 and no spacing: the width is the advance itself, and +0 leaves
+// a sum with a width that is not 0 as it is.
+template <bool kHighlight, bool kDirect, bool kUnit>
 int32_t RunCaretLowCodes(const TextGlyphs& glyphs, const UIText::WrapEdge& edge, bool markup, const char16_t* chars,
                          int32_t i, int32_t length, int32_t end, int32_t selStart, int32_t selEnd, float bottom,
                          float top, UiKitList<Vector3>* caret, UiKitList<Vector3>* highlight, CaretPen& state)
@@ -104,10 +106,23 @@ int32_t RunCaretLowCodes(const TextGlyphs& glyphs, const UIText::WrapEdge& edge,
         const BitmapGlyph* glyph = lowCodes[ch];
         if (!glyph)
             continue;
-        const float w = TextGlyphs::LowCodeWidth(glyph, pen.previous, scale);
-        if (w == 0)
-            continue;
-        if (edge.PastAs<kDirect>(pen.x + w + spacing))
+        float w;
+        if (kUnit)
+        {
+            int32_t width = glyph->advance;
+            if (glyph->kerning && pen.previous != 0)
+                width += glyph->GetKerning(pen.previous);
+            if (width == 0)
+                continue;
+            w = float(width);
+        }
+        else
+        {
+            w = TextGlyphs::LowCodeWidth(glyph, pen.previous, scale);
+            if (w == 0)
+                continue;
+        }
+        if (edge.PastAs<kDirect>(kUnit ? pen.x + w : pen.x + w + spacing))
             break;
         pen.previous = ch;
         if (kHighlight)
@@ -116,7 +131,7 @@ int32_t RunCaretLowCodes(const TextGlyphs& glyphs, const UIText::WrapEdge& edge,
             pen.lastBottom = Vector2(pen.x + w, bottom);
             pen.lastTop = Vector2(pen.x + w, top);
         }
-        pen.x = pen.x + w + spacing;
+        pen.x = kUnit ? pen.x + w : pen.x + w + spacing;
     }
     state = pen;
     return i;
@@ -316,10 +331,15 @@ void UIText::BuildCaretAndSelection(String* text, int32_t start, int32_t end, Ui
             using Run =
                 int32_t (*)(const TextGlyphs&, const WrapEdge&, bool, const char16_t*, int32_t, int32_t, int32_t,
                             int32_t, int32_t, float, float, UiKitList<Vector3>*, UiKitList<Vector3>*, CaretPen&);
-            static constexpr Run kRuns[4] = {&RunCaretLowCodes<false, false>, &RunCaretLowCodes<false, true>,
-                                             &RunCaretLowCodes<true, false>, &RunCaretLowCodes<true, true>};
-            i = kRuns[(highlight ? 2 : 0) + (edge.direct ? 1 : 0)](glyphs, edge, markup, chars, i, length, end,
-                                                                   selStart, selEnd, -y - h, -y, caret, highlight, pen);
+            static constexpr Run kRuns[8] = {
+                &RunCaretLowCodes<false, false, false>, &RunCaretLowCodes<false, false, true>,
+                &RunCaretLowCodes<false, true, false>,  &RunCaretLowCodes<false, true, true>,
+                &RunCaretLowCodes<true, false, false>,  &RunCaretLowCodes<true, false, true>,
+                &RunCaretLowCodes<true, true, false>,   &RunCaretLowCodes<true, true, true>,
+            };
+            const bool unit = glyphs.Scale() == 1.0f && charSpacing == 0.0f;
+            i = kRuns[(highlight ? 4 : 0) + (edge.direct ? 2 : 0) + (unit ? 1 : 0)](
+                glyphs, edge, markup, chars, i, length, end, selStart, selEnd, -y - h, -y, caret, highlight, pen);
             if (i >= length)
                 break;
         }

@@ -116,9 +116,12 @@ int32_t RunWords(BitmapGlyph* const* lowCodes, float scale, float spacing, bool 
 {
     const char16_t* chars = text->Chars();
     WrapState st = state;
-    for (; offset < length; ++offset)
+    // Walked by pointer: the index is needed only at a word's end.
+    const char16_t* at = chars + offset;
+    const char16_t* const end = chars + length;
+    for (; at < end; ++at)
     {
-        const char16_t ch = chars[offset];
+        const char16_t ch = *at;
         if (ch < 32 || ch >= BitmapFontData::kLowCodes || (kMarkup && ch == u'['))
             break;
         const BitmapGlyph* glyph = lowCodes[ch];
@@ -151,17 +154,18 @@ int32_t RunWords(BitmapGlyph* const* lowCodes, float scale, float spacing, bool 
         {
             // On the last line a space that takes the line to its end is
             // left out: the general loop does that.
-            if (st.start >= offset || (lastLine && after <= 0))
+            const int32_t index = int32_t(at - chars);
+            if (st.start >= index || (lastLine && after <= 0))
                 break;
-            out.Copy(st.start, offset);
+            out.Copy(st.start, index);
             st.lineIsEmpty = false;
-            st.start = offset + 1;
+            st.start = index + 1;
         }
         st.remaining = after;
         st.previous = ch;
     }
     state = st;
-    return offset;
+    return int32_t(at - chars);
 }
 
 } // namespace
@@ -708,8 +712,11 @@ template <class T> T* EndOf(UiKitList<T>* list)
 // needs more (a line break or control character, a markup bracket, a code
 // past the table, a missing glyph or one of a packed channel, a wrap, lists
 // full) and returns its index for the general loop: every value it writes
-// is the one that loop would write.
-template <bool kMarkup, bool kScaled, bool kHalfLimit>
+// is the one that loop would write. Without kSpaced the spacing is 0 and
+// the glyphs unscaled: an advance, a converted integer, is never -0, so
+// adding the spacing or +0 to it or to a sum of such values leaves it as
+// it is, and those steps are left out.
+template <bool kMarkup, bool kScaled, bool kHalfLimit, bool kSpaced>
 int32_t RunPlainGlyphs(const PlainRun& run, Color32 colour, const char16_t* chars, int32_t i, int32_t length,
                        float& penX, float y, int32_t& previousCode, int32_t& lastCode, int32_t& lastPrevious,
                        UiKitList<Vector3>* verts, UiKitList<Vector2>* uvs, UiKitList<Color32>* colors)
@@ -747,7 +754,7 @@ int32_t RunPlainGlyphs(const PlainRun& run, Color32 colour, const char16_t* char
     const __m128 scales = _mm_set1_ps(scale);
     const __m128 zeros = _mm_setzero_ps();
     // The line's pen y, added negated: c - y and c + -y are the same sum.
-    const __m128 lineY = _mm_set_ss(-y);
+    const __m128 lineY = _mm_set1_ps(-y);
     uint32_t colourBits;
     std::memcpy(&colourBits, &colour, sizeof(colourBits));
     const __m128i colours = _mm_set1_epi32(int32_t(colourBits));
@@ -758,8 +765,7 @@ int32_t RunPlainGlyphs(const PlainRun& run, Color32 colour, const char16_t* char
     int32_t quads = 0;
     float x = penX;
     int32_t previous = previousCode;
-    int32_t fetched = lastCode;
-    int32_t fetchedAfter = lastPrevious;
+    const int32_t first = i;
     for (; i < length; ++i)
     {
         const char16_t ch = chars[i];
@@ -773,21 +779,22 @@ int32_t RunPlainGlyphs(const PlainRun& run, Color32 colour, const char16_t* char
         if (kScaled)
             advance *= scale;
         float w = advance;
-        if (spacing < 0)
+        if (kSpaced && spacing < 0)
             w += spacing;
         const float end = x + w;
         if (kHalfLimit ? end >= limit : UIText::RoundHalfEven(end) > fullWidth)
             break;
-        const bool space = ch == u' ';
-        if (!space && quads == room)
-            break;
-        fetched = ch;
-        fetchedAfter = previous;
-        previous = ch;
         const float pen = x;
-        x += (advance + spacing) * 1.0f;
-        if (space)
+        if (ch == u' ')
+        {
+            previous = ch;
+            x = kSpaced ? x + (advance + spacing) * 1.0f : x + advance;
             continue;
+        }
+        if (quads == room)
+            break;
+        previous = ch;
+        x = kSpaced ? x + (advance + spacing) * 1.0f : x + advance;
 #if UIKIT_TEXT_SSE2
         // The glyph's [x, y, width, height] and [offsetX, offsetY, ...].
         const __m128i cell = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&glyph->x));
@@ -807,8 +814,10 @@ int32_t RunPlainGlyphs(const PlainRun& run, Color32 colour, const char16_t* char
         // [l, r, b, t]: each corner plus the pen (x, x, -y, -y), then + 0
         // as the general path adds its zero slant and bold offset (a -0
         // becomes +0).
-        const __m128 pens = _mm_shuffle_ps(_mm_set_ss(pen), lineY, _MM_SHUFFLE(0, 0, 0, 0));
-        const __m128 edges = _mm_add_ps(_mm_add_ps(corners, pens), zeros);
+        const __m128 pens = _mm_shuffle_ps(_mm_set1_ps(pen), lineY, _MM_SHUFFLE(0, 0, 0, 0));
+        __m128 edges = _mm_add_ps(corners, pens);
+        if (kSpaced)
+            edges = _mm_add_ps(edges, zeros);
         // The quad's twelve floats: (l, b, 0) (l, t, 0) (r, t, 0) (r, b, 0).
         float* out = reinterpret_cast<float*>(v);
         _mm_storeu_ps(out, _mm_and_ps(_mm_shuffle_ps(edges, edges, _MM_SHUFFLE(0, 0, 2, 0)), firstBottomTop));
@@ -874,9 +883,14 @@ int32_t RunPlainGlyphs(const PlainRun& run, Color32 colour, const char16_t* char
     uvs->count += 4 * quads;
     colors->count += 4 * quads;
     penX = x;
+    // Every character from first to i was placed: the last one and the one
+    // before it are the glyph fetched last and its previous code.
+    if (i > first)
+    {
+        lastCode = chars[i - 1];
+        lastPrevious = i - 1 > first ? chars[i - 2] : previousCode;
+    }
     previousCode = previous;
-    lastCode = fetched;
-    lastPrevious = fetchedAfter;
     return i;
 }
 
@@ -965,12 +979,17 @@ void UIText::FillGeometry(String* text, UiKitList<Vector3>* verts, UiKitList<Vec
     using RunFunction =
         int32_t (*)(const PlainRun&, Color32, const char16_t*, int32_t, int32_t, float&, float, int32_t&, int32_t&,
                     int32_t&, UiKitList<Vector3>*, UiKitList<Vector2>*, UiKitList<Color32>*);
-    static constexpr RunFunction kRuns[8] = {
-        &RunPlainGlyphs<false, false, false>, &RunPlainGlyphs<false, false, true>, &RunPlainGlyphs<false, true, false>,
-        &RunPlainGlyphs<false, true, true>,   &RunPlainGlyphs<true, false, false>, &RunPlainGlyphs<true, false, true>,
-        &RunPlainGlyphs<true, true, false>,   &RunPlainGlyphs<true, true, true>,
+    // A scaled glyph may come out -0: those take the spaced steps.
+    static constexpr RunFunction kRuns[12] = {
+        &RunPlainGlyphs<false, false, false, false>, &RunPlainGlyphs<false, false, true, false>,
+        &RunPlainGlyphs<false, false, false, true>,  &RunPlainGlyphs<false, false, true, true>,
+        &RunPlainGlyphs<false, true, false, true>,   &RunPlainGlyphs<false, true, true, true>,
+        &RunPlainGlyphs<true, false, false, false>,  &RunPlainGlyphs<true, false, true, false>,
+        &RunPlainGlyphs<true, false, false, true>,   &RunPlainGlyphs<true, false, true, true>,
+        &RunPlainGlyphs<true, true, false, true>,    &RunPlainGlyphs<true, true, true, true>,
     };
-    const RunFunction runGlyphs = kRuns[(run.markup ? 4 : 0) + (run.scale != 1.0f ? 2 : 0) + (run.halfLimit ? 1 : 0)];
+    const int32_t sizing = run.scale != 1.0f ? 2 : run.spacing != 0.0f ? 1 : 0;
+    const RunFunction runGlyphs = kRuns[(run.markup ? 6 : 0) + sizing * 2 + (run.halfLimit ? 1 : 0)];
 
     auto wrapLine = [&]()
     {

@@ -3,7 +3,8 @@
 // the same texts and settings wrapped and printed with a white gradient and
 // an emoticon that never occurs, which take every character through the
 // general path, must give the same text, the same list elements bit for bit
-// and the same list capacities.
+// and the same list capacities; so must the measured size, the visible tail
+// and the caret and selection over the same text.
 #include "Game/UIKit/Internal/TextLayout.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
@@ -45,6 +46,11 @@ struct Printed
     std::vector<unsigned char> lastGlyph;
     // The text printed as it is, so that the printing itself wraps.
     std::vector<unsigned char> unwrappedVerts;
+    // The printed size of the wrapped text and of the text as it is, bits.
+    std::vector<unsigned char> measured;
+    int32_t tailStart = 0;
+    std::vector<unsigned char> caret;
+    std::vector<unsigned char> selection;
 };
 
 template <class T> std::vector<unsigned char> Bytes(UiKitList<T>* list)
@@ -138,6 +144,17 @@ protected:
         verts->Clear();
         UIText::FillGeometry(String::FromUtf16(c.text), verts, uvs, colors);
         out.unwrappedVerts = Bytes(verts);
+        auto* sizes = UiKitList<Vector2>::New();
+        sizes->Add(UIText::MeasureText(wrapped));
+        sizes->Add(UIText::MeasureText(String::FromUtf16(c.text)));
+        out.measured = Bytes(sizes);
+        out.tailStart = UIText::FindVisibleTailStart(String::FromUtf16(c.text));
+        auto* caret = UiKitList<Vector3>::New();
+        auto* selection = UiKitList<Vector3>::New();
+        UIText::BuildCaretAndSelection(wrapped, 3, wrapped->Length() - 2, caret, selection);
+        UIText::BuildCaretAndSelection(wrapped, wrapped->Length(), wrapped->Length(), caret, nullptr);
+        out.caret = Bytes(caret);
+        out.selection = Bytes(selection);
         return out;
     }
 };
@@ -208,6 +225,10 @@ TEST_F(TextLayoutRunTest, PlainRunsWrapAndPrintWhatTheGeneralPathDoes)
         EXPECT_EQ(quick.colorCapacity, general.colorCapacity) << c.name;
         EXPECT_EQ(quick.lastGlyph, general.lastGlyph) << c.name;
         EXPECT_EQ(quick.unwrappedVerts, general.unwrappedVerts) << c.name;
+        EXPECT_EQ(quick.measured, general.measured) << c.name;
+        EXPECT_EQ(quick.tailStart, general.tailStart) << c.name;
+        EXPECT_EQ(quick.caret, general.caret) << c.name;
+        EXPECT_EQ(quick.selection, general.selection) << c.name;
         EXPECT_GT(quick.verts.size(), size_t(0)) << c.name;
     }
 }
