@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace
@@ -331,7 +332,7 @@ void FetchHierarchy(Transform& root, std::vector<Transform*>& level, std::vector
         for (Transform* child : nextLevel)
         {
             if (GameObject* owner = child->GetGameObjectPtr())
-                __builtin_prefetch(owner->GetComponentContainer().data());
+                __builtin_prefetch(std::as_const(*owner).GetComponentContainer().data());
         }
         fetched += nextLevel.size();
         level.swap(nextLevel);

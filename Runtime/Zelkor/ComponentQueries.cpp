@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/System/Type.h"
 
 #include "Runtime/ObjectModel/Objects/ClassDerivation.h"
+#include "Runtime/ObjectModel/Objects/ComponentListWrites.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
@@ -257,17 +258,72 @@ inline void WriteResultWord(void* resultAddress, ScriptingObjectPtr value)
 // The engine class of a type from what is kept already (the type object's
 // class, the manager's answer of this generation for an engine class's own
 // script class, one word); false sends the call the general way.
-inline bool KeptEngineClassID(ScriptingObjectPtr type, int& classID)
+inline bool KeptEngineClassID(ScriptingObjectPtr type, ScriptingClassPtr& klass, int& classID)
 {
-    ScriptingClassPtr klass = System::Type::ClassHandleOf(ToZelkor(type));
+    klass = System::Type::ClassHandleOf(ToZelkor(type));
     ScriptingManager* manager = GetScriptingManagerPtr();
     return klass != nullptr && manager != nullptr && manager->KeptOwnClassIDForScriptClass(klass, classID);
 }
 
-__attribute__((noinline)) ScriptingObjectPtr FastPathTheGeneralWay(GameObject& gameObject, ScriptingObjectPtr type,
-                                                                   void* result)
+// Searches that found nothing, each with the count of component list writes
+// it was made at: until the count moves the answer is nothing again. Code
+// that looks for a part an object may lack (a button's widget, renderer or
+// light, its colliders) asks for it at every state change. One table a
+// thread, of sets of two: a new miss takes the first place, the one there
+// moves to the second.
+struct MissedSearch
+{
+    const GameObject* gameObject;
+    ScriptingClassPtr klass;
+    uint32_t writes;
+};
+struct MissedSearchSet
+{
+    MissedSearch ways[2];
+};
+constexpr unsigned kMissedSearchSetBits = 7;
+thread_local MissedSearchSet t_MissedSearches[1u << kMissedSearchSetBits];
+
+inline MissedSearchSet& MissedSearchSetOf(const GameObject& gameObject, ScriptingClassPtr klass)
+{
+    // Both words mixed: objects and classes are laid out in regular strides.
+    uint64_t key = uint64_t(reinterpret_cast<uintptr_t>(&gameObject)) * 0x9E3779B97F4A7C15ull ^
+                   uint64_t(reinterpret_cast<uintptr_t>(klass)) * 0xC2B2AE3D27D4EB4Full;
+    key ^= key >> 29;
+    return t_MissedSearches[(key * 0x9E3779B97F4A7C15ull) >> (64 - kMissedSearchSetBits)];
+}
+
+inline bool Holds(const MissedSearch& way, const GameObject& gameObject, ScriptingClassPtr klass, uint32_t writes)
+{
+    return way.gameObject == &gameObject && way.klass == klass && way.writes == writes;
+}
+
+inline bool MissedBefore(const MissedSearchSet& set, const GameObject& gameObject, ScriptingClassPtr klass,
+                         uint32_t writes)
+{
+    return Holds(set.ways[0], gameObject, klass, writes) || Holds(set.ways[1], gameObject, klass, writes);
+}
+
+// Kept only when nothing was written meanwhile: the search may make a
+// script object, and a write during it may have changed the answer.
+inline void RememberMiss(MissedSearchSet& set, const GameObject& gameObject, ScriptingClassPtr klass,
+                         uint32_t writes)
+{
+    if (GetComponentListWrites() != writes)
+        return;
+    set.ways[1] = set.ways[0];
+    set.ways[0] = MissedSearch{&gameObject, klass, writes};
+}
+
+// The searches themselves, out of line, so the checks before them save no
+// registers.
+__attribute__((noinline)) ScriptingObjectPtr SearchTheGeneralWay(GameObject& gameObject, ScriptingObjectPtr type,
+                                                                 ScriptingClassPtr klass, uint32_t writes,
+                                                                 void* result)
 {
     ScriptingObjectPtr found = FirstComponentOfType(gameObject, type);
+    if (found == nullptr && klass != nullptr)
+        RememberMiss(MissedSearchSetOf(gameObject, klass), gameObject, klass, writes);
     WriteResultWord(result, found);
     return found;
 }
@@ -279,26 +335,59 @@ __attribute__((noinline)) ScriptingObjectPtr FastPathNewScriptObject(Component& 
     return found;
 }
 
-// GameObject::FindComponent's answer: the first component derived from
-// the class. A component of exactly that class is derived from it, so when
-// the first one is (the transform asked for by its own class) no lookup of
-// the derivation table is needed; the rest goes to the engine's search.
-inline Component* FirstDerivedComponent(const GameObject& gameObject, int classID)
+__attribute__((noinline)) ScriptingObjectPtr SearchDerived(GameObject& gameObject, ScriptingClassPtr klass,
+                                                           int classID, uint32_t writes, void* result)
 {
-    if (gameObject.GetComponentCount() != 0 && gameObject.GetComponentClassIDAtIndex(0) == classID)
-        return gameObject.GetComponentPtrAtIndex(0);
-    return gameObject.FindComponent(classID);
+    Component* component = gameObject.FindComponent(classID);
+    if (component == nullptr)
+    {
+        RememberMiss(MissedSearchSetOf(gameObject, klass), gameObject, klass, writes);
+        return nullptr;
+    }
+    ScriptingObjectPtr found = component->GetCachedScriptingObject();
+    if (found == nullptr)
+        return FastPathNewScriptObject(*component, result);
+    WriteResultWord(result, found);
+    return found;
+}
+
+// The checks are inlined into the call: what they find answers without a
+// frame of its own.
+inline __attribute__((always_inline)) ScriptingObjectPtr FastPathTheGeneralWay(GameObject& gameObject,
+                                                                               ScriptingObjectPtr type,
+                                                                               ScriptingClassPtr klass, void* result)
+{
+    // A null type raises in the search, so only a real class is remembered.
+    const uint32_t writes = GetComponentListWrites();
+    if (klass != nullptr && MissedBefore(MissedSearchSetOf(gameObject, klass), gameObject, klass, writes))
+        return nullptr;
+    return SearchTheGeneralWay(gameObject, type, klass, writes, result);
+}
+
+// GameObject::FindComponent's answer when the first component is not of
+// exactly the class (the transform asked for by its own class is).
+inline __attribute__((always_inline)) ScriptingObjectPtr FastPathSearch(GameObject& gameObject, ScriptingClassPtr klass,
+                                                                        int classID, void* result)
+{
+    const uint32_t writes = GetComponentListWrites();
+    if (MissedBefore(MissedSearchSetOf(gameObject, klass), gameObject, klass, writes))
+        return nullptr;
+    return SearchDerived(gameObject, klass, classID, writes, result);
 }
 
 // The fast path of both calls. Everything but the search is read in place,
 // and whatever is not kept yet goes out of line, so the common call saves
-// almost no registers.
-inline ScriptingObjectPtr FastPathCall(GameObject& gameObject, ScriptingObjectPtr type, void* result)
+// almost no registers. The result word reads null on entry.
+inline __attribute__((always_inline)) ScriptingObjectPtr FastPathCall(GameObject& gameObject, ScriptingObjectPtr type,
+                                                                      void* result)
 {
+    ScriptingClassPtr klass;
     int classID;
-    if (!KeptEngineClassID(type, classID))
-        return FastPathTheGeneralWay(gameObject, type, result);
-    Component* component = FirstDerivedComponent(gameObject, classID);
+    if (!KeptEngineClassID(type, klass, classID))
+        return FastPathTheGeneralWay(gameObject, type, klass, result);
+    if (gameObject.GetComponentCount() == 0 || gameObject.GetComponentClassIDAtIndex(0) != classID)
+        return FastPathSearch(gameObject, klass, classID, result);
+    Component* component = gameObject.GetComponentPtrAtIndex(0);
     ScriptingObjectPtr found = component ? component->GetCachedScriptingObject() : nullptr;
     if (component != nullptr && found == nullptr)
         return FastPathNewScriptObject(*component, result);

@@ -3,6 +3,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Assert.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
+#include "Runtime/ObjectModel/Objects/ComponentListWrites.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
 
 #include <algorithm>
@@ -228,12 +229,15 @@ void ScriptingManager::StartNewGeneration()
     while (generation == 0)
         generation = (s_LastGeneration.fetch_add(1, std::memory_order_relaxed) + 1) & ~kOwnClassTag;
     m_Generation = generation;
+    // Classes of another generation may stand at the addresses of this one's.
+    NoteComponentListWritten();
 }
 
 ScriptingManager::~ScriptingManager()
 {
     if (g_Manager == this)
         g_Manager = nullptr;
+    NoteComponentListWritten();
 }
 
 bool ScriptingManager::IsProcessScriptingManager() const

@@ -83,7 +83,11 @@ template <class TransferFunction> void GameObject::Transfer(TransferFunction& tr
     Super::Transfer(transfer);
     transfer.SetVersion(4);
     if (!transfer.HasOption(OptionNoGameObjectLink))
+    {
         transfer.Transfer(m_Component, "m_Component", kGameObjectLinkMetaFlags);
+        // Read in or remapped: what a search finds may have changed.
+        NoteComponentListWritten();
+    }
     TRANSFER(m_Layer);
     TransferConstantString(transfer, m_Name, "m_Name", kNoTransferMetaFlags, GetMemoryLabel());
     TRANSFER(m_Tag);

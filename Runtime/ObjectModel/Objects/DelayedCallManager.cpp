@@ -190,20 +190,33 @@ template <class Predicate> void DelayedCallManager::CancelMatching(int objectID,
         if (position->objectID == objectID)
             own[found++] = position;
     }
-    dynamic_array<DelayedCall> removed(kMemTempAlloc);
+    // Only the clean-ups are kept past the removal, in the order of removal;
+    // most calls have none (a behaviour's lazy start).
+    struct PendingCleanup
+    {
+        DelayedCallCleanup cleanup;
+        void* userData;
+    };
+    PendingCleanup inlineCleanups[std::size(inlineOwn)];
+    dynamic_array<PendingCleanup> spilledCleanups(kMemTempAlloc);
+    PendingCleanup* cleanups = inlineCleanups;
+    if (found > std::size(inlineCleanups))
+    {
+        spilledCleanups.resize_uninitialized(found);
+        cleanups = spilledCleanups.data();
+    }
+    uint32_t pending = 0;
     for (uint32_t i = found; i-- != 0;)
     {
         if (matches(*own[i]))
         {
-            removed.push_back(*own[i]);
+            if (own[i]->cleanup != nullptr)
+                cleanups[pending++] = PendingCleanup{own[i]->cleanup, own[i]->userData};
             Remove(own[i]);
         }
     }
-    for (const DelayedCall& record : removed)
-    {
-        if (record.cleanup != nullptr)
-            record.cleanup(record.userData);
-    }
+    for (uint32_t i = 0; i < pending; ++i)
+        cleanups[i].cleanup(cleanups[i].userData);
 }
 
 void DelayedCallManager::CancelCallDelayed(int objectID, DelayedCallback call, DelayedCallMatch match, void* matchData)

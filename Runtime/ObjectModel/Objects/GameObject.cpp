@@ -4,6 +4,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/ClassDerivation.h"
+#include "Runtime/ObjectModel/Objects/ComponentListWrites.h"
 #include "Runtime/ObjectModel/Objects/MessageHandler.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Objects/WakeAfterLoadQueue.h"
@@ -11,6 +12,8 @@
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 
 #include <utility>
+
+std::atomic<uint32_t> g_ComponentListWrites{0};
 
 namespace
 {
@@ -132,6 +135,7 @@ void GameObject::ForgetComponentElsewhere(const Component& gone)
                 ++i;
         }
     }
+    NoteComponentListWritten();
 }
 
 const GameObjectListNode* GetActiveGameObjectList(bool tagged)
@@ -167,9 +171,15 @@ GameObject::GameObject(MemoryLabel label, ObjectCreationMode mode)
       m_ActiveCache(kActiveCacheUnknown), m_IsDestroying(0), m_IsActivating(0), m_SupportedMessages(0)
 {
     m_ActiveListNode.owner = this;
+    // A search remembered for a game object gone from this address must not
+    // answer for this one.
+    NoteComponentListWritten();
 }
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject()
+{
+    NoteComponentListWritten();
+}
 
 // A game object destroyed without being deactivated first must not stay in
 // an active list. Done here, on the main thread: the destructor may run on
@@ -279,6 +289,7 @@ void GameObject::AddComponentEntry(Component* component)
     ORVEX_ASSERT(component != nullptr);
     m_Component.push_back(ComponentPair{component->GetClassID(), component});
     component->m_GameObject = this;
+    NoteComponentListWritten();
 }
 
 void GameObject::AddComponentInternal(Component* component)
@@ -297,6 +308,7 @@ void GameObject::RemoveComponentAtIndex(uint32_t index)
         return;
     Component* component = m_Component[index].component;
     m_Component.erase(m_Component.begin() + index);
+    NoteComponentListWritten();
     if (component != nullptr)
         component->m_GameObject = nullptr;
     MessageData data = MessageData::ObjectOf(component, kClassIDComponent);
@@ -672,6 +684,7 @@ void GameObject::CheckConsistency()
             pair.classID = pair.component->GetClassID();
     }
     RepairBackLinks();
+    NoteComponentListWritten();
     if (!EnsureUniqueTransform(false, false))
         LogError(IsPersistent() ? "Prefab has multiple Transform components! Removing them automatically would "
                                   "not be safe."
@@ -745,6 +758,9 @@ bool GameObject::EnsureUniqueTransform(bool keepLatest, bool allowOnPersistent)
             kept = GetComponentIndex(added);
     }
     if (kept > 0)
+    {
         std::swap(m_Component[0], m_Component[uint32_t(kept)]);
+        NoteComponentListWritten();
+    }
     return !several;
 }

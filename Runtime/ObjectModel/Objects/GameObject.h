@@ -6,6 +6,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Assert.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Objects/Component.h"
+#include "Runtime/ObjectModel/Objects/ComponentListWrites.h"
 #include "Runtime/ObjectModel/Objects/ConstantString.h"
 #include "Runtime/ObjectModel/Objects/MessageIdentifier.h"
 
@@ -87,7 +88,14 @@ public:
         ORVEX_ASSERT(index < m_Component.size());
         return m_Component[index].classID;
     }
-    Container& GetComponentContainer() { return m_Component; }
+    // For writing: the list counts as written when it is handed out, so write
+    // it before any component search runs.
+    Container& GetComponentContainer()
+    {
+        NoteComponentListWritten();
+        return m_Component;
+    }
+    const Container& GetComponentContainer() const { return m_Component; }
     // The first Transform or RectTransform.
     Transform* GetTransform() const;
     Component* FindComponentExact(int classID) const;

@@ -5,6 +5,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/StartupCallbacks.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+#include "Runtime/ObjectModel/Objects/ComponentListWrites.h"
 #include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Objects/ObjectReferenceResolution.h"
 #include "Runtime/ObjectModel/Objects/PersistenceHooks.h"
@@ -347,6 +348,8 @@ void Object::SetCachedScriptingObject(ScriptingObjectPtr object)
             ScriptingGCHandleFree(m_ScriptGCHandle);
         m_ScriptGCHandle = ScriptingGCHandleNewPinned(object);
         m_CachedScriptingObject = object;
+        // A behaviour's script object is what a search by script class finds.
+        NoteComponentListWritten();
         return;
     }
     if (m_CachedScriptingObject == nullptr)

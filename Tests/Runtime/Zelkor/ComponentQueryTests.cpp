@@ -197,6 +197,64 @@ TEST_F(ComponentQueryTest, FastPathCallsAnswerAsTheGeneralQueryOnEveryPathAndAft
     expectFound(*gameObject, behaviourClass, script);
 }
 
+// A search that found nothing is answered from memory until a component
+// list is written: each change below must show at the very next call, from
+// the game object and from its transform alike.
+TEST_F(ComponentQueryTest, FastPathCallsFindWhatArrivesAfterTheyFoundNothing)
+{
+    using FastPath = ScriptingObjectPtr(ScriptingObjectPtr, ScriptingObjectPtr, void*);
+    FastPath* onGameObject = Native<FastPath>("OrvexEngine.GameObject::GetComponentFastPath");
+    FastPath* onComponent = Native<FastPath>("OrvexEngine.Component::GetComponentFastPath");
+    auto askBoth = [&](GameObject& where, ScriptingClassPtr klass, Object* expected, const char* step)
+    {
+        for (int round = 0; round < 2; ++round) // the second answers from memory when nothing was found
+            for (FastPath* call : {onGameObject, onComponent})
+            {
+                ScriptingObjectPtr self = call == onGameObject ? GetOrCreateScriptObject(&where)
+                                                               : GetOrCreateScriptObject(where.GetTransform());
+                void* cell[2] = {reinterpret_cast<void*>(1), nullptr};
+                ScriptingObjectPtr found = call(self, TypeOf(klass), &cell[1]);
+                EXPECT_EQ(ScriptingObjectGetCachedPtr(found), expected) << step;
+                EXPECT_EQ(cell[0], found) << step;
+            }
+    };
+    ScriptingClassPtr behaviourClass = EngineScriptClass("Behaviour");
+    ScriptingClassPtr relayClass = TestClass("Relay");
+
+    // Added through the engine, by script type, and written into the list.
+    GameObject* gameObject = objecttest::NewGameObject("Button");
+    askBoth(*gameObject, behaviourClass, nullptr, "before any behaviour");
+    PlainBehaviour* plain = objecttest::AddComponent<PlainBehaviour>(*gameObject);
+    askBoth(*gameObject, behaviourClass, plain, "a behaviour added");
+    askBoth(*gameObject, relayClass, nullptr, "before the script");
+    ZelkorBehaviour* relay = AddScript(*gameObject, "Relay");
+    askBoth(*gameObject, relayClass, relay, "the script added");
+
+    GameObject* listed = objecttest::NewGameObject("Listed");
+    askBoth(*listed, behaviourClass, nullptr, "before the list is written");
+    PlainBehaviour* loose = objecttest::AddComponent<PlainBehaviour>(*objecttest::NewGameObject("Elsewhere"));
+    listed->GetComponentContainer().push_back(GameObject::ComponentPair{PlainBehaviour::kClassID, loose});
+    askBoth(*listed, behaviourClass, loose, "an entry written into the list");
+
+    // Removed, then back: the miss after the removal does not outlive the return.
+    GameObject* removing = objecttest::NewGameObject("Removing");
+    PlainBehaviour* leaving = objecttest::AddComponent<PlainBehaviour>(*removing);
+    removing->RemoveComponentAtIndex(uint32_t(removing->GetComponentIndex(leaving)));
+    askBoth(*removing, behaviourClass, nullptr, "the behaviour removed");
+    removing->AddComponentInternal(leaving);
+    askBoth(*removing, behaviourClass, leaving, "the behaviour back");
+
+    // A behaviour without its script object is not found by script class
+    // until it gains one.
+    GameObject* bare = objecttest::NewGameObject("Bare");
+    ZelkorBehaviour* later = objecttest::AddComponent<ZelkorBehaviour>(*bare);
+    ASSERT_EQ(later->GetInstance(), nullptr);
+    askBoth(*bare, relayClass, nullptr, "no script object yet");
+    later->SetScriptClass(relayClass);
+    ASSERT_NE(later->GetInstance(), nullptr);
+    askBoth(*bare, relayClass, later, "the script object made");
+}
+
 TEST_F(ComponentQueryTest, WalksChildrenDepthFirstAndParentsUpwardSkippingInactiveObjects)
 {
     GameObject* root = objecttest::NewGameObject("Root");

@@ -324,6 +324,20 @@ TEST_F(DelayedCallTest, CancellingOneObjectsCallsAmongOthersKeepsTheQueueOrder)
     EXPECT_EQ(Journal(), (Lines{"cleanup stays"}));
 }
 
+// More matches than the cancel holds in place, some with a clean-up and some
+// without: every one leaves, and only the clean-ups there are run, in queue
+// order, after the last has left.
+TEST_F(DelayedCallTest, CancellingManyCallsSomeWithoutACleanupRunsTheOthersInQueueOrder)
+{
+    const char* labels[] = {"c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9", "c10", "c11"};
+    for (int i = 0; i < 12; ++i)
+        Schedule(labels[i], float(12 - i), kModeDynamicFrame, 0.0f, i % 3 == 1 ? nullptr : &Cleanup);
+    m_Manager->CancelCallDelayed(m_TargetID, &Record, nullptr, nullptr);
+    EXPECT_EQ(Journal(), (Lines{"cleanup c11", "cleanup c9", "cleanup c8", "cleanup c6", "cleanup c5", "cleanup c3",
+                                "cleanup c2", "cleanup c0"}));
+    EXPECT_FALSE(m_Manager->HasDelayedCall(m_TargetID, &Record, nullptr, nullptr));
+}
+
 TEST_F(DelayedCallTest, ARepeatingCallRunsOncePerPassAndCatchesUp)
 {
     Schedule("tick", 0.0f, kModeDynamicFrame, 0.25f, nullptr);
