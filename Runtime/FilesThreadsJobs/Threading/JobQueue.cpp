@@ -855,21 +855,33 @@ void JobQueue::TookJob(WorkerState* worker, int ownJobsQueued)
 {
     if (worker == nullptr)
         return;
+    const bool wasIdle = worker->idle;
     worker->idle = false;
-    if (worker->spinning)
+    if (!worker->spinning)
     {
-        m_Spinning.fetch_sub(1);
-        worker->spinning = false;
-        // A thread that scheduled while this worker was counted spinning
-        // left one job to it, and it is about to be busy: look again now it
-        // is off the count (pairs with the fence in WakeWorkers). Either this
-        // sees that work, or the scheduling thread saw one spinner fewer and
-        // signalled; without it, work scheduled just before a long job could
-        // wait for that job to end.
-        std::atomic_thread_fence(std::memory_order_seq_cst);
-        if (CountJobsUpTo(ownJobsQueued + 1) > ownJobsQueued)
-            WakeWorkers(1);
+        // An idle worker that counted no work and then found a job looked
+        // while another thread was between claiming a group and pushing its
+        // other jobs: nobody passed those on, so it looks again now. Without
+        // it a sleeper could stay asleep beside that work.
+        if (wasIdle && ownJobsQueued == 0)
+        {
+            std::atomic_thread_fence(std::memory_order_seq_cst);
+            if (CountJobsUpTo(1) > 0)
+                WakeWorkers(1);
+        }
+        return;
     }
+    m_Spinning.fetch_sub(1);
+    worker->spinning = false;
+    // A thread that scheduled while this worker was counted spinning left
+    // one job to it, and it is about to be busy: look again now it is off
+    // the count (pairs with the fence in WakeWorkers). Either this sees that
+    // work, or the scheduling thread saw one spinner fewer and signalled;
+    // without it, work scheduled just before a long job could wait for that
+    // job to end.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (CountJobsUpTo(ownJobsQueued + 1) > ownJobsQueued)
+        WakeWorkers(1);
 }
 
 bool JobQueue::RunFromJobStack(WorkerState* worker)
