@@ -193,11 +193,23 @@ class UIElement : public UIAnchoredRect
     void OnApplicationPause(bool paused);
     void OnDestroy();
 
+    // First, packed beside the rectangle's alpha: a panel's rebuild reads
+    // these and the alpha of every widget, and little else of it.
+    int32_t depth;
+    WidgetGeometry* geometry;
+    UIDrawCall* drawCall;
+
+private:
+    RenderHook* renderHook;
+
+public:
+    bool shownByAlpha;
+    bool shownByPanel;
+    bool inFront;
     OrvexEngine::Color color;
     PivotPoint pivot;
     int32_t width;
     int32_t height;
-    int32_t depth;
     MovedHandler* onMoved;
     FillHandler* afterFill;
     bool fitColliderToSize;
@@ -206,14 +218,10 @@ class UIElement : public UIAnchoredRect
     float aspectRatio;
     HitTestHandler* hitTest;
     zelkor::EngineRef<UIPanel> panel;
-    WidgetGeometry* geometry;
     bool refillOnChange;
     bool playing;
     OrvexEngine::Vector4 visibleRegion;
     OrvexEngine::Matrix4x4 localToPanel;
-    bool shownByAlpha;
-    bool shownByPanel;
-    bool inFront;
     float lastAlpha;
     // Beside one another: the pass reads these four of every still widget.
     bool moved;
@@ -230,7 +238,6 @@ class UIElement : public UIAnchoredRect
     bool visitQueued;
     // Its place in its panel's widget list, as the panel last numbered it.
     int32_t panelIndex;
-    UIDrawCall* drawCall;
     System::Array<OrvexEngine::Vector3>* cornerBuffer;
     int32_t alphaFrame;
     int32_t matrixFrame;
@@ -238,8 +245,6 @@ class UIElement : public UIAnchoredRect
     OrvexEngine::Vector3 lastPanelMax;
 
 private:
-    RenderHook* renderHook;
-
     void Corners(float& x0, float& y0, float& x1, float& y1);
     void RefreshPanelMatrix(int32_t frame);
     void MoveEdges(float left, float bottom, float right, float top);

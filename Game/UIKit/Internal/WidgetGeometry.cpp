@@ -19,6 +19,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::WidgetGeometry, "", "WidgetGeometry", "Game")
 {
     using Quenmoor::WidgetGeometry;
     b.Sealed();
+    ZELKOR_FIELD(stamp, Public).NotSerialized();
     ZELKOR_FIELD(positions, Public);
     ZELKOR_FIELD(texCoords, Public);
     ZELKOR_FIELD(colours, Public);
@@ -85,6 +86,12 @@ int32_t ProjectFours(const OrvexEngine::Matrix4x4& m, const Vector3* from, Vecto
 }
 #endif
 
+int64_t NextStamp()
+{
+    static int64_t s_Last = 0;
+    return ++s_Last;
+}
+
 Vector3 NormalisedOrZero(Vector3 v)
 {
     const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
@@ -96,6 +103,7 @@ Vector3 NormalisedOrZero(Vector3 v)
 void WidgetGeometry::Ctor()
 {
     Object::Ctor();
+    stamp = NextStamp();
     positions = UiKitList<Vector3>::New();
     texCoords = UiKitList<OrvexEngine::Vector2>::New();
     colours = UiKitList<OrvexEngine::Color32>::New();
@@ -104,6 +112,7 @@ void WidgetGeometry::Ctor()
 
 void WidgetGeometry::Reset()
 {
+    stamp = NextStamp();
     positions->Clear();
     texCoords->Clear();
     colours->Clear();
@@ -112,6 +121,7 @@ void WidgetGeometry::Reset()
 
 void WidgetGeometry::ProjectToPanel(const OrvexEngine::Matrix4x4& m)
 {
+    stamp = NextStamp();
     panelPositions->Clear();
     const int32_t count = positions->count;
     if (count == 0)

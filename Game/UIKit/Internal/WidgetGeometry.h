@@ -2,7 +2,9 @@
 // WidgetGeometry: one widget's vertices, filled in the widget's own space
 // (four per quad) and projected into its panel's space, where the panel's
 // fill pass copies them into a draw call. The lists keep their storage, so
-// steady frames do not allocate.
+// steady frames do not allocate. The lists change only after a Reset and
+// until the next ProjectToPanel; each of the two takes a new stamp, so a
+// copy made under a stamp holds what the lists hold while it stands.
 #include "Game/UIKit/Internal/UiKitList.h"
 
 #include "ScriptingAPI/Math/Color.h"
@@ -29,6 +31,8 @@ class WidgetGeometry final : public System::Object
                   UiKitList<OrvexEngine::Color32>* c, UiKitList<OrvexEngine::Vector3>* n,
                   UiKitList<OrvexEngine::Vector4>* t);
 
+    // Never repeated, 0 for none: see above.
+    int64_t stamp;
     UiKitList<OrvexEngine::Vector3>* positions;
     UiKitList<OrvexEngine::Vector2>* texCoords;
     UiKitList<OrvexEngine::Color32>* colours;

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 ZELKOR_REGISTER_ENUM(Quenmoor::QueueMode, "", "QueueMode", "Game")
 {
@@ -79,6 +80,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UIPanel, "", "UIPanel", "Game")
     ZELKOR_FIELD(widgetsVersion, Public).NotSerialized();
     ZELKOR_FIELD(numberedVersion, Public).NotSerialized();
     ZELKOR_FIELD(widgetListedTwice, Public).NotSerialized();
+    ZELKOR_FIELD(quadBlock, Public).NotSerialized();
     ZELKOR_METHOD(Refresh);
 }
 
@@ -156,21 +158,58 @@ template <class T> [[gnu::always_inline]] inline void FetchQuad(UiKitList<T>* li
         Fetch<System::Array<T>::kDataOffset + 4 * sizeof(T)>(storage);
 }
 
-[[gnu::always_inline]] inline void LookAhead(UiKitList<UIElement*>* listed, int32_t i)
+} // namespace
+
+// A listed place's quad in the panel's block, as its widget's geometry held
+// it under stamp.
+struct UIPanel::KeptQuad
+{
+    int64_t stamp;
+    Vector3 positions[4];
+    Vector2 texCoords[4];
+    OrvexEngine::Color32 colours[4];
+};
+static_assert(sizeof(UIPanel::KeptQuad) == 104, "records are packed");
+
+namespace
+{
+
+using KeptQuad = UIPanel::KeptQuad;
+
+[[gnu::always_inline]] inline bool Kept(const KeptQuad* kept, int32_t keptCount, int32_t place, WidgetGeometry* g)
+{
+    return place < keptCount && kept[place].stamp == g->stamp;
+}
+
+// A kept place needs only its widget, its geometry's first line and its
+// record; the others need the geometry's lists and their storage too.
+[[gnu::always_inline]] inline void LookAhead(UiKitList<UIElement*>* listed, const KeptQuad* kept, int32_t keptCount,
+                                             int32_t i)
 {
     constexpr int32_t s = kLookAheadStage;
     const int32_t count = std::min(listed->count, listed->Capacity());
     if (i + s >= count)
         return;
     UIElement* const* widgets = listed->items->Data();
-    // The widget's own fields and a derived widget's first ones.
-    if (i + 4 * s < count && widgets[i + 4 * s])
-        Fetch<sizeof(UIElement) + 32>(widgets[i + 4 * s]);
+    // Of the widget, the lines a rebuild reads: its header, its alpha with
+    // the fields beside it, and a derived widget's first fields.
+    if (i + 4 * s < count)
+        if (const UIElement* w = widgets[i + 4 * s])
+        {
+            __builtin_prefetch(w);
+            __builtin_prefetch(&w->effectiveAlpha);
+            __builtin_prefetch(&w->inFront);
+            __builtin_prefetch(reinterpret_cast<const char*>(w) + sizeof(UIElement));
+        }
     if (i + 3 * s < count && widgets[i + 3 * s])
+    {
         if (WidgetGeometry* g = widgets[i + 3 * s]->geometry)
             Fetch<sizeof(WidgetGeometry)>(g);
+        if (i + 3 * s < keptCount)
+            Fetch<sizeof(KeptQuad)>(kept + i + 3 * s);
+    }
     if (i + 2 * s < count && widgets[i + 2 * s])
-        if (WidgetGeometry* g = widgets[i + 2 * s]->geometry)
+        if (WidgetGeometry* g = widgets[i + 2 * s]->geometry; g && !Kept(kept, keptCount, i + 2 * s, g))
         {
             Fetch<sizeof(UiKitList<Vector3>)>(g->positions);
             Fetch<sizeof(UiKitList<Vector2>)>(g->texCoords);
@@ -178,7 +217,7 @@ template <class T> [[gnu::always_inline]] inline void FetchQuad(UiKitList<T>* li
             Fetch<sizeof(UiKitList<Vector3>)>(g->panelPositions);
         }
     if (widgets[i + s])
-        if (WidgetGeometry* g = widgets[i + s]->geometry)
+        if (WidgetGeometry* g = widgets[i + s]->geometry; g && !Kept(kept, keptCount, i + s, g))
         {
             // Longer geometry than a quad streams in behind its first lines.
             FetchQuad(g->panelPositions);
@@ -514,13 +553,91 @@ void UIPanel::SortWidgets()
     widgets->SortWith([](UIElement* a, UIElement* b) { return UIElement::CompareInPanel(a, b); });
 }
 
-void UIPanel::WriteWidget(UIElement* widget, UIDrawCall* call)
+UIPanel::KeptQuad* UIPanel::PrepareQuadBlock(int32_t& records)
+{
+    records = 0;
+    if (emitNormals)
+        return nullptr;
+    const int32_t places = widgets->count;
+    int32_t kept = quadBlock ? quadBlock->Length() / int32_t(sizeof(KeptQuad)) : 0;
+    if (kept < places)
+    {
+        kept = 32;
+        while (kept < places && kept < INT32_MAX / int32_t(2 * sizeof(KeptQuad)))
+            kept *= 2;
+        if (kept < places)
+            return nullptr;
+        // Zeroed: stamp 0 is no geometry's.
+        quadBlock = System::Array<uint8_t>::New(kept * int32_t(sizeof(KeptQuad)));
+        std::memset(quadBlock->RawData(), 0, size_t(quadBlock->Length()));
+    }
+    records = kept;
+    return reinterpret_cast<KeptQuad*>(quadBlock->RawData());
+}
+
+// Kept quads of consecutive places bound for one draw call, copied in one
+// go: before anything else is appended to that draw call and before it
+// uploads.
+struct UIPanel::KeptRun
+{
+    UIDrawCall* call = nullptr;
+    const KeptQuad* from = nullptr;
+    int32_t count = 0;
+
+    void Flush()
+    {
+        if (count == 0)
+            return;
+        // Slots grow as single adds would, so capacities are as the
+        // geometry's copies would leave them.
+        Vector3* p = call->positions->AppendSlots(4 * count);
+        Vector2* u = call->texCoords->AppendSlots(4 * count);
+        OrvexEngine::Color32* c = call->colours->AppendSlots(4 * count);
+        for (int32_t q = 0; q < count; ++q)
+        {
+            std::memcpy(p + 4 * q, from[q].positions, sizeof(from[q].positions));
+            std::memcpy(u + 4 * q, from[q].texCoords, sizeof(from[q].texCoords));
+            std::memcpy(c + 4 * q, from[q].colours, sizeof(from[q].colours));
+        }
+        count = 0;
+    }
+
+    void Add(UIDrawCall* to, const KeptQuad* record)
+    {
+        if (count > 0 && (to != call || record != from + count))
+            Flush();
+        if (count == 0)
+        {
+            call = to;
+            from = record;
+        }
+        ++count;
+    }
+};
+
+// A widget's normals and tangents are not kept: a panel that emits them
+// copies from the geometry every time.
+[[gnu::always_inline]] inline void UIPanel::WriteWidget(UIElement* widget, UIDrawCall* call, KeptQuad* record,
+                                                        bool kept, KeptRun& run)
 {
     widget->drawCall = call;
-    if (emitNormals)
+    if (kept)
+        run.Add(call, record);
+    else if (run.Flush(); emitNormals)
         widget->AppendTo(call->positions, call->texCoords, call->colours, call->normals, call->tangents);
     else
+    {
         widget->AppendTo(call->positions, call->texCoords, call->colours, nullptr, nullptr);
+        // Kept for the next copy where the geometry is a whole quad.
+        WidgetGeometry* g = widget->geometry;
+        if (record && g->panelPositions->count == 4 && g->texCoords->count >= 4 && g->colours->count >= 4)
+        {
+            record->stamp = g->stamp;
+            std::memcpy(record->positions, g->panelPositions->items->Data(), sizeof(record->positions));
+            std::memcpy(record->texCoords, g->texCoords->items->Data(), sizeof(record->texCoords));
+            std::memcpy(record->colours, g->colours->items->Data(), sizeof(record->colours));
+        }
+    }
     if (UIElement::RenderHook* hook = widget->get_renderHook())
         pendingRenderCallback =
             pendingRenderCallback
@@ -571,13 +688,19 @@ void UIPanel::RebuildDrawCalls()
     int32_t count = 0;
     pendingRenderCallback = nullptr;
     const UIElement::SharedMaterialAnswers shared;
+    int32_t records = 0;
+    KeptQuad* const block = PrepareQuadBlock(records);
+    KeptRun run;
     for (int32_t i = 0; i < widgets->count; ++i)
     {
-        LookAhead(widgets, i);
+        LookAhead(widgets, block, records, i);
         UIElement* w = (*widgets)[i];
         if (!Live(w))
             continue;
-        if (!w->get_isShownInPanel() || !w->get_hasGeometry())
+        // A kept quad stands for geometry the widget still has.
+        const bool shown = w->get_isShownInPanel();
+        const bool kept = shown && Kept(block, records, i, w->geometry);
+        if (!shown || !(kept || w->get_hasGeometry()))
         {
             w->drawCall = nullptr;
             continue;
@@ -587,6 +710,7 @@ void UIPanel::RebuildDrawCalls()
         OrvexEngine::Shader* s = w->get_shader();
         if (!Object::op_Equality(m, material) || !Object::op_Equality(t, texture) || !Object::op_Equality(s, shader))
         {
+            run.Flush();
             CloseDrawCall(current, count);
             material = m;
             texture = t;
@@ -609,9 +733,10 @@ void UIPanel::RebuildDrawCalls()
             current->firstDepth = std::min(current->firstDepth, w->depth);
             current->lastDepth = std::max(current->lastDepth, w->depth);
         }
-        WriteWidget(w, current);
+        WriteWidget(w, current, i < records ? block + i : nullptr, kept, run);
         ++count;
     }
+    run.Flush();
     CloseDrawCall(current, count);
 }
 
@@ -622,6 +747,9 @@ bool UIPanel::RefillDrawCall(UIDrawCall* drawCall)
     drawCall->needsRefill = false;
     int32_t count = 0;
     pendingRenderCallback = nullptr;
+    int32_t records = 0;
+    KeptQuad* const block = PrepareQuadBlock(records);
+    KeptRun run;
     for (int32_t i = 0; i < widgets->count;)
     {
         UIElement* w = (*widgets)[i];
@@ -633,9 +761,10 @@ bool UIPanel::RefillDrawCall(UIDrawCall* drawCall)
         }
         if (w->drawCall == drawCall)
         {
-            if (w->get_isShownInPanel() && w->get_hasGeometry())
+            const bool kept = w->get_isShownInPanel() && Kept(block, records, i, w->geometry);
+            if (kept || (w->get_isShownInPanel() && w->get_hasGeometry()))
             {
-                WriteWidget(w, drawCall);
+                WriteWidget(w, drawCall, i < records ? block + i : nullptr, kept, run);
                 ++count;
             }
             else
@@ -643,6 +772,7 @@ bool UIPanel::RefillDrawCall(UIDrawCall* drawCall)
         }
         ++i;
     }
+    run.Flush();
     if (drawCall->positions->count == 0)
         return false;
     drawCall->Upload(count);

@@ -209,10 +209,23 @@ class UIPanel final : public UIAnchoredRect
     int32_t widgetsVersion;
     int32_t numberedVersion;
     bool widgetListedTwice;
+    // The quads of its listed widgets as the last rebuild or refill copied
+    // them, a record a place in the widget list, each under its geometry's
+    // stamp: a widget whose geometry still stands at its place's stamp is
+    // copied from here, one run in list order, instead of from its own
+    // geometry's separate lists.
+    struct KeptQuad;
+    System::Array<uint8_t>* quadBlock;
 
 private:
     void CloseDrawCall(UIDrawCall*& current, int32_t& count);
-    void WriteWidget(UIElement* widget, UIDrawCall* call);
+    struct KeptRun;
+    // record: the widget's place in quadBlock, or null; kept: it holds the
+    // widget's quad, which joins run.
+    void WriteWidget(UIElement* widget, UIDrawCall* call, KeptQuad* record, bool kept, KeptRun& run);
+    // The block's records, at least one a listed place, and their number
+    // (0 when none are kept).
+    KeptQuad* PrepareQuadBlock(int32_t& records);
     void FindOuterPanel();
     void ReleaseDrawCalls();
     bool NumberWidgets();

@@ -12,6 +12,7 @@
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Graphics/Camera.h"
 #include "ScriptingAPI/Graphics/Material.h"
+#include "ScriptingAPI/Graphics/Mesh.h"
 #include "ScriptingAPI/Graphics/Renderer.h"
 #include "ScriptingAPI/Graphics/Shader.h"
 #include "ScriptingAPI/Graphics/Texture.h"
@@ -575,4 +576,108 @@ TEST_F(PanelTest, EveryMoveOfAWidgetsTransformReachesItsPanelSpaceVerticesOnTheN
     sharing->get_ownTransform()->set_localPosition(Vector3(4, 0, 0));
     Frame();
     EXPECT_EQ(corner(sharing).x, sharingAt + 2.0f) << "the widget left on the transform";
+}
+
+// ---- the rebuild's kept quads ----
+
+namespace
+{
+
+// Every draw call of the panel uploaded, in list order, the panel-space
+// vertices, coordinates and colours of exactly the widgets it names.
+void ExpectDrawCallsHoldTheirWidgets(UIPanel* panel, const char* step)
+{
+    for (int32_t c = 0; c < panel->drawCalls->count; ++c)
+    {
+        UIDrawCall* call = (*panel->drawCalls)[c];
+        std::vector<Vector3> positions;
+        std::vector<Vector2> texCoords;
+        std::vector<api::Color32> colours;
+        for (int32_t i = 0; i < panel->widgets->count; ++i)
+        {
+            Quenmoor::UIElement* w = (*panel->widgets)[i];
+            if (w->drawCall != call)
+                continue;
+            Quenmoor::WidgetGeometry* g = w->geometry;
+            for (int32_t v = 0; v < g->panelPositions->count; ++v)
+            {
+                positions.push_back((*g->panelPositions)[v]);
+                texCoords.push_back((*g->texCoords)[v]);
+                colours.push_back((*g->colours)[v]);
+            }
+        }
+        ASSERT_EQ(call->get_triangleCount() * 2, int32_t(positions.size())) << step;
+        api::Mesh* mesh = call->get_mesh();
+        ASSERT_NE(mesh, nullptr) << step;
+        // The mesh may hold the lists' whole storage: the rest is not drawn.
+        System::Array<Vector3>* meshPositions = mesh->get_vertices();
+        System::Array<Vector2>* meshTexCoords = mesh->get_uv();
+        System::Array<api::Color32>* meshColours = mesh->get_colors32();
+        ASSERT_GE(meshPositions->Length(), int32_t(positions.size())) << step;
+        ASSERT_GE(meshTexCoords->Length(), int32_t(positions.size())) << step;
+        ASSERT_GE(meshColours->Length(), int32_t(positions.size())) << step;
+        for (size_t v = 0; v < positions.size(); ++v)
+        {
+            const int32_t at = int32_t(v);
+            EXPECT_EQ((*meshPositions)[at], positions[v]) << step << ", vertex " << v;
+            EXPECT_EQ((*meshTexCoords)[at], texCoords[v]) << step << ", vertex " << v;
+            const api::Color32 got = (*meshColours)[at];
+            EXPECT_TRUE(got.r == colours[v].r && got.g == colours[v].g && got.b == colours[v].b &&
+                        got.a == colours[v].a)
+                << step << ", vertex " << v;
+        }
+    }
+}
+
+} // namespace
+
+// A rebuild copies each quad from the panel's block while the widget's
+// geometry stands as it was copied; any change to the geometry, or to the
+// widget's place in the list, is read from the widget again.
+TEST_F(PanelTest, EveryRebuildWritesEachWidgetsPresentQuadWhateverChangedSinceTheLast)
+{
+    UIPanel* panel = Panel("Panel");
+    api::Texture2D* shared = Texture();
+    std::vector<PanelQuad*> quads;
+    for (int32_t i = 0; i < 5; ++i)
+        quads.push_back(Quad(panel, i, i == 3 ? Texture() : shared));
+    for (int32_t i = 0; i < 5; ++i)
+        quads[size_t(i)]->get_ownTransform()->set_localPosition(Vector3(float(30 * i), 0, 0));
+    Settle();
+    ASSERT_EQ(panel->drawCalls->count, 3) << "a texture of its own splits the run";
+
+    const auto rebuild = [&](const char* step)
+    {
+        panel->RequestRebuild();
+        Frame();
+        ExpectDrawCallsHoldTheirWidgets(panel, step);
+        panel->RequestRebuild();
+        Frame();
+        ExpectDrawCallsHoldTheirWidgets(panel, step);
+    };
+    rebuild("unchanged");
+    quads[1]->get_ownTransform()->set_localPosition(Vector3(31, 7, 0));
+    rebuild("a move");
+    quads[2]->set_color(api::Color(1, 0, 0, 0.5f));
+    rebuild("a colour");
+    quads[4]->SetSize(40, 10);
+    rebuild("a size");
+    quads[0]->set_depth(9);
+    rebuild("a new place in the list");
+    ASSERT_EQ((*panel->widgets)[panel->widgets->count - 1], quads[0]);
+
+    // Emptied from outside the widget, as the caret's overlay does, and not
+    // marked changed: the rebuild finds nothing to draw for it.
+    quads[2]->geometry->Reset();
+    panel->RequestRebuild();
+    Frame();
+    EXPECT_EQ(quads[2]->drawCall, nullptr);
+    ExpectDrawCallsHoldTheirWidgets(panel, "an emptied geometry");
+
+    // The pass's own refills read the kept quads too.
+    quads[0]->get_ownTransform()->set_localPosition(Vector3(33, 7, 0));
+    const int32_t uploads = panel->uploads;
+    Frame();
+    EXPECT_LT(panel->uploads - uploads, panel->drawCalls->count) << "a refill, not a rebuild";
+    ExpectDrawCallsHoldTheirWidgets(panel, "a refill");
 }
