@@ -292,6 +292,7 @@ TEST_F(Collector, FourAttachedThreadsBuildAndDropWhileTheMainThreadCollects)
     static Node* s_Kept[kThreads][kRounds / kKeepEvery];
     std::atomic<int> running{kThreads};
     std::atomic<int> dropped{0};
+    std::atomic<int> rounds{0};
     std::vector<std::thread> workers;
     for (int t = 0; t < kThreads; ++t)
         workers.emplace_back(
@@ -307,13 +308,25 @@ TEST_F(Collector, FourAttachedThreadsBuildAndDropWhileTheMainThreadCollects)
                         s_Kept[t][round / kKeepEvery] = head;
                     else
                         dropped += kLength;
+                    ++rounds;
                 }
                 zelkor_thread_detach(thread);
                 --running;
             });
+    // One collection per round some worker finished: back-to-back ones
+    // hold the allocation lock nearly all the time, and on an idle machine
+    // the workers then wait minutes for it.
     int collections = 0;
+    int seen = -1;
     while (running > 0 || collections < 3)
     {
+        const int now = rounds.load();
+        if (now == seen && running > 0)
+        {
+            std::this_thread::yield();
+            continue;
+        }
+        seen = now;
         zelkor_gc_collect();
         ++collections;
     }
