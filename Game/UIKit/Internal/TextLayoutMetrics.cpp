@@ -86,6 +86,19 @@ bool UsesDynamicFont()
     return !UIText::currentBitmapFont && UIText::currentDynamicFont;
 }
 
+// A glyph's width before the spacing, 0 for none; kUnit: unscaled, in whole
+// units (scale 1, no spacing).
+template <bool kUnit>
+[[gnu::always_inline]] inline float GlyphWidth(const BitmapGlyph* glyph, int32_t before, float scale)
+{
+    if (!kUnit)
+        return TextGlyphs::LowCodeWidth(glyph, before, scale);
+    int32_t units = glyph->advance;
+    if (glyph->kerning && before != 0)
+        units += glyph->GetKerning(before);
+    return float(units);
+}
+
 } // namespace
 
 void UIText::ResetForTests()
@@ -287,23 +300,11 @@ int32_t MeasureLowCodes(const UIText::WrapEdge& edge, BitmapGlyph* const* lowCod
         const BitmapGlyph* glyph = lowCodes[ch];
         if (!glyph)
             continue;
-        float w;
-        if (kUnit)
-        {
-            int32_t width = glyph->advance;
-            if (glyph->kerning && previous != 0)
-                width += glyph->GetKerning(previous);
-            if (width == 0)
-                continue;
-            w = float(width);
-        }
-        else
-        {
-            w = TextGlyphs::LowCodeWidth(glyph, previous, scale);
-            if (w == 0)
-                continue;
+        float w = GlyphWidth<kUnit>(glyph, previous, scale);
+        if (w == 0)
+            continue;
+        if (!kUnit)
             w += spacing;
-        }
         previous = ch;
         PlaceMeasured(edge.PastAs<kDirect>(x + w), w, spacing, step, x, y, maxWidth);
     }
@@ -428,17 +429,10 @@ int32_t WalkBackLowCodes(BitmapGlyph* const* lowCodes, float scale, float spacin
     auto entry = [&](char16_t ch, char16_t before)
     {
         const BitmapGlyph* glyph = lowCodes[ch];
-        if (kUnit)
-        {
-            if (!glyph)
-                return 0.0f;
-            int32_t units = glyph->advance;
-            if (glyph->kerning && before != 0)
-                units += glyph->GetKerning(before);
-            return float(units);
-        }
-        const float w = glyph ? TextGlyphs::LowCodeWidth(glyph, before, scale) : 0.0f;
-        return w != 0 ? w + spacing : 0.0f;
+        if (!glyph)
+            return 0.0f;
+        const float w = GlyphWidth<kUnit>(glyph, before, scale);
+        return kUnit || w == 0 ? w : w + spacing;
     };
     float remaining = width;
     int32_t n = length;
@@ -483,23 +477,11 @@ bool WalkFittingLine(BitmapGlyph* const* lowCodes, float scale, float spacing, b
         const BitmapGlyph* glyph = lowCodes[ch];
         if (!glyph)
             return false;
-        float w;
-        if (kUnit)
-        {
-            int32_t width = glyph->advance;
-            if (glyph->kerning && previous != 0)
-                width += glyph->GetKerning(previous);
-            if (width == 0)
-                return false;
-            w = float(width);
-        }
-        else
-        {
-            w = TextGlyphs::LowCodeWidth(glyph, previous, scale);
-            if (w == 0)
-                return false;
+        float w = GlyphWidth<kUnit>(glyph, previous, scale);
+        if (w == 0)
+            return false;
+        if (!kUnit)
             w += spacing;
-        }
         const float after = remaining - w;
         if (after < -0.5f || edge.PastAs<kDirect>(x + w))
             return false;
