@@ -571,6 +571,9 @@ UIPanel::KeptQuad* UIPanel::PrepareQuadBlock(int32_t& records)
         quadBlock = System::Array<uint8_t>::New(kept * int32_t(sizeof(KeptQuad)));
         std::memset(quadBlock->RawData(), 0, size_t(quadBlock->Length()));
     }
+    // No places yet: no block either.
+    if (!quadBlock)
+        return nullptr;
     records = kept;
     return reinterpret_cast<KeptQuad*>(quadBlock->RawData());
 }
