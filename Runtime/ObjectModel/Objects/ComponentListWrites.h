@@ -5,17 +5,16 @@
 // object (a behaviour's script class is what a search by script class
 // tests). It moves on after every such change, so a search that found
 // nothing may be answered again from memory until the count moves.
-#include <atomic>
-#include <cstdint>
+#include "Runtime/ObjectModel/Objects/WriteCount.h"
 
-extern std::atomic<uint32_t> g_ComponentListWrites;
+extern WriteCount g_ComponentListWrites;
 
 inline uint32_t GetComponentListWrites()
 {
-    return g_ComponentListWrites.load(std::memory_order_acquire);
+    return g_ComponentListWrites.Get();
 }
 
 inline void NoteComponentListWritten()
 {
-    g_ComponentListWrites.fetch_add(1, std::memory_order_release);
+    g_ComponentListWrites.Note();
 }

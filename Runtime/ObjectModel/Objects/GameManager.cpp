@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <mutex>
 
-std::atomic<uint32_t> g_ManagerTableWrites{0};
+WriteCount g_ManagerTableWrites;
 
 namespace
 {
@@ -61,7 +61,7 @@ ManagerTable s_ManagerTable = MakeEmptyTable();
 
 void NoteTableWritten()
 {
-    g_ManagerTableWrites.fetch_add(1, std::memory_order_release);
+    g_ManagerTableWrites.Note();
 }
 
 // Every constructed manager; managers are made and destroyed on the loading

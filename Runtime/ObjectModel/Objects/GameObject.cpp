@@ -13,7 +13,7 @@
 
 #include <utility>
 
-std::atomic<uint32_t> g_ComponentListWrites{0};
+WriteCount g_ComponentListWrites;
 
 namespace
 {
